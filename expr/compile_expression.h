@@ -1,0 +1,21 @@
+// CompileExpression: turns the text of one expression into a PostfixProgram.
+//
+// Encodes the text, then reorders its tokens into postfix with an operator
+// stack (shunting-yard). On success errorText becomes empty and the whole
+// program is written. On failure errorText becomes "Chybny vyraz" or
+// "Chybne cislo"; the program is untouched, except when a "(" is left open
+// at the end, where the partial program is written. A text that needs more
+// than 255 program items or 255 stack entries is "Chybny vyraz" and writes
+// nothing. Raises EOverflow for a number beyond the double range.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "expr/postfix.h"
+
+namespace parsurf {
+
+void CompileExpression(std::string_view text, std::string& errorText, PostfixProgram& program);
+
+}  // namespace parsurf

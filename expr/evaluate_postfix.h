@@ -1,0 +1,34 @@
+// EvaluatePostfix: the value of a compiled expression for the current
+// variable slots of a ViewState; IntegerPower and Factorial beside it.
+//
+// EvaluatePostfix returns immediately, leaving errorText as it is, when
+// errorText holds a compile message ("Chybny vyraz" or "Chybne cislo").
+// Otherwise errorText is cleared, and it is set to one of the evaluator's
+// messages when a domain check fails; the returned value then has no meaning.
+// A malformed program (too few operands, no value at the end, an unknown
+// item, no end mark) gives "Chybný výraz"; nothing outside the program or
+// the fixed 256-value stack is ever read. Faults the checks do not cover
+// raise EOverflow, EZeroDivide or EInvalidOp. The success path allocates
+// nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "expr/postfix.h"
+#include "plot/view_state.h"
+
+namespace parsurf {
+
+double EvaluatePostfix(const ViewState& state, const PostfixProgram& program,
+                       std::string& errorText);
+
+// base^n by |n| multiplications, each rounded to a double; for n < 0 the
+// reciprocal of that. Raises EOverflow when a product or the reciprocal
+// leaves the double range and EZeroDivide when the reciprocal is of 0.
+double IntegerPower(double base, std::int32_t n);
+
+// n! in wrapping 32-bit arithmetic; 1 for n <= 1.
+std::int32_t Factorial(std::int32_t n);
+
+}  // namespace parsurf

@@ -1,0 +1,58 @@
+// Canvas: the 24-bit picture that parsurf draws on, and its three drawing verbs.
+//
+// Memory layout (fixed; the windows show it through a QImage of
+// Format_BGR888 over the same bytes, without copying):
+//   - Height() rows, row 0 at the top, each Stride() bytes long, one after
+//     the other in one block starting at Bytes();
+//   - a row holds Width() pixels from left to right, three bytes each in the
+//     order blue, green, red; Stride() is 3 * Width() rounded up to a
+//     multiple of 4, and the padding bytes are never read or written.
+// Colours are handed in as red, green, blue. Nothing here allocates after
+// SetupCanvas, throws, or reads or writes outside the block.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace parsurf {
+
+struct PixelPoint {
+  std::int32_t X = 0;
+  std::int32_t Y = 0;
+};
+
+class Canvas {
+ public:
+  std::int32_t Width() const { return width_; }
+  std::int32_t Height() const { return height_; }
+  std::size_t Stride() const { return stride_; }
+  std::uint8_t* Bytes() { return bytes_.data(); }
+  const std::uint8_t* Bytes() const { return bytes_.data(); }
+  // The address of row y; y must lie in 0 .. Height() - 1.
+  std::uint8_t* Row(std::int32_t y) { return bytes_.data() + static_cast<std::size_t>(y) * stride_; }
+  const std::uint8_t* Row(std::int32_t y) const {
+    return bytes_.data() + static_cast<std::size_t>(y) * stride_;
+  }
+
+ private:
+  friend void SetupCanvas(Canvas& canvas, std::int32_t width, std::int32_t height);
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  std::size_t stride_ = 0;
+  std::vector<std::uint8_t> bytes_;
+};
+
+// Gives the canvas width x height pixels (a negative size counts as 0). The
+// pixel values are zero until the caller fills them.
+void SetupCanvas(Canvas& canvas, std::int32_t width, std::int32_t height);
+
+// Sets every pixel to the colour.
+void FillCanvas(Canvas& canvas, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+
+// Sets the pixels of the line from p to q, both ends included, or nothing
+// when either end lies outside the canvas (there is no clipping).
+void DrawPixelLine(Canvas& canvas, PixelPoint p, PixelPoint q, std::uint8_t red,
+                   std::uint8_t green, std::uint8_t blue);
+
+}  // namespace parsurf
