@@ -8,7 +8,8 @@
 //     order blue, green, red; Stride() is 3 * Width() rounded up to a
 //     multiple of 4, and the padding bytes are never read or written.
 // Colours are handed in as red, green, blue. Nothing here allocates after
-// SetupCanvas, throws, or reads or writes outside the block.
+// SetupCanvas, throws (except std::bad_alloc from SetupCanvas), or reads or
+// writes outside the block.
 #pragma once
 
 #include <cstddef>
@@ -30,7 +31,9 @@ class Canvas {
   std::uint8_t* Bytes() { return bytes_.data(); }
   const std::uint8_t* Bytes() const { return bytes_.data(); }
   // The address of row y; y must lie in 0 .. Height() - 1.
-  std::uint8_t* Row(std::int32_t y) { return bytes_.data() + static_cast<std::size_t>(y) * stride_; }
+  std::uint8_t* Row(std::int32_t y) {
+    return bytes_.data() + static_cast<std::size_t>(y) * stride_;
+  }
   const std::uint8_t* Row(std::int32_t y) const {
     return bytes_.data() + static_cast<std::size_t>(y) * stride_;
   }
@@ -52,7 +55,7 @@ void FillCanvas(Canvas& canvas, std::uint8_t red, std::uint8_t green, std::uint8
 
 // Sets the pixels of the line from p to q, both ends included, or nothing
 // when either end lies outside the canvas (there is no clipping).
-void DrawPixelLine(Canvas& canvas, PixelPoint p, PixelPoint q, std::uint8_t red,
-                   std::uint8_t green, std::uint8_t blue);
+void DrawPixelLine(Canvas& canvas, PixelPoint p, PixelPoint q, std::uint8_t red, std::uint8_t green,
+                   std::uint8_t blue);
 
 }  // namespace parsurf

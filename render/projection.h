@@ -5,11 +5,14 @@
 // pixels; ProjectParallel projects a 3D point by i', j', k'; DrawSegment3D
 // and DrawPolyline3D draw on the canvas. Sums and products are formed in
 // extended precision and rounded where stored.
-// Faults: SetWindow with a window of zero width or height raises EZeroDivide
-// (fields from the failing one on keep their old values); a pixel coordinate
-// outside the 32-bit range raises EInvalidOp.
+// Faults: SetWindow with a window of zero width or height raises EZeroDivide,
+// and a scale that overflows a double raises EOverflow (fields from the
+// failing one on keep their old values); a projected coordinate that
+// overflows a double raises EOverflow; a pixel coordinate outside the 32-bit
+// range raises EInvalidOp. Segments drawn before a fault stay drawn.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "plot/view_state.h"
