@@ -1,1 +1,170 @@
-// placeholder
+#include "expr/compile_expression.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "expr/encode_expression.h"
+#include "expr/messages.h"
+#include "expr/read_token.h"
+
+namespace parsurf {
+
+namespace {
+
+// Precedence groups of the operator stack. "(" belongs to none and is never
+// popped by an arriving kind.
+enum Group : unsigned {
+  kNone = 0,
+  kAdditive = 1U << 0,        // + -
+  kMultiplicative = 1U << 1,  // * /
+  kPower = 1U << 2,           // ^
+  kNegation = 1U << 3,        // unary minus
+  kFunction = 1U << 4,        // SIN .. FA
+};
+
+unsigned GroupOf(std::uint8_t kind) {
+  if (kind == '+' || kind == '-') return kAdditive;
+  if (kind == '*' || kind == '/') return kMultiplicative;
+  if (kind == '^') return kPower;
+  if (kind == code::kNegate) return kNegation;
+  if (kind >= code::kFirstFunction && kind <= code::kLastFunction) return kFunction;
+  return kNone;
+}
+
+// The pop sets: an arriving kind pops the stack while its top is in the set.
+// A unary minus pops no unary minus, and nothing pops "(".
+unsigned PopSet(unsigned arrivingGroup) {
+  switch (arrivingGroup) {
+    case kAdditive:
+      return kAdditive | kMultiplicative | kPower | kNegation | kFunction;
+    case kMultiplicative:
+      return kMultiplicative | kPower | kFunction;
+    case kPower:
+      return kPower | kFunction;
+    case kNegation:
+      return kAdditive | kMultiplicative | kPower | kFunction;
+    case kFunction:
+      return kFunction;
+    default:
+      return kNone;
+  }
+}
+
+bool IsVariable(std::uint8_t kind) {
+  return std::string_view("KNRSTXYZ").find(static_cast<char>(kind)) != std::string_view::npos;
+}
+
+// Output and operator stack of one compile, both fixed arrays. A push or an
+// append beyond the room fails instead of writing past the end; the last
+// program item always stays the end mark.
+class Compilation {
+ public:
+  bool Append(std::uint8_t kind, double value = 0.0) {
+    if (count_ >= kProgramSize - 1) return false;
+    program_[count_++] = PostfixItem{kind, value};
+    return true;
+  }
+
+  bool Push(std::uint8_t kind) {
+    if (depth_ >= kStackSize) return false;
+    stack_[depth_++] = kind;
+    return true;
+  }
+
+  bool StackEmpty() const { return depth_ == 0; }
+  std::uint8_t Top() const { return stack_[depth_ - 1]; }
+  void Drop() { --depth_; }
+
+  // Moves the top entry to the output.
+  bool PopToOutput() { return Append(stack_[--depth_]); }
+
+  // Pops while the top is not "(" (or until the stack is empty).
+  bool PopUntilParenthesis() {
+    while (!StackEmpty() && Top() != '(') {
+      if (!PopToOutput()) return false;
+    }
+    return true;
+  }
+
+  bool PushOperator(std::uint8_t kind) {
+    const unsigned pops = PopSet(GroupOf(kind));
+    while (!StackEmpty() && (GroupOf(Top()) & pops) != 0) {
+      if (!PopToOutput()) return false;
+    }
+    return Push(kind);
+  }
+
+  const PostfixProgram& Program() const { return program_; }
+
+ private:
+  static constexpr std::size_t kStackSize = 255;
+
+  PostfixProgram program_{};  // every item starts as the end mark with 0
+  std::size_t count_ = 0;
+  std::array<std::uint8_t, kStackSize> stack_{};
+  std::size_t depth_ = 0;
+};
+
+}  // namespace
+
+void CompileExpression(std::string_view text, std::string& errorText, PostfixProgram& program) {
+  const std::string encoded = EncodeExpression(text);
+  if (encoded == messages::kBadExpression || encoded == messages::kBadNumber) {
+    errorText = encoded;
+    return;
+  }
+
+  Compilation compilation;
+  std::size_t position = 1;
+  double value = 0.0;
+  std::uint8_t kind = 0;
+  std::size_t length = 0;
+  while (ReadToken(encoded, position, value, kind, length)) {
+    std::size_t advance = 1;
+    bool room = true;
+    if (kind == code::kBadNumber) {
+      errorText = messages::kBadNumber;
+      return;
+    } else if (kind == code::kNumber) {
+      room = compilation.Append(code::kNumber, value);
+      advance = length;
+    } else if (IsVariable(kind)) {
+      room = compilation.Append(kind);
+    } else if (kind == code::kPi) {
+      room = compilation.Append(code::kNumber, kPi);
+    } else if (kind == '(') {
+      room = compilation.Push('(');
+    } else if (kind == ')') {
+      room = compilation.PopUntilParenthesis();
+      if (room && compilation.StackEmpty()) {  // closes nothing
+        errorText = messages::kBadExpression;
+        return;
+      }
+      if (room) compilation.Drop();
+    } else if (GroupOf(kind) != kNone) {
+      room = compilation.PushOperator(kind);
+    } else {
+      room = false;  // an encoded text holds no other byte
+    }
+    if (!room) {
+      errorText = messages::kBadExpression;
+      return;
+    }
+    position += advance;
+  }
+
+  if (!compilation.PopUntilParenthesis()) {
+    errorText = messages::kBadExpression;
+    return;
+  }
+  program = compilation.Program();
+  // A "(" left open: the partial program is written, with the message.
+  if (compilation.StackEmpty()) {
+    errorText.clear();
+  } else {
+    errorText = messages::kBadExpression;
+  }
+}
+
+}  // namespace parsurf

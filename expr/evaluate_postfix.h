@@ -26,6 +26,9 @@ double EvaluatePostfix(const ViewState& state, const PostfixProgram& program,
 // base^n by |n| multiplications, each rounded to a double; for n < 0 the
 // reciprocal of that. Raises EOverflow when a product or the reciprocal
 // leaves the double range and EZeroDivide when the reciprocal is of 0.
+// Stops multiplying once the product repeats (a fixed point, or a sign that
+// only alternates), which changes no result; a product that keeps moving
+// costs |n| steps, seconds for |n| near 2^31.
 double IntegerPower(double base, std::int32_t n);
 
 // n! in wrapping 32-bit arithmetic; 1 for n <= 1.

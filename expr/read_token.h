@@ -1,7 +1,7 @@
 // ReadToken: reads one token of an encoded expression.
 //
 // `position` counts from 1. Returns false, writing nothing, when the position
-// lies beyond the last character. A digit or a point starts a number: the
+// is 0 or lies beyond the last character. A digit or a point starts a number: the
 // longest run of digits and points, converted by the decimal conversion and
 // rounded to a double, with kind '$' (or '#' when the run is not a number);
 // its value and length are written. Any other byte is a token of that kind

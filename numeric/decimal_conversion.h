@@ -11,8 +11,13 @@
 // by ten to the power (exponent - number of fraction digits) with a single
 // rounding, then negated for "-".
 //
+// The scaling is correctly rounded (ties to even), subnormals included; a
+// result below the extended range is 0 with its sign. Time is linear in the
+// length of the text; huge exponents saturate instead of wrapping.
+//
 // ParseDecimal never throws and never reads outside the text. ConvertDecimal
-// raises EOverflow when the value is too large for extended precision.
+// raises EOverflow when a valid number is too large for extended precision,
+// also when its digits alone overflow while they are read.
 #pragma once
 
 #include <cstddef>

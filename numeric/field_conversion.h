@@ -14,7 +14,8 @@
 
 namespace parsurf {
 
-// Rounds to the 40-bit, 8-bit-exponent real. Raises EOverflow as above.
+// Rounds to the 40-bit, 8-bit-exponent real. Raises EOverflow as above (an
+// infinity included) and EInvalidOp for a NaN.
 double RoundTo40Bits(Extended value);
 
 // std::nullopt when the text (empty included) is not a number.

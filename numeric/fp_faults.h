@@ -41,7 +41,8 @@ class EOverflow : public EMathError {
 // the double range raises EOverflow; callers only pass finite values.
 inline double StoreDouble(long double value) {
   const double stored = static_cast<double>(value);
-  if (std::isinf(stored)) [[unlikely]] ThrowOverflow();
+  if (std::isinf(stored)) [[unlikely]]
+    ThrowOverflow();
   return stored;
 }
 

@@ -1,1 +1,285 @@
-// placeholder
+#include "expr/compile_expression.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "expr/messages.h"
+#include "expr/read_token.h"
+#include "numeric/fp_faults.h"
+
+namespace parsurf {
+namespace {
+
+const std::string kBadExpression(messages::kBadExpression);
+const std::string kBadNumber(messages::kBadNumber);
+
+// The program as a line of words: numbers by value, pi as "pi", functions by
+// name, the unary minus as NEG. Also checks that every item after the first
+// end mark is an end mark with value 0.
+std::string Describe(const PostfixProgram& program) {
+  static const char* const kFunctionNames[] = {"SIN", "COS",  "EXP", "LN",     "ARCTAN", "TAN",
+                                               "SQR", "SQRT", "ABS", "ARCSIN", "ARCCOS", "FA"};
+  std::string words;
+  std::size_t i = 0;
+  for (; i < program.size() && program[i].Kind != code::kEnd; ++i) {
+    const PostfixItem& item = program[i];
+    std::string word;
+    if (item.Kind == code::kNumber) {
+      char buffer[40];
+      std::snprintf(buffer, sizeof buffer, "%.17g", item.Value);
+      word = item.Value == kPi ? "pi" : buffer;
+    } else {
+      EXPECT_EQ(item.Value, 0.0) << "item " << i;
+      if (item.Kind == code::kNegate) {
+        word = "NEG";
+      } else if (item.Kind >= code::kFirstFunction && item.Kind <= code::kLastFunction) {
+        word = kFunctionNames[item.Kind - code::kFirstFunction];
+      } else {
+        word = std::string(1, static_cast<char>(item.Kind));
+      }
+    }
+    words += (words.empty() ? "" : " ") + word;
+  }
+  EXPECT_LT(i, program.size()) << "no end mark";
+  for (; i < program.size(); ++i) {
+    EXPECT_EQ(program[i].Kind, code::kEnd) << "item " << i;
+    EXPECT_EQ(program[i].Value, 0.0) << "item " << i;
+  }
+  return words;
+}
+
+// A program that no compile produces, to show when one was left untouched.
+PostfixProgram Sentinel() {
+  PostfixProgram program;
+  for (PostfixItem& item : program) item = PostfixItem{'Q', 7.0};
+  return program;
+}
+
+bool IsSentinel(const PostfixProgram& program) {
+  for (const PostfixItem& item : program) {
+    if (item.Kind != 'Q' || item.Value != 7.0) return false;
+  }
+  return true;
+}
+
+TEST(CompileExpressionTest, Programs) {
+  const struct {
+    std::string text;
+    std::string program;
+  } cases[] = {
+      {"sin(r)*(4+2*cos(s))", "R SIN 4 2 S COS * + *"},
+      {"cos(r)*(4+2*cos(s))", "R COS 4 2 S COS * + *"},
+      {"2*sin(s)", "2 S SIN *"},
+      {"-R^2", "R 2 ^ NEG"},
+      {"-R*S", "R S * NEG"},
+      {"-R+S", "R NEG S +"},
+      {"-(R+S)*2", "R S + 2 * NEG"},
+      {"-2^2", "2 2 ^ NEG"},
+      {"2^3^2", "2 3 ^ 2 ^"},
+      {"R/S/2", "R S / 2 /"},
+      {"R-S-1", "R S - 1 -"},
+      {"R-S*2", "R S 2 * -"},
+      {"R*S-2", "R S * 2 -"},
+      {"R/S^2", "R S 2 ^ /"},
+      {"R-(-S)", "R S NEG -"},
+      {"-SIN(R)", "R SIN NEG"},
+      {"ABS(-R)", "R NEG ABS"},
+      {"EXP(-R^2)", "R 2 ^ NEG EXP"},
+      {"SQRT(R*R+S*S)", "R R * S S * + SQRT"},
+      {"FA(3)+1", "3 FA 1 +"},
+      {"1/(1+R^2)", "1 1 R 2 ^ + /"},
+      {"SIN(R)^2", "R SIN 2 ^"},
+      {"SIN(COS(R))", "R COS SIN"},
+      {"ln(r)+exp(s)*tan(k)/sqr(n)-sqrt(t)^arctan(x)+arcsin(y)-arccos(z)",
+       "R LN S EXP K TAN * N SQR / + T SQRT X ARCTAN ^ - Y ARCSIN + Z ARCCOS -"},
+      {"2*PI*R", "2 pi * R *"},
+      {"PI", "pi"},
+      {"1,5*R", "1.5 R *"},
+      {"(((R)))", "R"},
+      {"(+R)", "R"},
+      {"R+", "R +"},
+      {"*R", "R *"},
+      {"-", "NEG"},
+      {"2R", "2 R"},
+      {"SIN(R)COS(S)", "R SIN S COS"},
+      {"PI(2)", "pi 2"},
+      {"()", ""},
+      {"+", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("text: '" + c.text + "'");
+    std::string errorText = "previous";
+    PostfixProgram program = Sentinel();
+    CompileExpression(c.text, errorText, program);
+    EXPECT_EQ(errorText, "");
+    EXPECT_EQ(Describe(program), c.program);
+  }
+}
+
+TEST(CompileExpressionTest, NumberValues) {
+  std::string errorText;
+  PostfixProgram program;
+  CompileExpression("PI", errorText, program);
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(program[0].Value), 0x400921FB54442D18u);
+
+  const struct {
+    std::string text;
+    double value;
+  } cases[] = {
+      {"6,28", 6.28},
+      {"0.1", 0.1},
+      {"007", 7.0},
+      // Rounded to extended first, which lands on a tie between two doubles.
+      {"9007199254740993.0001", 9007199254740992.0},
+      {"0." + std::string(400, '0') + "1", 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("text: '" + c.text + "'");
+    CompileExpression(c.text, errorText, program);
+    EXPECT_EQ(errorText, "");
+    EXPECT_EQ(program[0].Kind, code::kNumber);
+    EXPECT_EQ(program[0].Value, c.value);
+    EXPECT_EQ(program[1].Kind, code::kEnd);
+  }
+}
+
+TEST(CompileExpressionTest, FailuresLeaveTheProgramUntouched) {
+  const struct {
+    std::string text;
+    const std::string& message;
+  } cases[] = {
+      {"1..2", kBadNumber},
+      {"1.2.3", kBadNumber},
+      {"R+1..2", kBadNumber},
+      {")R(", kBadExpression},
+      {"R)+(S", kBadExpression},
+      {"1E5", kBadExpression},
+      {"SIN R", kBadExpression},
+      // Beyond the 255 program items or the 255 stack entries.
+      {"-" +
+           [] {
+             std::string sum = "R";
+             for (int i = 1; i < 128; ++i) sum += "+R";
+             return sum;
+           }(),
+       kBadExpression},
+      {std::string(256, '(') + "R" + std::string(256, ')'), kBadExpression},
+      {std::string(10000, '(') + "R" + std::string(10000, ')'), kBadExpression},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("text: '" + c.text.substr(0, 40) + "'");
+    std::string errorText;
+    PostfixProgram program = Sentinel();
+    CompileExpression(c.text, errorText, program);
+    EXPECT_EQ(errorText, c.message);
+    EXPECT_TRUE(IsSentinel(program));
+  }
+}
+
+TEST(CompileExpressionTest, LimitsAreReachable) {
+  std::string sum = "R";
+  for (int i = 1; i < 128; ++i) sum += "+R";  // 255 items
+  std::string errorText = "previous";
+  PostfixProgram program;
+  CompileExpression(sum, errorText, program);
+  EXPECT_EQ(errorText, "");
+  EXPECT_EQ(program[254].Kind, '+');
+  EXPECT_EQ(program[255].Kind, code::kEnd);
+
+  CompileExpression(std::string(255, '(') + "R" + std::string(255, ')'), errorText, program);
+  EXPECT_EQ(errorText, "");
+  EXPECT_EQ(Describe(program), "R");
+}
+
+TEST(CompileExpressionTest, ErrorTextFollowsTheLastCompile) {
+  std::string errorText;
+  PostfixProgram program;
+  CompileExpression("1..2", errorText, program);
+  EXPECT_EQ(errorText, kBadNumber);
+  CompileExpression("R", errorText, program);
+  EXPECT_EQ(errorText, "");
+  CompileExpression("R)", errorText, program);
+  EXPECT_EQ(errorText, kBadExpression);
+  EXPECT_EQ(Describe(program), "R");
+}
+
+TEST(CompileExpressionTest, NumberBeyondDoubleOverflows) {
+  std::string errorText;
+  PostfixProgram program = Sentinel();
+  EXPECT_THROW(CompileExpression("1" + std::string(400, '0'), errorText, program), EOverflow);
+  EXPECT_THROW(CompileExpression("R*1" + std::string(6000, '0'), errorText, program), EOverflow);
+  EXPECT_TRUE(IsSentinel(program));
+}
+
+TEST(CompileExpressionTest, RandomTextsNeverBreakTheProgram) {
+  std::mt19937 random(11);
+  const std::string alphabet = "0123456789.,()+-*/^rsSINCOPTAX";
+  for (int i = 0; i < 20000; ++i) {
+    std::string text(random() % 300, ' ');
+    const bool anyByte = i % 4 == 0;
+    for (char& c : text) {
+      c = anyByte ? static_cast<char>(random() % 256) : alphabet[random() % alphabet.size()];
+    }
+    SCOPED_TRACE("text: '" + text + "'");
+    std::string errorText;
+    PostfixProgram program = Sentinel();
+    CompileExpression(text, errorText, program);
+    if (errorText.empty()) {
+      Describe(program);
+    } else {
+      EXPECT_TRUE(errorText == kBadExpression || errorText == kBadNumber);
+    }
+  }
+}
+
+TEST(ReadTokenTest, Tokens) {
+  const struct {
+    std::string text;
+    std::size_t position;
+    std::uint8_t kind;
+    double value;  // for numbers
+    std::size_t length;
+  } cases[] = {
+      {"12.5*R", 1, code::kNumber, 12.5, 4},
+      {"R*12.5", 3, code::kNumber, 12.5, 4},
+      {"R*12.5", 4, code::kNumber, 2.5, 3},
+      {"1..2)", 1, code::kBadNumber, 0.0, 4},
+      {"2.0.1", 1, code::kBadNumber, 0.0, 5},
+      {"R*12.5", 2, '*', -1.0, 99},
+      {"(", 1, '(', -1.0, 99},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("text: '" + c.text + "'");
+    double value = -1.0;
+    std::uint8_t kind = 0;
+    std::size_t length = 99;
+    EXPECT_TRUE(ReadToken(c.text, c.position, value, kind, length));
+    EXPECT_EQ(kind, c.kind);
+    if (c.kind != code::kBadNumber) {
+      EXPECT_EQ(value, c.value);
+    }
+    EXPECT_EQ(length, c.length);
+  }
+}
+
+TEST(ReadTokenTest, NothingBeyondTheText) {
+  for (const std::size_t position : {std::size_t{0}, std::size_t{4}, std::size_t{1000}}) {
+    SCOPED_TRACE(testing::Message() << "position " << position);
+    double value = -1.0;
+    std::uint8_t kind = 'Q';
+    std::size_t length = 99;
+    EXPECT_FALSE(ReadToken("R+S", position, value, kind, length));
+    EXPECT_EQ(value, -1.0);
+    EXPECT_EQ(kind, 'Q');
+    EXPECT_EQ(length, 99u);
+  }
+}
+
+}  // namespace
+}  // namespace parsurf
