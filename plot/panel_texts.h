@@ -34,7 +34,8 @@ struct PanelTexts {
 // the torus sin(r)*(4+2*cos(s)), cos(r)*(4+2*cos(s)), 2*sin(s).
 PanelTexts DefaultPanelTexts();
 
-// The name of the control panel's edit for a field, such as "EditR1".
+// The name of the control panel's edit for a field, such as "EditR1"; empty
+// for a value outside the enum.
 std::string_view NumericFieldEditName(NumericField field);
 
 }  // namespace parsurf

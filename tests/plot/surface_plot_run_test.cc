@@ -1,0 +1,365 @@
+#include "plot/surface_plot_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "expr/messages.h"
+#include "numeric/fp_faults.h"
+#include "render/canvas.h"
+
+namespace parsurf {
+namespace {
+
+// Records what the run asks of its host; can ask it to stop after a number
+// of curves.
+class RecordingHost : public PlotHost {
+ public:
+  void ShowViewWindow() override { ++shows; }
+  void RepaintPicture() override { ++repaints; }
+  void ProcessPendingEvents() override { ++eventRounds; }
+  void ShowError(std::string_view message) override { errors.emplace_back(message); }
+  bool StopRequested() override { return stopAfterRounds > 0 && eventRounds >= stopAfterRounds; }
+
+  int shows = 0;
+  int repaints = 0;
+  int eventRounds = 0;
+  int stopAfterRounds = 0;  // 0: never stop
+  std::vector<std::string> errors;
+};
+
+// Logs the curves as runs of equal curves: "r40x41 s41x40" is 41 curves of
+// constant r with 40 points, then 40 curves of constant s with 41 points.
+class CurveLog : public CurveObserver {
+ public:
+  void CurveDrawn(char family, int points) override {
+    if (!runs_.empty() && runs_.back().family == family && runs_.back().points == points) {
+      ++runs_.back().count;
+    } else {
+      runs_.push_back({family, points, 1});
+    }
+  }
+  int Curves() const {
+    int total = 0;
+    for (const Run& run : runs_) total += run.count;
+    return total;
+  }
+  std::string Summary() const {
+    std::string summary;
+    for (const Run& run : runs_) {
+      if (!summary.empty()) summary += ' ';
+      summary += run.family + std::to_string(run.points) + 'x' + std::to_string(run.count);
+    }
+    return summary;
+  }
+
+ private:
+  struct Run {
+    char family;
+    int points;
+    int count;
+  };
+  std::vector<Run> runs_;
+};
+
+struct Rgb {
+  std::uint8_t r, g, b;
+};
+
+void Fill(Canvas& canvas, Rgb c) {
+  FillCanvas(canvas, c.r, c.g, c.b);
+}
+
+long CountPixels(const Canvas& canvas, Rgb c) {
+  long count = 0;
+  for (std::int32_t y = 0; y < canvas.Height(); ++y) {
+    const std::uint8_t* row = canvas.Row(y);
+    for (std::int32_t x = 0; x < canvas.Width(); ++x) {
+      if (row[3 * x] == c.b && row[3 * x + 1] == c.g && row[3 * x + 2] == c.r) ++count;
+    }
+  }
+  return count;
+}
+
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kBlue{0, 0, 255};
+constexpr long kAllPixels = 600L * 500L;
+
+// A 600 x 500 canvas, white as after start-up, and a fresh view state.
+class RunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetupCanvas(canvas, 600, 500);
+    Fill(canvas, kWhite);
+  }
+  RunResult Run(const PanelTexts& texts) {
+    return RunSurfacePlot(state, canvas, texts, host, &curves);
+  }
+
+  ViewState state;
+  Canvas canvas;
+  RecordingHost host;
+  CurveLog curves;
+  PanelTexts texts = DefaultPanelTexts();
+};
+
+TEST(ReadInputsTest, StoresFortyBitValuesInFieldOrder) {
+  PanelTexts texts = DefaultPanelTexts();
+  texts[NumericField::K1] = "1099511627777";  // a tie at the 40th bit, away from zero
+  texts[NumericField::K2] = " 1e-40 ";        // below 2^-128
+  texts[NumericField::J2] = " 1,5 ";          // spaces around, a decimal comma
+  ViewState state;
+  EXPECT_EQ(ReadInputs(state, texts), std::nullopt);
+  EXPECT_EQ(state.I1, -0.600000000000363797880709171295166015625);
+  EXPECT_EQ(state.I2, -0.600000000000363797880709171295166015625);
+  EXPECT_EQ(state.J1, 1.0);
+  EXPECT_EQ(state.J2, 1.5);
+  EXPECT_EQ(state.K1, 1099511627778.0);
+  EXPECT_EQ(state.K2, 0.0);
+  EXPECT_EQ(state.X1, -8.0);
+  EXPECT_EQ(state.X2, 8.0);
+  EXPECT_EQ(state.Y1, -5.0);
+  EXPECT_EQ(state.Y2, 5.0);
+  EXPECT_EQ(state.R1, 0.0);
+  EXPECT_EQ(state.R2, 6.27999999999883584678173065185546875);
+  EXPECT_EQ(state.S1, 3.1399999999994179233908653259277343750);
+  EXPECT_EQ(state.S2, 6.27999999999883584678173065185546875);
+  // Nothing else is touched.
+  EXPECT_EQ(state.VarR, 0.0);
+  EXPECT_EQ(state.ScaleX, 0.0);
+}
+
+std::vector<double> NumericFields(const ViewState& s) {
+  return {s.I1, s.I2, s.J1, s.J2, s.K1, s.K2, s.X1, s.X2, s.Y1, s.Y2, s.R1, s.R2, s.S1, s.S2};
+}
+
+ViewState StateOfSevens() {
+  ViewState state;
+  state.I1 = state.I2 = state.J1 = state.J2 = state.K1 = state.K2 = 7.0;
+  state.X1 = state.X2 = state.Y1 = state.Y2 = state.R1 = state.R2 = state.S1 = state.S2 = 7.0;
+  return state;
+}
+
+TEST(ReadInputsTest, TextThatIsNotANumberChangesNothing) {
+  const struct {
+    NumericField field;
+    const char* text;
+  } cases[] = {
+      {NumericField::I1, ""},     {NumericField::J2, "   "},  {NumericField::X2, "1.5x"},
+      {NumericField::R1, "--1"},  {NumericField::S2, "1 2"},  {NumericField::K1, "e"},
+      {NumericField::Y1, "1..2"}, {NumericField::S1, "0x10"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    PanelTexts texts = DefaultPanelTexts();
+    texts[NumericField::I2] = "1e39";  // would overflow, but is never stored
+    texts[c.field] = c.text;
+    ViewState state = StateOfSevens();
+    EXPECT_EQ(ReadInputs(state, texts), c.field);
+    EXPECT_EQ(NumericFields(state), std::vector<double>(14, 7.0));
+  }
+}
+
+TEST(ReadInputsTest, OverflowKeepsTheFieldsBeforeIt) {
+  PanelTexts texts = DefaultPanelTexts();
+  texts[NumericField::X2] = "1e39";
+  ViewState state = StateOfSevens();
+  EXPECT_THROW(ReadInputs(state, texts), EOverflow);
+  EXPECT_EQ(NumericFields(state), (std::vector<double>{-0.600000000000363797880709171295166015625,
+                                                       -0.600000000000363797880709171295166015625,
+                                                       1, 0, 0, 1, -8, 7, 7, 7, 7, 7, 7, 7}));
+}
+
+TEST_F(RunTest, CurveCountsFollowTheBounds) {
+  const struct {
+    const char* name;
+    const char* r1;
+    const char* r2;
+    const char* s1;
+    const char* s2;
+    const char* curves;
+  } cases[] = {
+      {"defaults", "0", "6.28", "3.14", "6.28", "r40x41 s41x40"},
+      {"unit square", "0", "1", "0", "1", "r40x40 s40x40"},
+      {"r reversed", "1", "0", "3.14", "6.28", "r40x1 s1x40"},
+      {"s reversed", "0", "6.28", "1", "0", "r1x41 s41x1"},
+      {"r bounds equal", "2", "2.0", "3.14", "6.28", "r40x1 s1x40"},
+      {"s bounds equal", "0", "6.28", "-0", "0", "r1x41 s41x1"},
+      {"both equal", "1", "1", "1", "1", "r1x1 s1x1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    state = ViewState();
+    host = RecordingHost();
+    curves = CurveLog();
+    texts[NumericField::R1] = c.r1;
+    texts[NumericField::R2] = c.r2;
+    texts[NumericField::S1] = c.s1;
+    texts[NumericField::S2] = c.s2;
+    const RunResult result = Run(texts);
+    EXPECT_EQ(result.outcome, RunOutcome::kComplete);
+    EXPECT_EQ(result.message, "");
+    EXPECT_EQ(curves.Summary(), c.curves);
+    EXPECT_EQ(host.shows, 1);
+    EXPECT_EQ(host.repaints, curves.Curves());
+    EXPECT_EQ(host.eventRounds, curves.Curves());
+    EXPECT_TRUE(host.errors.empty());
+    EXPECT_EQ(state.PenRed, 255);
+    EXPECT_EQ(state.PenGreen, 0);
+    EXPECT_EQ(state.PenBlue, 0);
+  }
+}
+
+TEST_F(RunTest, DefaultRunLeavesStepsAndLastValues) {
+  ASSERT_EQ(Run(texts).outcome, RunOutcome::kComplete);
+  const double r2 = 6.27999999999883584678173065185546875;
+  const double s1 = 3.1399999999994179233908653259277343750;
+  EXPECT_EQ(state.DR, static_cast<double>(static_cast<long double>(r2) * 0.025L));
+  EXPECT_EQ(state.DS, static_cast<double>((static_cast<long double>(r2) - s1) * 0.025L));
+  // After the last curve of constant s, both parameters have passed their
+  // upper bounds by the last step.
+  EXPECT_GT(state.VarR, r2);
+  EXPECT_GT(state.VarS, r2);
+  EXPECT_EQ(state.ScaleX, 600.0 / 16.0);
+  EXPECT_GT(CountPixels(canvas, {255, 0, 0}), 0);
+  EXPECT_EQ(CountPixels(canvas, {255, 0, 0}) + CountPixels(canvas, kWhite), kAllPixels);
+}
+
+TEST_F(RunTest, CompileFailureShowsTheLastFailingMessage) {
+  const struct {
+    const char* x;
+    const char* y;
+    const char* z;
+    std::string_view message;
+  } cases[] = {
+      {"1..2", "r$", "s", messages::kBadExpression},
+      {"r$", "1..2", "s", messages::kBadNumber},
+      {"r", "s", "sin(", messages::kBadExpression},
+      {"1..2", "r", "s", messages::kBadNumber},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x + std::string(" ") + c.y + " " + c.z);
+    host = RecordingHost();
+    curves = CurveLog();
+    Fill(canvas, kBlue);
+    texts.x = c.x;
+    texts.y = c.y;
+    texts.z = c.z;
+    const RunResult result = Run(texts);
+    EXPECT_EQ(result.outcome, RunOutcome::kMessage);
+    EXPECT_EQ(result.message, c.message);
+    EXPECT_EQ(host.errors, std::vector<std::string>{std::string(c.message)});
+    EXPECT_EQ(CountPixels(canvas, kWhite), kAllPixels);
+    EXPECT_EQ(curves.Curves(), 0);
+  }
+}
+
+TEST_F(RunTest, FailureAtTheFirstPointLeavesThePictureWhite) {
+  texts.x = "7";
+  texts.y = "1/r";  // r = 0 at the first point
+  const RunResult result = Run(texts);
+  EXPECT_EQ(result.outcome, RunOutcome::kMessage);
+  EXPECT_EQ(result.message, messages::kDivisionByZero);
+  EXPECT_EQ(host.errors, std::vector<std::string>{std::string(messages::kDivisionByZero)});
+  EXPECT_EQ(CountPixels(canvas, kWhite), kAllPixels);
+  EXPECT_EQ(curves.Curves(), 0);
+  EXPECT_EQ(state.VarR, 0.0);
+  EXPECT_EQ(state.VarS, state.S1);
+  // x was evaluated and stored before y failed.
+  EXPECT_EQ(state.Points[0].X, 7.0);
+}
+
+TEST_F(RunTest, LaterFailureKeepsTheCurvesDrawnBefore) {
+  texts.z = "sqrt(3-r)";  // fails once r passes 3, in the 21st curve of constant r
+  const RunResult result = Run(texts);
+  EXPECT_EQ(result.outcome, RunOutcome::kMessage);
+  EXPECT_EQ(result.message, messages::kNegativeRootArgument);
+  EXPECT_EQ(curves.Summary(), "r40x20");
+  EXPECT_GT(state.VarR, 3.0);
+  EXPECT_EQ(state.VarS, state.S1);
+  EXPECT_GT(CountPixels(canvas, {255, 0, 0}), 0);
+}
+
+TEST_F(RunTest, OverflowingFieldFaultsBeforeThePictureIsTouched) {
+  Fill(canvas, kBlue);
+  texts[NumericField::Y1] = "1e39";
+  EXPECT_THROW(Run(texts), EOverflow);
+  EXPECT_EQ(CountPixels(canvas, kBlue), kAllPixels);
+  EXPECT_EQ(host.shows, 0);
+  EXPECT_TRUE(host.errors.empty());
+  EXPECT_EQ(state.X2, 8.0);
+  EXPECT_EQ(state.Y1, 0.0);
+}
+
+TEST_F(RunTest, ZeroWidthWindowFaultsAfterThePictureIsWhite) {
+  Fill(canvas, kBlue);
+  texts[NumericField::X1] = "0";
+  texts[NumericField::X2] = "0";
+  EXPECT_THROW(Run(texts), EZeroDivide);
+  EXPECT_EQ(CountPixels(canvas, kWhite), kAllPixels);
+  EXPECT_EQ(host.shows, 1);
+  EXPECT_EQ(curves.Curves(), 0);
+}
+
+TEST_F(RunTest, FieldThatIsNotANumberEndsTheRunBeforeAnythingChanges) {
+  Fill(canvas, kBlue);
+  texts[NumericField::R2] = "6.28.";
+  const RunResult result = Run(texts);
+  EXPECT_EQ(result.outcome, RunOutcome::kBadField);
+  EXPECT_EQ(result.badField, NumericField::R2);
+  EXPECT_EQ(result.message, messages::kBadNumber);
+  EXPECT_EQ(host.errors, std::vector<std::string>{std::string(messages::kBadNumber)});
+  EXPECT_EQ(host.shows, 0);
+  EXPECT_EQ(CountPixels(canvas, kBlue), kAllPixels);
+  EXPECT_EQ(state.I1, 0.0);
+}
+
+TEST_F(RunTest, StopRequestEndsTheRunAtTheNextCurve) {
+  const struct {
+    int stopAfter;
+    const char* curves;
+  } cases[] = {{1, "r40x1"}, {41, "r40x41"}, {43, "r40x41 s41x2"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stopAfter);
+    host = RecordingHost();
+    host.stopAfterRounds = c.stopAfter;
+    curves = CurveLog();
+    const RunResult result = Run(texts);
+    EXPECT_EQ(result.outcome, RunOutcome::kStopped);
+    EXPECT_EQ(curves.Summary(), c.curves);
+    EXPECT_EQ(host.repaints, c.stopAfter);
+    EXPECT_TRUE(host.errors.empty());
+  }
+}
+
+// The default surface, pixel for pixel, against the picture kept in
+// tests/data (binary PPM, rows top to bottom, red, green, blue).
+TEST_F(RunTest, DefaultSurfaceMatchesTheGoldenPicture) {
+  ASSERT_EQ(Run(texts).outcome, RunOutcome::kComplete);
+  std::ifstream file(PARSURF_TEST_DATA_DIR "/default_surface.ppm", std::ios::binary);
+  ASSERT_TRUE(file) << "missing golden picture";
+  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  const std::string header = "P6\n600 500\n255\n";
+  ASSERT_EQ(bytes.size(), header.size() + 3 * kAllPixels);
+  ASSERT_EQ(bytes.substr(0, header.size()), header);
+  long differing = 0;
+  for (std::int32_t y = 0; y < 500; ++y) {
+    const std::uint8_t* row = canvas.Row(y);
+    for (std::int32_t x = 0; x < 600; ++x) {
+      const auto* golden = reinterpret_cast<const std::uint8_t*>(bytes.data()) + header.size() +
+                           3 * (static_cast<std::size_t>(y) * 600 + x);
+      if (row[3 * x + 2] != golden[0] || row[3 * x + 1] != golden[1] || row[3 * x] != golden[2]) {
+        ++differing;
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+}  // namespace
+}  // namespace parsurf
