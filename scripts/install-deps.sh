@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake make g++ pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libxcb1-dev procps
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libmuparser-dev
   xvfb xdotool x11-apps imagemagick fonts-dejavu-core fonts-liberation
 )

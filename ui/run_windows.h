@@ -9,4 +9,9 @@ namespace parsurf {
 
 int RunWindows(int argc, char** argv);
 
+// Sets what the windows expect of the application object: its name
+// ("parsurf", the fault box's title) and that closing the last window does not
+// end it by itself. Call once the QApplication exists.
+void ConfigureApplication();
+
 }  // namespace parsurf

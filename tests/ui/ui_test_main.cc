@@ -1,0 +1,17 @@
+// Runs the window tests inside one QApplication. Listing the tests needs no
+// display, so the application is created only to run them; without a
+// platform chosen, the tests use the offscreen one.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "ui/run_windows.h"
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  parsurf::ConfigureApplication();
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,89 @@
+// The small pure parts of the windows: edit text to bytes, the fault box's
+// text, and whether a display can be opened.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <string>
+
+#include "ui/display_check.h"
+#include "ui/message_boxes.h"
+#include "ui/text_bytes.h"
+
+namespace parsurf {
+namespace {
+
+TEST(EditTextToBytes, KeepsAsciiAndMarksEverythingElse) {
+  const struct {
+    QString text;
+    std::string bytes;
+  } cases[] = {
+      {QStringLiteral("sin(r)*(4+2*cos(s))"), "sin(r)*(4+2*cos(s))"},
+      {QStringLiteral(" -0,6 "), " -0,6 "},
+      {QString(), ""},
+      {QStringLiteral("2*s\u00EDn(s)"), "2*s\x80n(s)"},  // Latin-1 letter
+      {QStringLiteral("\u010D"), "\x80"},                // Czech letter outside Latin-1
+      {QStringLiteral("1\u20AC"), "1\x80"},
+      {QString::fromUtf8("r\xF0\x9F\x98\x80"), "r\x80\x80"},  // a surrogate pair
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    EXPECT_EQ(EditTextToBytes(c.text), c.bytes);
+  }
+}
+
+TEST(FaultText, AddsFullStopAfterCharactersSortingAfterPoint) {
+  const struct {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"Floating point overflow", "Floating point overflow."},
+      {"Floating point division by zero", "Floating point division by zero."},
+      {"Invalid floating point operation", "Invalid floating point operation."},
+      {"Done.", "Done."},
+      {"Ends with a dash -", "Ends with a dash -"},  // '-' sorts before '.'
+      {"Ends with a bang!", "Ends with a bang!"},
+      {"a/", "a/."},  // '/' sorts after '.'
+      {"7", "7."},
+      {"D\xC4\x9Bl\xC3\xAD", "D\xC4\x9Bl\xC3\xAD."},  // non-ASCII last character
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(FaultText(c.text), c.shown);
+  }
+}
+
+TEST(CanOpenDisplay, TrustsNamedPlatformsAndTestsTheXServer) {
+  // A display number no X server here listens on.
+  const std::string unreachable = ":4093";
+  const struct {
+    DisplayEnvironment environment;
+    bool expected;
+  } cases[] = {
+      {{"", "", ""}, false},
+      {{"offscreen", "", ""}, true},
+      {{"vnc:size=600x500", "", ""}, true},
+      {{"", unreachable, ""}, false},
+      {{"xcb", unreachable, ""}, false},
+      {{"xcb:nograb", unreachable, "wayland-0"}, false},  // xcb was asked for
+      {{"", unreachable, "wayland-0"}, true},             // Qt may pick Wayland
+      {{"", "", "wayland-0"}, true},
+      {{"", "not a display", ""}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.environment.platform + " | " + c.environment.display + " | " +
+                 c.environment.waylandDisplay);
+    EXPECT_EQ(CanOpenDisplay(c.environment), c.expected);
+  }
+}
+
+TEST(ReadDisplayEnvironment, PlatformArgumentWins) {
+  char program[] = "parsurf";
+  char option[] = "-platform";
+  char value[] = "offscreen";
+  char* argv[] = {program, option, value, nullptr};
+  EXPECT_EQ(ReadDisplayEnvironment(3, argv).platform, "offscreen");
+}
+
+}  // namespace
+}  // namespace parsurf

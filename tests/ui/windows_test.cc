@@ -1,0 +1,504 @@
+// The two windows under the offscreen platform: start-up state, what Start
+// draws, the boxes, restarting, ending and closing.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plot/panel_texts.h"
+#include "plot/plot_host.h"
+#include "plot/surface_plot_run.h"
+#include "render/canvas.h"
+#include "ui/control_panel.h"
+#include "ui/draw3d.h"
+
+namespace parsurf {
+namespace {
+
+constexpr int kWidth = 600;
+constexpr int kHeight = 500;
+
+struct BoxSeen {
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QStringList buttons;
+};
+
+// Closes every modal message box as soon as it is up, with its first
+// button, and records what it showed.
+class ModalBoxCloser {
+ public:
+  ModalBoxCloser() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+    timer_.start(5);
+  }
+  const std::vector<BoxSeen>& Seen() const { return seen_; }
+
+ private:
+  void Poll() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    BoxSeen seen{box->windowTitle(), box->text(), box->icon(), {}};
+    for (QAbstractButton* button : box->buttons()) seen.buttons.push_back(button->text());
+    seen_.push_back(seen);
+    box->buttons().front()->click();
+  }
+
+  QTimer timer_;
+  std::vector<BoxSeen> seen_;
+};
+
+// Records each curve; `on_curve` runs with the number of curves so far.
+class CurveLog : public CurveObserver {
+ public:
+  void CurveDrawn(char family, int points) override {
+    curves.push_back({family, points});
+    if (on_curve) on_curve(static_cast<int>(curves.size()));
+  }
+  std::vector<std::pair<char, int>> curves;
+  std::function<void(int)> on_curve;
+};
+
+// A host without windows that can stop the run after some curves.
+class QuietHost : public PlotHost {
+ public:
+  explicit QuietHost(int stop_after_curves) : stop_after_(stop_after_curves) {}
+  void ShowViewWindow() override {}
+  void RepaintPicture() override {}
+  void ProcessPendingEvents() override { ++curves_; }
+  void ShowError(std::string_view) override {}
+  bool StopRequested() override { return stop_after_ >= 0 && curves_ >= stop_after_; }
+
+ private:
+  int stop_after_;
+  int curves_ = 0;
+};
+
+struct WindowlessRun {
+  ViewState state;
+  Canvas canvas;
+  RunResult result;
+};
+
+// The run on a fresh white 600 x 500 canvas, with no windows; stopped after
+// `stop_after_curves` curves when that is not negative.
+std::unique_ptr<WindowlessRun> RunWithoutWindows(const PanelTexts& texts,
+                                                 int stop_after_curves = -1) {
+  auto run = std::make_unique<WindowlessRun>();
+  SetupCanvas(run->canvas, kWidth, kHeight);
+  FillCanvas(run->canvas, 255, 255, 255);
+  QuietHost host(stop_after_curves);
+  run->result = RunSurfacePlot(run->state, run->canvas, texts, host);
+  return run;
+}
+
+// The number of pixels in which two canvases differ (-1 for other sizes).
+int DifferentPixels(const Canvas& a, const Canvas& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
+  int different = 0;
+  for (int y = 0; y < a.Height(); ++y) {
+    for (int x = 0; x < a.Width(); ++x) {
+      different += std::memcmp(a.Row(y) + 3 * x, b.Row(y) + 3 * x, 3) != 0;
+    }
+  }
+  return different;
+}
+
+bool AllWhite(const Canvas& canvas) {
+  for (int y = 0; y < canvas.Height(); ++y) {
+    const std::uint8_t* row = canvas.Row(y);
+    for (int i = 0; i < 3 * canvas.Width(); ++i) {
+      if (row[i] != 255) return false;
+    }
+  }
+  return true;
+}
+
+PanelTexts WithText(PanelTexts texts, NumericField field, std::string text) {
+  texts[field] = std::move(text);
+  return texts;
+}
+
+class WindowsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    panel_ = std::make_unique<TControl_Panel>();
+    panel_->show();
+    panel_->SetCurveObserver(&curves_);
+  }
+
+  TControl_Panel& Panel() { return *panel_; }
+  TDraw3D& View() { return *panel_->Draw3D(); }
+  QLineEdit* Edit(const char* name) {
+    return panel_->findChild<QLineEdit*>(QString::fromLatin1(name));
+  }
+  void ClickStart() { QTest::mouseClick(panel_->StartButton(), Qt::LeftButton); }
+
+  // Runs the event loop until the program is asked to end, starting with
+  // `first`. Returns what the loop returned; -99 means it never ended (the
+  // guard only keeps a broken build from hanging).
+  int RunEventLoop(const std::function<void()>& first) {
+    QTimer::singleShot(0, panel_.get(), first);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-99); });
+    guard.start(60000);
+    return QApplication::exec();
+  }
+
+  // Runs `action` inside the run in progress, as an event that arrives after
+  // curve `curve` (the run handles it while it processes pending events).
+  void AfterCurve(int curve, std::function<void()> action) {
+    curves_.on_curve = [this, curve, action](int count) {
+      if (count == curve) QMetaObject::invokeMethod(panel_.get(), action, Qt::QueuedConnection);
+    };
+  }
+
+  ModalBoxCloser boxes_;
+  CurveLog curves_;
+  std::unique_ptr<TControl_Panel> panel_;
+};
+
+TEST_F(WindowsTest, ViewWindowAtStartUp) {
+  EXPECT_EQ(View().objectName(), "Draw3D");
+  EXPECT_EQ(View().windowTitle(), "Parametric Surface");
+  EXPECT_TRUE(View().isVisible());
+  EXPECT_EQ(View().geometry(), QRect(310, 40, kWidth, kHeight));  // the client area
+
+  QFrame* panel = View().Panel();
+  EXPECT_EQ(panel->objectName(), "Panel");
+  EXPECT_EQ(panel->parentWidget(), &View());
+  EXPECT_EQ(panel->geometry(), QRect(0, 0, kWidth, kHeight));
+  EXPECT_EQ(panel->frameShape(), QFrame::Panel);
+  EXPECT_EQ(panel->frameShadow(), QFrame::Raised);
+  EXPECT_EQ(panel->lineWidth(), 1);
+
+  PictureView* image = View().Image();
+  EXPECT_EQ(image->objectName(), "Image");
+  EXPECT_EQ(image->parentWidget(), panel);
+  EXPECT_EQ(image->geometry(), QRect(1, 1, kWidth, kHeight));
+
+  const Canvas& canvas = View().Picture();
+  ASSERT_EQ(canvas.Width(), kWidth);
+  ASSERT_EQ(canvas.Height(), kHeight);
+  EXPECT_TRUE(AllWhite(canvas));
+  // The image control shows the canvas's own memory, not a copy.
+  EXPECT_EQ(image->Picture().constBits(), canvas.Bytes());
+  EXPECT_EQ(image->Picture().format(), QImage::Format_BGR888);
+}
+
+TEST_F(WindowsTest, ControlPanelAtStartUp) {
+  EXPECT_EQ(Panel().objectName(), "Control_Panel");
+  EXPECT_EQ(Panel().windowTitle(), "Control Panel");
+  EXPECT_TRUE(Panel().isVisible());
+  EXPECT_EQ(Panel().pos(), QPoint(0, 39));
+
+  const struct {
+    const char* name;
+    const char* kind;
+    const char* text;
+    QRect geometry;
+  } controls[] = {
+      {"Start_Button", "QPushButton", "Start", {195, 7, 40, 20}},
+      {"StaticText10", "QLabel", "Projection", {52, 7, 64, 20}},
+      {"StaticText11", "QLabel", "i'  =", {33, 33, 23, 20}},
+      {"StaticText12", "QLabel", "j'  =", {33, 59, 23, 20}},
+      {"StaticText13", "QLabel", "k' =", {33, 85, 24, 20}},
+      {"EditI1", "QLineEdit", "-0.6", {65, 33, 40, 21}},
+      {"EditI2", "QLineEdit", "-0.6", {117, 33, 40, 21}},
+      {"EditJ1", "QLineEdit", "1", {65, 59, 40, 21}},
+      {"EditJ2", "QLineEdit", "0", {117, 59, 40, 21}},
+      {"EditK1", "QLineEdit", "0", {65, 85, 40, 21}},
+      {"EditK2", "QLineEdit", "1", {117, 85, 40, 21}},
+      {"StaticText14", "QLabel", "2D Scale", {215, 33, 59, 20}},
+      {"StaticText15", "QLabel", "x =", {169, 59, 20, 20}},
+      {"StaticText16", "QLabel", "y =", {169, 85, 21, 20}},
+      {"EditX1", "QLineEdit", "-8", {195, 59, 40, 21}},
+      {"EditX2", "QLineEdit", "8", {247, 59, 40, 21}},
+      {"EditY1", "QLineEdit", "-5", {195, 85, 40, 21}},
+      {"EditY2", "QLineEdit", "5", {247, 85, 40, 21}},
+      {"Exit_Button", "QPushButton", "Exit", {247, 7, 40, 20}},
+      {"StaticText1", "QLabel", "Boundary of Par", {189, 117, 100, 20}},
+      {"EditR1", "QLineEdit", "0", {195, 143, 40, 21}},
+      {"EditR2", "QLineEdit", "6.28", {247, 143, 40, 21}},
+      {"EditS1", "QLineEdit", "3.14", {195, 169, 40, 21}},
+      {"EditS2", "QLineEdit", "6.28", {247, 169, 40, 21}},
+      {"StaticText2", "QLabel", "r=", {169, 143, 15, 20}},
+      {"StaticText3", "QLabel", "s=", {169, 169, 18, 20}},
+      {"StaticText4", "QLabel", "x(r,s)=", {7, 117, 39, 20}},
+      {"EditRovX", "QLineEdit", "sin(r)*(4+2*cos(s))", {52, 117, 105, 21}},
+      {"EditRovY", "QLineEdit", "cos(r)*(4+2*cos(s))", {52, 143, 105, 21}},
+      {"EditRovZ", "QLineEdit", "2*sin(s)", {52, 169, 105, 21}},
+      {"StaticText5", "QLabel", "y(r,s)=", {7, 143, 40, 20}},
+      {"StaticText6", "QLabel", "z(r,s)=", {7, 169, 39, 20}},
+  };
+  for (const auto& c : controls) {
+    SCOPED_TRACE(c.name);
+    auto* control = Panel().findChild<QWidget*>(QString::fromLatin1(c.name));
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->parentWidget(), &Panel());
+    EXPECT_STREQ(control->metaObject()->className(), c.kind);
+    EXPECT_EQ(control->geometry(), c.geometry);
+    EXPECT_TRUE(control->isVisible());
+    QString text;
+    if (auto* button = qobject_cast<QPushButton*>(control)) text = button->text();
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+      text = label->text();
+      EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) text = edit->text();
+    EXPECT_EQ(text, QString::fromLatin1(c.text));
+  }
+  EXPECT_EQ(Panel().findChildren<QWidget*>().size(), std::size(controls));
+  EXPECT_EQ(Panel().ReadTexts().numeric, DefaultPanelTexts().numeric);
+}
+
+TEST_F(WindowsTest, TabMovesThroughButtonsAndEditsInOrder) {
+  const char* const order[] = {
+      "Start_Button", "EditI1", "EditI2",   "EditJ1",   "EditJ2",      "EditK1",      "EditK2",
+      "EditX1",       "EditX2", "EditY1",   "EditY2",   "Exit_Button", "EditR1",      "EditR2",
+      "EditS1",       "EditS2", "EditRovX", "EditRovY", "EditRovZ",    "Start_Button"};
+  Panel().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Panel()));
+  // The first control in tab order has the focus when the panel opens.
+  EXPECT_EQ(QApplication::focusWidget(), Panel().StartButton());
+  for (const char* name : order) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(name));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+}
+
+TEST_F(WindowsTest, EveryCaptionFitsItsControl) {
+  for (QLabel* label : Panel().findChildren<QLabel*>()) {
+    SCOPED_TRACE(label->objectName().toStdString());
+    const QFontMetrics metrics(label->font());
+    EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width());
+    EXPECT_LE(metrics.height(), label->height());
+    EXPECT_LE(label->font().pixelSize(), 15);
+  }
+  for (QPushButton* button : Panel().findChildren<QPushButton*>()) {
+    SCOPED_TRACE(button->objectName().toStdString());
+    EXPECT_EQ(button->font().pixelSize(), 10);
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect contents =
+        button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    const QFontMetrics metrics(button->font());
+    EXPECT_LE(metrics.horizontalAdvance(button->text()), contents.width());
+    EXPECT_LE(metrics.height(), contents.height());
+  }
+  for (QLineEdit* edit : Panel().findChildren<QLineEdit*>()) {
+    SCOPED_TRACE(edit->objectName().toStdString());
+    EXPECT_EQ(edit->font().pixelSize(), 10);
+    // The frame and the edit's own margin of 2 pixels on each side.
+    const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    const QFontMetrics metrics(edit->font());
+    EXPECT_LE(metrics.horizontalAdvance(edit->text()), edit->width() - 2 * frame - 4);
+  }
+}
+
+TEST_F(WindowsTest, StartDrawsThePictureOfTheRunWithoutWindows) {
+  ClickStart();
+  EXPECT_FALSE(Panel().RunInProgress());
+  const auto expected = RunWithoutWindows(DefaultPanelTexts());
+  ASSERT_EQ(expected->result.outcome, RunOutcome::kComplete);
+  EXPECT_FALSE(AllWhite(expected->canvas));
+  EXPECT_EQ(DifferentPixels(View().Picture(), expected->canvas), 0);
+  EXPECT_EQ(curves_.curves.size(), 81u);
+  EXPECT_TRUE(boxes_.Seen().empty());
+  EXPECT_TRUE(View().isVisible());
+  const ViewState& state = View().State();
+  EXPECT_EQ(state.VarR, expected->state.VarR);
+  EXPECT_EQ(state.VarS, expected->state.VarS);
+  EXPECT_EQ(state.DR, expected->state.DR);
+  EXPECT_EQ(state.ScaleX, expected->state.ScaleX);
+  EXPECT_EQ(state.OffsetY, expected->state.OffsetY);
+
+  // What the image control paints is the canvas.
+  const QImage shown = View().Image()->grab().toImage().convertToFormat(QImage::Format_BGR888);
+  ASSERT_EQ(shown.size(), QSize(kWidth, kHeight));
+  int different_rows = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    different_rows += std::memcmp(shown.constScanLine(y), View().Picture().Row(y), 3 * kWidth) != 0;
+  }
+  EXPECT_EQ(different_rows, 0);
+}
+
+TEST_F(WindowsTest, StartUsesTheEditedTexts) {
+  Edit("EditX2")->setText(QStringLiteral(" 12 "));
+  Edit("EditRovZ")->setText(QStringLiteral("SIN(S)"));
+  PanelTexts texts = WithText(DefaultPanelTexts(), NumericField::X2, " 12 ");
+  texts.z = "SIN(S)";
+  ClickStart();
+  const auto expected = RunWithoutWindows(texts);
+  EXPECT_EQ(DifferentPixels(View().Picture(), expected->canvas), 0);
+  EXPECT_TRUE(boxes_.Seen().empty());
+}
+
+TEST(WindowBoxes, EachFailureShowsItsBox) {
+  const struct {
+    const char* edit;
+    QString text;
+    QString title;
+    QString message;
+  } cases[] = {
+      {"EditRovX", QStringLiteral("sin("), "Error", "Chybny vyraz"},
+      {"EditRovZ", QStringLiteral("2*s\u00EDn(s)"), "Error", "Chybny vyraz"},
+      {"EditRovY", QStringLiteral("1/(r-r)"), "Error", QStringLiteral("D\u011Blen\u00ED nulou")},
+      {"EditRovX", QStringLiteral("ln(r-r)"), "Error",
+       QStringLiteral("Nep\u0159\u00EDpustn\u00FD argument logaritmu")},
+      {"EditS2", QStringLiteral("abc"), "Error", "Chybne cislo"},
+      {"EditR1", QStringLiteral("1e39"), "parsurf", "Floating point overflow."},
+      {"EditX2", QStringLiteral("-8"), "parsurf", "Floating point division by zero."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message.toStdString());
+    ModalBoxCloser boxes;
+    TControl_Panel panel;
+    panel.show();
+    QLineEdit* edit = panel.findChild<QLineEdit*>(QString::fromLatin1(c.edit));
+    const QString original = edit->text();
+    edit->setText(c.text);
+    panel.StartButton()->click();
+    ASSERT_EQ(boxes.Seen().size(), 1u);
+    const BoxSeen& box = boxes.Seen().front();
+    EXPECT_EQ(box.title, c.title);
+    EXPECT_EQ(box.text, c.message);
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(box.buttons, QStringList{"OK"});
+    // Each of these ends the run before anything is drawn.
+    EXPECT_TRUE(AllWhite(panel.Draw3D()->Picture()));
+    EXPECT_FALSE(panel.RunInProgress());
+    // The program goes on: the next Start draws.
+    edit->setText(original);
+    panel.StartButton()->click();
+    EXPECT_EQ(boxes.Seen().size(), 1u);
+    EXPECT_FALSE(AllWhite(panel.Draw3D()->Picture()));
+  }
+}
+
+TEST_F(WindowsTest, FieldThatIsNotANumberGetsTheFocusWithItsTextSelected) {
+  ClickStart();
+  const auto before = RunWithoutWindows(DefaultPanelTexts());
+  Edit("EditS2")->setText(QStringLiteral("6,28x"));
+  Edit("EditR1")->setText(QStringLiteral("0.5"));
+  ClickStart();
+  ASSERT_EQ(boxes_.Seen().size(), 1u);
+  EXPECT_EQ(boxes_.Seen().front().text, "Chybne cislo");
+  EXPECT_EQ(Panel().focusWidget(), Edit("EditS2"));
+  EXPECT_EQ(Edit("EditS2")->selectedText(), "6,28x");
+  // Nothing changed: the picture and the state are those of the first run.
+  EXPECT_EQ(DifferentPixels(View().Picture(), before->canvas), 0);
+  EXPECT_EQ(View().State().R1, before->state.R1);
+}
+
+TEST_F(WindowsTest, StartDuringARunRestartsWithTheNewTexts) {
+  AfterCurve(3, [this] {
+    Edit("EditX2")->setText(QStringLiteral("10"));
+    Edit("EditRovZ")->setText(QStringLiteral("sin(s)"));
+    QTest::mouseClick(Panel().StartButton(), Qt::LeftButton);
+  });
+  ClickStart();
+  PanelTexts texts = WithText(DefaultPanelTexts(), NumericField::X2, "10");
+  texts.z = "sin(s)";
+  const auto expected = RunWithoutWindows(texts);
+  // The first run stopped after its third curve; the second drew alone.
+  EXPECT_EQ(curves_.curves.size(), 3u + 81u);
+  EXPECT_EQ(DifferentPixels(View().Picture(), expected->canvas), 0);
+  EXPECT_FALSE(Panel().RunInProgress());
+  EXPECT_TRUE(boxes_.Seen().empty());
+}
+
+TEST_F(WindowsTest, ExitDuringARunEndsTheProgramWithoutAnotherCurve) {
+  AfterCurve(2, [this] { QTest::mouseClick(Panel().ExitButton(), Qt::LeftButton); });
+  EXPECT_EQ(RunEventLoop([this] { ClickStart(); }), 0);
+  EXPECT_EQ(curves_.curves.size(), 2u);
+  EXPECT_FALSE(View().isVisible());
+  EXPECT_FALSE(Panel().RunInProgress());
+  EXPECT_TRUE(boxes_.Seen().empty());
+  const auto expected = RunWithoutWindows(DefaultPanelTexts(), 2);
+  EXPECT_EQ(DifferentPixels(View().Picture(), expected->canvas), 0);
+  // No run starts once the program is ending.
+  Panel().StartButton()->click();
+  EXPECT_EQ(curves_.curves.size(), 2u);
+}
+
+TEST_F(WindowsTest, ExitBetweenRunsEndsTheProgram) {
+  EXPECT_EQ(RunEventLoop([this] { Panel().ExitButton()->click(); }), 0);
+  EXPECT_FALSE(View().isVisible());
+  EXPECT_TRUE(AllWhite(View().Picture()));
+}
+
+TEST_F(WindowsTest, ClosingTheViewWindowEndsTheProgram) {
+  EXPECT_EQ(RunEventLoop([this] { View().close(); }), 0);
+  EXPECT_FALSE(View().isVisible());
+}
+
+TEST_F(WindowsTest, ClosingTheViewWindowDuringARunStopsIt) {
+  AfterCurve(1, [this] { View().close(); });
+  EXPECT_EQ(RunEventLoop([this] { ClickStart(); }), 0);
+  EXPECT_EQ(curves_.curves.size(), 1u);
+  EXPECT_FALSE(View().isVisible());
+  EXPECT_TRUE(boxes_.Seen().empty());
+}
+
+TEST_F(WindowsTest, ClosingTheControlPanelDuringARunOnlyHidesIt) {
+  AfterCurve(1, [this] { Panel().close(); });
+  ClickStart();
+  EXPECT_FALSE(Panel().isVisible());
+  EXPECT_TRUE(View().isVisible());
+  // The run goes on to its end.
+  EXPECT_EQ(curves_.curves.size(), 81u);
+  const auto expected = RunWithoutWindows(DefaultPanelTexts());
+  EXPECT_EQ(DifferentPixels(View().Picture(), expected->canvas), 0);
+  // The program goes on: the view window's close still ends it.
+  EXPECT_EQ(RunEventLoop([this] { View().close(); }), 0);
+}
+
+TEST_F(WindowsTest, ContextMenuSavesThePictureAndShowsTheControlPanel) {
+  const QList<QAction*> actions = View().actions();
+  ASSERT_EQ(actions.size(), 2);
+  EXPECT_EQ(View().contextMenuPolicy(), Qt::ActionsContextMenu);
+  EXPECT_EQ(actions[0]->text(), "Save picture...");
+  EXPECT_EQ(actions[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+  EXPECT_EQ(actions[1]->text(), "Control panel");
+
+  Panel().close();
+  ASSERT_FALSE(Panel().isVisible());
+  actions[1]->trigger();
+  EXPECT_TRUE(Panel().isVisible());
+
+  ClickStart();
+  QTemporaryDir directory;
+  ASSERT_TRUE(directory.isValid());
+  const QString path = directory.filePath(QStringLiteral("surface.png"));
+  ASSERT_TRUE(View().SavePicture(path));
+  const QImage saved = QImage(path).convertToFormat(QImage::Format_BGR888);
+  ASSERT_EQ(saved.size(), QSize(kWidth, kHeight));
+  for (int y = 0; y < kHeight; ++y) {
+    ASSERT_EQ(std::memcmp(saved.constScanLine(y), View().Picture().Row(y), 3 * kWidth), 0)
+        << "row " << y;
+  }
+  EXPECT_FALSE(View().SavePicture(directory.filePath(QStringLiteral("missing/x.png"))));
+}
+
+}  // namespace
+}  // namespace parsurf

@@ -1,0 +1,76 @@
+// TDraw3D: the view window. It owns the view state and the canvas for the
+// life of the program and shows the canvas in its image control.
+//
+// The image control (PictureView, object name "Image") paints a QImage laid
+// over the canvas's own bytes, so a repaint never copies the picture. The
+// window never draws on the canvas itself; the run does. Closing the window
+// emits closed() (the program then ends); its context menu saves the picture
+// as PNG or asks for the control panel again.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <cstdint>
+
+#include "plot/view_state.h"
+#include "render/canvas.h"
+
+class QFrame;
+
+namespace parsurf {
+
+class PictureView : public QWidget {
+ public:
+  explicit PictureView(QWidget* parent);
+
+  // Shows the canvas's pixels from now on, reading its memory at every
+  // paint. The canvas must keep its size while it is shown.
+  void ShowCanvas(const Canvas& canvas);
+  const QImage& Picture() const { return image_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QImage image_;
+};
+
+class TDraw3D : public QWidget {
+  Q_OBJECT
+
+ public:
+  TDraw3D();
+
+  ViewState& State() { return state_; }
+  Canvas& Picture() { return canvas_; }
+  const Canvas& Picture() const { return canvas_; }
+  QFrame* Panel() const { return panel_; }
+  PictureView* Image() const { return image_; }
+
+  // Gives the panel, the image control and the canvas width x height pixels
+  // (the image control stays at (1, 1) inside the panel). The canvas's
+  // pixels are zero until filled.
+  void SetupCanvas(std::int32_t width, std::int32_t height);
+
+  // Writes the whole canvas to a PNG file; false when it cannot be written.
+  bool SavePicture(const QString& path) const;
+
+ signals:
+  // The user closed the window.
+  void closed();
+  // The user asked for the control panel from the context menu.
+  void controlPanelRequested();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void SavePictureAs();
+
+  ViewState state_;
+  Canvas canvas_;
+  QFrame* panel_ = nullptr;
+  PictureView* image_ = nullptr;
+};
+
+}  // namespace parsurf

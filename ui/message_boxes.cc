@@ -1,0 +1,36 @@
+#include "ui/message_boxes.h"
+
+#include <QMessageBox>
+#include <QString>
+
+namespace parsurf {
+namespace {
+
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void ShowCriticalBox(QWidget* parent, std::string_view title, std::string_view text) {
+  QMessageBox box(QMessageBox::Critical, FromUtf8(title), FromUtf8(text), QMessageBox::Ok, parent);
+  box.exec();
+}
+
+}  // namespace
+
+std::string FaultText(std::string_view text) {
+  std::string shown(text);
+  // Compared as bytes: the last byte of any non-ASCII UTF-8 character also
+  // sorts after ".".
+  if (!shown.empty() && static_cast<unsigned char>(shown.back()) > '.') shown.push_back('.');
+  return shown;
+}
+
+void ShowErrorBox(QWidget* parent, std::string_view message) {
+  ShowCriticalBox(parent, "Error", message);
+}
+
+void ShowFaultBox(QWidget* parent, std::string_view text) {
+  ShowCriticalBox(parent, kApplicationTitle, FaultText(text));
+}
+
+}  // namespace parsurf
