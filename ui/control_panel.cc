@@ -124,6 +124,9 @@ class TControl_Panel::WindowHost final : public PlotHost {
   void RepaintPicture() override { panel_.draw3d_->Image()->repaint(); }
   void ProcessPendingEvents() override { QCoreApplication::processEvents(); }
   void ShowError(std::string_view message) override {
+    // The box's own event loop then shows the canvas as the run left it
+    // (white, when the first point fails).
+    panel_.draw3d_->Image()->update();
     // Once the program is ending, the event loop no longer runs a box.
     if (!panel_.ending_) ShowErrorBox(&panel_, message);
   }
@@ -232,6 +235,13 @@ void TControl_Panel::Plocha() {
 
 void TControl_Panel::RunOnce() {
   WindowHost host(*this);
+  // A run that ends early may have changed the canvas since its last repaint
+  // (a fault right after painting it white): the picture is brought up to
+  // date before any box, and after the run.
+  auto show_fault = [this](const char* text) {
+    draw3d_->Image()->update();
+    if (!ending_) ShowFaultBox(this, text);
+  };
   try {
     const RunResult result =
         RunSurfacePlot(draw3d_->State(), draw3d_->Picture(), ReadTexts(), host, observer_);
@@ -239,13 +249,11 @@ void TControl_Panel::RunOnce() {
       FocusField(*result.badField);
     }
   } catch (const EMathError& fault) {
-    if (!ending_) ShowFaultBox(this, fault.what());
+    show_fault(fault.what());
   } catch (const std::exception& failure) {
     // Nothing else is expected; it must not reach the event loop either.
-    if (!ending_) ShowFaultBox(this, failure.what());
+    show_fault(failure.what());
   }
-  // A run that ended early may have changed the canvas since its last
-  // repaint (a fault after painting it white).
   draw3d_->Image()->update();
 }
 

@@ -11,7 +11,10 @@ QString FromUtf8(std::string_view text) {
 }
 
 void ShowCriticalBox(QWidget* parent, std::string_view title, std::string_view text) {
-  QMessageBox box(QMessageBox::Critical, FromUtf8(title), FromUtf8(text), QMessageBox::Ok, parent);
+  QMessageBox box(QMessageBox::Critical, FromUtf8(title), FromUtf8(text), QMessageBox::NoButton,
+                  parent);
+  // A plain "OK": the standard button would carry a style's icon.
+  box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   box.exec();
 }
 
