@@ -24,6 +24,36 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# `make bench`: a Release build with the benchmarks; runs parsurf_bench (three
+# interleaved repetitions; the table keeps the fastest of each) and
+# prints its comparison table (BENCH_ARGS passes flags, e.g.
+# BENCH_ARGS=--benchmark_filter=eval), then times a run in the windows
+# offscreen when the UI is built.
+BENCH_BUILD ?= build-bench
+BENCH_ARGS ?= --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true
+bench: deps
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DPARSURF_BUILD_BENCH=ON $(CMAKE_FLAGS)
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target parsurf_bench
+	./$(BENCH_BUILD)/parsurf_bench $(BENCH_ARGS)
+	if cmake --build $(BENCH_BUILD) --target help | grep window_run_timing >/dev/null; then \
+	  cmake --build $(BENCH_BUILD) -j $(JOBS) --target window_run_timing && \
+	  QT_QPA_PLATFORM=offscreen ./$(BENCH_BUILD)/window_run_timing; fi
+
+# `make fuzz`: libFuzzer targets built with clang in fuzz-out/, each run for
+# FUZZ_SECONDS on its seed corpus.
+FUZZ_SECONDS ?= 60
+fuzz:
+	./scripts/install-deps.sh --fuzz
+	./scripts/fuzz.sh fuzz-out $(FUZZ_SECONDS)
+
+# `make sanitize`: every test under AddressSanitizer and UBSan, without the
+# windows. Warnings are the business of `make test`: GCC's sanitizer builds
+# give false positives, so -Werror stays off here.
+sanitize: deps
+	cmake -S . -B build-asan -DPARSURF_SANITIZE=ON -DPARSURF_BUILD_UI=OFF $(CMAKE_FLAGS) -DPARSURF_WERROR=OFF
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cc')
 

@@ -1,0 +1,124 @@
+// A whole run without windows on a 60 x 50 canvas. The input is text: its
+// lines replace the panel's seventeen texts in order (I1 ... S2, then x, y,
+// z); a line of only "=" and every missing line keep the default. Faults
+// (EMathError) are allowed outcomes. Checks: curves have 1 to 801 points, a
+// field that is not a number changes nothing, the canvas keeps its padding
+// and holds only white and red, and a second run gives the same picture.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/fuzz_checks.h"
+#include "numeric/fp_faults.h"
+#include "plot/panel_texts.h"
+#include "plot/plot_host.h"
+#include "plot/surface_plot_run.h"
+#include "render/canvas.h"
+
+using namespace parsurf;
+using parsurf::fuzz::Check;
+
+namespace {
+
+class NullHost : public PlotHost {
+ public:
+  void ShowViewWindow() override {}
+  void RepaintPicture() override {}
+  void ProcessPendingEvents() override {}
+  void ShowError(std::string_view message) override {
+    Check(!message.empty(), "an empty message shown");
+  }
+  bool StopRequested() override { return false; }
+};
+
+class CurveCheck : public CurveObserver {
+ public:
+  void CurveDrawn(char family, int points) override {
+    Check(family == 'r' || family == 's', "curve family");
+    Check(points >= 1 && points <= static_cast<int>(kCurvePointCapacity), "curve size");
+  }
+};
+
+PanelTexts TextsFrom(std::string_view input) {
+  PanelTexts texts = DefaultPanelTexts();
+  std::vector<std::string*> slots;
+  for (std::string& text : texts.numeric) slots.push_back(&text);
+  slots.push_back(&texts.x);
+  slots.push_back(&texts.y);
+  slots.push_back(&texts.z);
+  std::size_t index = 0;
+  while (!input.empty() && index < slots.size()) {
+    const std::size_t end = input.find('\n');
+    const std::string_view line = input.substr(0, end);
+    if (line != "=") *slots[index] = std::string(line);
+    ++index;
+    if (end == std::string_view::npos) break;
+    input.remove_prefix(end + 1);
+  }
+  return texts;
+}
+
+std::vector<std::uint8_t> Pixels(const Canvas& canvas) {
+  return {canvas.Bytes(),
+          canvas.Bytes() + canvas.Stride() * static_cast<std::size_t>(canvas.Height())};
+}
+
+// The fields a run stores, as bytes; the view state has no other members
+// that ReadInputs may touch.
+std::vector<double> Fields(const ViewState& s) {
+  return {s.ScaleX, s.ScaleY, s.OffsetX, s.OffsetY, s.I1, s.I2, s.J1, s.J2, s.K1, s.K2,   s.X1,
+          s.X2,     s.Y1,     s.Y2,      s.R1,      s.R2, s.S1, s.S2, s.DR, s.DS, s.VarR, s.VarS};
+}
+
+bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+struct Ending {
+  bool fault = false;
+  RunResult result;
+};
+
+Ending Run(ViewState& state, Canvas& canvas, const PanelTexts& texts) {
+  NullHost host;
+  CurveCheck curves;
+  try {
+    return Ending{false, RunSurfacePlot(state, canvas, texts, host, &curves)};
+  } catch (const EMathError&) {
+    return Ending{true, {}};
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const PanelTexts texts = TextsFrom(std::string_view(reinterpret_cast<const char*>(data), size));
+  Canvas canvas;
+  SetupCanvas(canvas, 60, 50);
+  FillCanvas(canvas, 255, 255, 255);
+  fuzz::MarkPadding(canvas);
+  ViewState state{};
+
+  const std::vector<double> before = Fields(state);
+  const Ending first = Run(state, canvas, texts);
+  if (!first.fault && first.result.outcome == RunOutcome::kBadField) {
+    Check(first.result.badField.has_value(), "a bad field not named");
+    Check(SameBits(Fields(state), before), "a bad field changed the view state");
+  }
+  static constexpr std::uint8_t kWhite[3] = {255, 255, 255};
+  static constexpr std::uint8_t kRed[3] = {0, 0, 255};
+  fuzz::CheckPadding(canvas);
+  fuzz::CheckTwoColours(canvas, kWhite, kRed);
+
+  // The run reads every input anew, so the state the first one left behind
+  // must not change what the second one draws.
+  const std::vector<std::uint8_t> picture = Pixels(canvas);
+  const Ending second = Run(state, canvas, texts);
+  Check(second.fault == first.fault, "a second run ended differently");
+  if (!first.fault) Check(second.result.outcome == first.result.outcome, "a second run's outcome");
+  Check(Pixels(canvas) == picture, "a second run drew a different picture");
+  return 0;
+}
