@@ -43,7 +43,7 @@ class TimingHost : public parsurf::PlotHost {
   }
   void RepaintPicture() override {
     const Clock::time_point start = Clock::now();
-    view_.Image()->repaint();
+    view_.RepaintChangedPicture();
     repaints.push_back(MicrosecondsSince(start));
   }
   void ProcessPendingEvents() override {

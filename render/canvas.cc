@@ -5,6 +5,24 @@
 
 namespace parsurf {
 
+PixelRect Canvas::TakeChangedRect() {
+  const PixelRect taken = changed_;
+  changed_ = PixelRect{};
+  return taken.Empty() ? PixelRect{} : taken;
+}
+
+void Canvas::MarkChanged(std::int32_t left, std::int32_t top, std::int32_t right,
+                         std::int32_t bottom) {
+  if (changed_.Empty()) {
+    changed_ = {left, top, right + 1, bottom + 1};
+    return;
+  }
+  changed_.Left = std::min(changed_.Left, left);
+  changed_.Top = std::min(changed_.Top, top);
+  changed_.Right = std::max(changed_.Right, right + 1);
+  changed_.Bottom = std::max(changed_.Bottom, bottom + 1);
+}
+
 void SetupCanvas(Canvas& canvas, std::int32_t width, std::int32_t height) {
   const std::int32_t w = std::max<std::int32_t>(width, 0);
   const std::int32_t h = std::max<std::int32_t>(height, 0);
@@ -15,17 +33,21 @@ void SetupCanvas(Canvas& canvas, std::int32_t width, std::int32_t height) {
   canvas.width_ = 0;
   canvas.height_ = 0;
   canvas.stride_ = 0;
+  canvas.changed_ = PixelRect{};
   canvas.bytes_.clear();
   canvas.bytes_.assign(stride * static_cast<std::size_t>(h), 0);
   canvas.width_ = w;
   canvas.height_ = h;
   canvas.stride_ = stride;
+  // Every pixel is new (zero).
+  canvas.MarkWhole();
 }
 
 void FillCanvas(Canvas& canvas, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
   const std::int32_t height = canvas.Height();
   const std::int32_t width = canvas.Width();
   if (height <= 0 || width <= 0) return;
+  canvas.MarkWhole();
   const std::size_t row_bytes = 3 * static_cast<std::size_t>(width);
 
   // Paint the first row pixel by pixel (doubling the painted prefix), then
@@ -97,6 +119,7 @@ void DrawPixelLine(Canvas& canvas, PixelPoint p, PixelPoint q, std::uint8_t red,
   const std::int32_t dy = end.Y - start.Y;  // positive runs down the picture
   const Colour colour{blue, green, red};
   const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(canvas.Stride());
+  canvas.MarkChanged(x1, std::min(y1, end.Y), end.X, std::max(y1, end.Y));
 
   std::uint8_t* pixel = canvas.Row(y1) + 3 * static_cast<std::ptrdiff_t>(x1);
   SetPixel(pixel, colour);

@@ -10,6 +10,7 @@
 // Colours are handed in as red, green, blue. Nothing here allocates after
 // SetupCanvas, throws (except std::bad_alloc from SetupCanvas), or reads or
 // writes outside the block.
+// The verbs widen a changed rectangle that TakeChangedRect hands to a viewer.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +22,17 @@ namespace parsurf {
 struct PixelPoint {
   std::int32_t X = 0;
   std::int32_t Y = 0;
+};
+
+// A rectangle of pixels: columns Left .. Right - 1, rows Top .. Bottom - 1.
+struct PixelRect {
+  std::int32_t Left = 0;
+  std::int32_t Top = 0;
+  std::int32_t Right = 0;
+  std::int32_t Bottom = 0;
+
+  bool Empty() const { return Right <= Left || Bottom <= Top; }
+  bool operator==(const PixelRect&) const = default;
 };
 
 class Canvas {
@@ -38,12 +50,26 @@ class Canvas {
     return bytes_.data() + static_cast<std::size_t>(y) * stride_;
   }
 
+  // The smallest rectangle that holds every pixel SetupCanvas, FillCanvas and
+  // DrawPixelLine have written since the last call (an empty rectangle when
+  // none), and forgets it. Writes through Bytes() or Row() are not seen.
+  PixelRect TakeChangedRect();
+
  private:
   friend void SetupCanvas(Canvas& canvas, std::int32_t width, std::int32_t height);
+  friend void FillCanvas(Canvas& canvas, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+  friend void DrawPixelLine(Canvas& canvas, PixelPoint p, PixelPoint q, std::uint8_t red,
+                            std::uint8_t green, std::uint8_t blue);
+  void MarkWhole() { changed_ = {0, 0, width_, height_}; }
+  // Adds the rectangle with these corners, both inside the canvas and
+  // included; the changed rectangle then grows by a few comparisons.
+  void MarkChanged(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
+
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
   std::size_t stride_ = 0;
   std::vector<std::uint8_t> bytes_;
+  PixelRect changed_;
 };
 
 // Gives the canvas width x height pixels (a negative size counts as 0). The

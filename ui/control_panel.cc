@@ -121,7 +121,7 @@ class TControl_Panel::WindowHost final : public PlotHost {
     panel_.draw3d_->show();
     panel_.draw3d_->raise();
   }
-  void RepaintPicture() override { panel_.draw3d_->Image()->repaint(); }
+  void RepaintPicture() override { panel_.draw3d_->RepaintChangedPicture(); }
   void ProcessPendingEvents() override { QCoreApplication::processEvents(); }
   void ShowError(std::string_view message) override {
     // The box's own event loop then shows the canvas as the run left it

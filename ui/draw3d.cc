@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QPainter>
 #include <QPalette>
+#include <QRect>
 
 #include "ui/message_boxes.h"
 
@@ -77,6 +78,14 @@ void TDraw3D::SetupCanvas(std::int32_t width, std::int32_t height) {
   panel_->resize(canvas_.Width(), canvas_.Height());
   image_->resize(canvas_.Width(), canvas_.Height());
   image_->ShowCanvas(canvas_);
+}
+
+void TDraw3D::RepaintChangedPicture() {
+  const PixelRect changed = canvas_.TakeChangedRect();
+  if (changed.Empty()) return;
+  // Canvas pixel (x, y) is the image control's point (x, y).
+  image_->repaint(
+      QRect(changed.Left, changed.Top, changed.Right - changed.Left, changed.Bottom - changed.Top));
 }
 
 bool TDraw3D::SavePicture(const QString& path) const {

@@ -52,6 +52,11 @@ class TDraw3D : public QWidget {
   // pixels are zero until filled.
   void SetupCanvas(std::int32_t width, std::int32_t height);
 
+  // Repaints at once the part of the image control that the canvas's verbs
+  // changed since the last call (nothing when none changed). Other paths
+  // that show the canvas update the whole image control.
+  void RepaintChangedPicture();
+
   // Writes the whole canvas to a PNG file; false when it cannot be written.
   bool SavePicture(const QString& path) const;
 
