@@ -31,6 +31,10 @@ double AllFunctions(double r, double s) {
          6.0 - r * r + std::pow(s, 0.5);
 }
 
+double Arithmetic(double r, double s) {
+  return (r * s - r / 4) * (r + s) - (r - s) * (s * 0.5 + 1) + r * r * s / (1 + s * s);
+}
+
 // 102 program items; every part of it also reads as muparser syntax once
 // arctan is spelt atan.
 constexpr std::string_view kLongParsurf =
@@ -42,7 +46,7 @@ constexpr std::string_view kLongMuparser =
     "+exp(-r/4)*sin(3*s)+atan(r-s)*0.25-(r*s-1)/(s*s+1)+ln(1+r*r)*cos(s/2)"
     "+sqr(sin(r+s))-2*r*s/(r+s+1)+cos(r*s)*0.1";
 
-const std::array<ExpressionCase, 5> kCases = {{
+const std::array<ExpressionCase, 6> kCases = {{
     {"torus_x", "sin(r)*(4+2*cos(s))", "sin(r)*(4+2*cos(s))", TorusX},
     {"torus_y", "cos(r)*(4+2*cos(s))", "cos(r)*(4+2*cos(s))", TorusY},
     {"torus_z", "2*sin(s)", "2*sin(s)", TorusZ},
@@ -53,6 +57,8 @@ const std::array<ExpressionCase, 5> kCases = {{
      "sin(r)+cos(s)+tan(r/8)+asin(s/8)+acos(r/8)+atan(s)+exp(r/4)+ln(s)+sqr(r)+sqrt(s)"
      "+abs(r-s)+fa(3)-r^2+s^0.5",
      AllFunctions},
+    {"arithmetic", "(r*s-r/4)*(r+s)-(r-s)*(s*0.5+1)+r*r*s/(1+s*s)",
+     "(r*s-r/4)*(r+s)-(r-s)*(s*0.5+1)+r*r*s/(1+s*s)", Arithmetic},
 }};
 
 }  // namespace

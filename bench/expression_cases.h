@@ -24,8 +24,9 @@ struct ExpressionCase {
   double (*native)(double r, double s);
 };
 
-// torus_x, torus_y, torus_z (the defaults), long (about 100 items) and
-// all_functions (every function of the language once).
+// torus_x, torus_y, torus_z (the defaults), long (about 100 items),
+// all_functions (every function of the language once) and arithmetic (only
+// + - * / on r and s, where the extended-precision arithmetic shows).
 std::span<const ExpressionCase> ExpressionCases();
 
 // A sum of sin(r)*cos(s) terms with exactly `items` program items, scaled so

@@ -1,5 +1,7 @@
 #include "expr/evaluate_postfix.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -9,6 +11,7 @@
 #include <string_view>
 
 #include "expr/messages.h"
+#include "expr/stored_arithmetic.h"
 #include "numeric/extended.h"
 #include "numeric/fp_faults.h"
 #include "numeric/round_int.h"
@@ -16,10 +19,14 @@
 namespace parsurf {
 namespace {
 
-// The extended value nearest to 1e-15. No double lies between it and the
-// double 1e-15 just above it, so for a double v, `v <= kEpsilon` holds
-// exactly when v < 1e-15.
+// The domain checks compare with the extended value nearest to 1e-15,
+// which lies strictly between the double 1e-15 and the double below it. For
+// a double v, `v <= that` is therefore `v < 1e-15`, and `|v| < that` is
+// `|v| < 1e-15`, which the checks below test in plain double arithmetic.
+constexpr double kTiny = 1e-15;
 constexpr Extended kEpsilon = 1e-15L;
+static_assert(std::bit_cast<double>(std::bit_cast<std::uint64_t>(kTiny) - 1) < kEpsilon &&
+              kEpsilon < kTiny);
 
 // From this magnitude on, SIN and COS give 0.
 constexpr double kTrigLimit = 0x1p63;
@@ -29,7 +36,8 @@ constexpr Extended kHalfPi = 1.57079632679489661923132169163975144L;
 // The double nearest to pi/2, which ARCSIN gives at 1.
 constexpr double kHalfPiDouble = 1.5707963267948966;
 
-// A message that ends the evaluation; empty when the item succeeded.
+// A message that ends the evaluation; the fallible items set it and return
+// their argument instead of a value.
 using Message = std::string_view;
 
 double NotInfinite(double value) {
@@ -47,6 +55,15 @@ double PowerStep(double p, double base) {
   return StoreDouble(static_cast<Extended>(p) * base);
 }
 
+// RoundToInt32 for a double. Inside the range, cvtsd2si rounds to nearest
+// with ties to even, as rint does in the default rounding mode, which the
+// program never changes; outside it RoundToInt32 raises EInvalidOp.
+std::int32_t RoundDouble(double v) {
+  if (v >= -2147483648.5 && v < 2147483647.5) [[likely]]
+    return _mm_cvtsd_si32(_mm_set_sd(v));
+  return RoundToInt32(v);
+}
+
 double Sine(double v) {
   return std::fabs(v) >= kTrigLimit ? 0.0 : std::sin(v);
 }
@@ -62,196 +79,250 @@ Extended ArcsinInside(double v) {
   return std::atan(static_cast<double>(quotient));
 }
 
-const double* VariableSlot(const ViewState& state, std::uint8_t kind) {
-  switch (kind) {
-    case 'K':
-      return &state.VarK;
-    case 'N':
-      return &state.VarN;
-    case 'R':
-      return &state.VarR;
-    case 'S':
-      return &state.VarS;
-    case 'T':
-      return &state.VarT;
-    case 'X':
-      return &state.VarX;
-    case 'Y':
-      return &state.VarY;
-    case 'Z':
-      return &state.VarZ;
-    default:
-      return nullptr;
-  }
-}
-
-bool IsBinaryOperator(std::uint8_t kind) {
-  return kind == '+' || kind == '-' || kind == '*' || kind == '/' || kind == '^';
-}
-
 // a^b: 1 for b = 0; an integer b goes to IntegerPower with any base; any
 // other b needs a base of at least 1e-15. Rounding b comes before the base is
 // looked at, so an exponent beyond the 32-bit range raises EInvalidOp.
-Message Power(double a, double b, double& result) {
-  if (b == 0.0) {
-    result = 1.0;
-    return {};
+double Power(double a, double b, Message& message) {
+  if (b == 0.0) return 1.0;
+  const std::int32_t n = RoundDouble(b);
+  if (static_cast<double>(n) == b) return IntegerPower(a, n);
+  if (a < kTiny) {
+    message = messages::kBadPowerBase;
+    return a;
   }
-  const std::int32_t n = RoundToInt32(b);
-  if (static_cast<double>(n) == b) {
-    result = IntegerPower(a, n);
-    return {};
-  }
-  if (a <= kEpsilon) return messages::kBadPowerBase;
-  result = NotInfinite(std::pow(a, b));
-  return {};
+  return NotInfinite(std::pow(a, b));
 }
 
-Message ApplyOperator(std::uint8_t kind, double a, double b, double& result) {
-  const Extended x = a;
-  switch (kind) {
-    case '+':
-      result = StoreDouble(x + b);
-      return {};
-    case '-':
-      result = StoreDouble(x - b);
-      return {};
-    case '*':
-      result = StoreDouble(x * b);
-      return {};
-    case '/':
-      if (std::fabs(b) < kEpsilon) return messages::kDivisionByZero;
-      result = StoreDouble(x / b);
-      return {};
-    case '^':
-      return Power(a, b, result);
-    default:
-      return messages::kMalformedProgram;
-  }
-}
-
-Message FactorialOf(double v, double& result) {
+double FactorialOf(double v, Message& message) {
   // The sign is tested before rounding, so a large negative value gets the
   // message rather than EInvalidOp.
-  if (v < 0.0) return messages::kBadFactorialArgument;
-  const std::int32_t n = RoundToInt32(v);
-  if (static_cast<double>(n) != v) return messages::kBadFactorialArgument;
-  result = Factorial(n);
-  return {};
-}
-
-// Replaces v by the function's value. An unknown kind is a malformed program.
-Message ApplyFunction(std::uint8_t kind, double v, double& result) {
-  switch (kind) {
-    case code::kNegate:
-      result = -v;
-      return {};
-    case code::kSin:
-      result = Sine(v);
-      return {};
-    case code::kCos:
-      result = Cosine(v);
-      return {};
-    case code::kExp:
-      result = NotInfinite(std::exp(v));
-      return {};
-    case code::kLn:
-      if (v <= kEpsilon) return messages::kBadLogArgument;
-      result = std::log(v);
-      return {};
-    case code::kArctan:
-      result = std::atan(v);
-      return {};
-    case code::kTan: {
-      const Extended cosine = Cosine(v);
-      if (std::fabs(cosine) <= kEpsilon) return messages::kUndefinedTangent;
-      result = StoreDouble(Sine(v) / cosine);
-      return {};
-    }
-    case code::kSqr: {
-      const Extended x = v;
-      result = StoreDouble(x * x);
-      return {};
-    }
-    case code::kSqrt:
-      if (v < 0.0) return messages::kNegativeRootArgument;
-      result = static_cast<double>(std::sqrt(static_cast<Extended>(v)));
-      return {};
-    case code::kAbs:
-      result = std::fabs(v);
-      return {};
-    case code::kArcsin:
-      if (std::fabs(v) < 1.0) {
-        result = static_cast<double>(ArcsinInside(v));
-      } else if (v == 1.0) {
-        result = kHalfPiDouble;
-      } else if (v == -1.0) {
-        result = -kHalfPiDouble;
-      } else {
-        return messages::kBadArcsinArgument;
-      }
-      return {};
-    case code::kArccos:
-      if (std::fabs(v) < 1.0) {
-        result = static_cast<double>(kHalfPi - ArcsinInside(v));
-      } else if (v == 1.0) {
-        result = 0.0;
-      } else if (v == -1.0) {
-        result = kPi;
-      } else {
-        return messages::kBadArccosArgument;
-      }
-      return {};
-    case code::kFactorial:
-      return FactorialOf(v, result);
-    default:
-      return messages::kMalformedProgram;
+  if (v < 0.0) {
+    message = messages::kBadFactorialArgument;
+    return v;
   }
+  const std::int32_t n = RoundDouble(v);
+  if (static_cast<double>(n) != v) {
+    message = messages::kBadFactorialArgument;
+    return v;
+  }
+  return Factorial(n);
 }
 
-double Fail(std::string& errorText, Message message) {
+// SIN over COS, both doubles, divided in extended precision and stored once.
+double Tangent(double v, Message& message) {
+  const double cosine = Cosine(v);
+  if (std::fabs(cosine) < kTiny) {
+    message = messages::kUndefinedTangent;
+    return v;
+  }
+  return StoredQuotient(Sine(v), cosine);
+}
+
+double Arcsin(double v, Message& message) {
+  if (std::fabs(v) < 1.0) return static_cast<double>(ArcsinInside(v));
+  if (v == 1.0) return kHalfPiDouble;
+  if (v == -1.0) return -kHalfPiDouble;
+  message = messages::kBadArcsinArgument;
+  return v;
+}
+
+double Arccos(double v, Message& message) {
+  if (std::fabs(v) < 1.0) return static_cast<double>(kHalfPi - ArcsinInside(v));
+  if (v == 1.0) return 0.0;
+  if (v == -1.0) return kPi;
+  message = messages::kBadArccosArgument;
+  return v;
+}
+
+[[gnu::noinline, gnu::cold]] double Fail(std::string& errorText, Message message) {
   errorText = message;
   return 0.0;
+}
+
+[[gnu::noinline, gnu::cold]] double Malformed(std::string& errorText) {
+  return Fail(errorText, messages::kMalformedProgram);
+}
+
+// The evaluation loop. With kEndMarkAhead the caller has checked that the
+// last item is the end mark, so the loop needs no test for the end of the
+// program; otherwise it stops after the last item.
+template <bool kEndMarkAhead>
+double Run(const ViewState& state, const PostfixProgram& program, std::string& errorText) {
+  // The top of the stack lives in `top`, the values under it in
+  // below[1] .. below[height - 1]. A push stores the old top at
+  // below[height]; the first push writes the meaningless initial top to
+  // below[0]. At most kProgramSize items are read and each adds at most one
+  // value, so a push never writes past below[kProgramSize - 1].
+  std::array<double, kProgramSize> below;
+  std::size_t height = 0;
+  double top = 0.0;
+  const auto push = [&](double value) {
+    below[height] = top;
+    top = value;
+    ++height;
+  };
+  // One dispatch per item over every kind. Each operator checks that it
+  // finds its operands before it touches the stack.
+  Message message;
+  const PostfixItem* const end = program.data() + program.size();
+  for (const PostfixItem* next = program.data(); kEndMarkAhead || next != end;) {
+    const PostfixItem& item = *next++;
+    switch (item.Kind) {
+      case code::kEnd:
+        if (height != 1) [[unlikely]]
+          return Malformed(errorText);
+        return top;
+      case code::kNumber:
+        push(item.Value);
+        continue;
+      case 'K':
+        push(state.VarK);
+        continue;
+      case 'N':
+        push(state.VarN);
+        continue;
+      case 'R':
+        push(state.VarR);
+        continue;
+      case 'S':
+        push(state.VarS);
+        continue;
+      case 'T':
+        push(state.VarT);
+        continue;
+      case 'X':
+        push(state.VarX);
+        continue;
+      case 'Y':
+        push(state.VarY);
+        continue;
+      case 'Z':
+        push(state.VarZ);
+        continue;
+      case '+':
+        if (height < 2) [[unlikely]]
+          return Malformed(errorText);
+        --height;
+        top = StoredSum(below[height], top);
+        continue;
+      case '-':
+        if (height < 2) [[unlikely]]
+          return Malformed(errorText);
+        --height;
+        top = StoredDifference(below[height], top);
+        continue;
+      case '*':
+        if (height < 2) [[unlikely]]
+          return Malformed(errorText);
+        --height;
+        top = StoredProduct(below[height], top);
+        continue;
+      case '/':
+        if (height < 2) [[unlikely]]
+          return Malformed(errorText);
+        if (std::fabs(top) < kTiny) [[unlikely]]
+          return Fail(errorText, messages::kDivisionByZero);
+        --height;
+        top = StoredQuotient(below[height], top);
+        continue;
+      case '^':
+        if (height < 2) [[unlikely]]
+          return Malformed(errorText);
+        --height;
+        top = Power(below[height], top, message);
+        break;
+      case code::kNegate:
+        if (height == 0) [[unlikely]]
+          return Malformed(errorText);
+        top = -top;
+        continue;
+      case code::kSin:
+        if (height == 0) [[unlikely]]
+          return Malformed(errorText);
+        top = Sine(top);
+        continue;
+      case code::kCos:
+        if (height == 0) [[unlikely]]
+          return Malformed(errorText);
+        top = Cosine(top);
+        continue;
+      case code::kExp:
+        if (height == 0) [[unlikely]]
+          return Malformed(errorText);
+        top = NotInfinite(std::exp(top));
+        continue;
+      case code::kLn:
+        if (height == 0) [[unlikely]]
+          return Malformed(errorText);
+        if (top < kTiny) [[unlikely]]
+          return Fail(errorText, messages::kBadLogArgument);
+        top = std::log(top);
+        continue;
+      case code::kArctan:
+        if (height == 0) [[unlikely]]
+          return Malformed(errorText);
+        top = std::atan(top);
+        continue;
+      case code::kTan:
+        if (height == 0) [[unlikely]]
+          return Malformed(errorText);
+        top = Tangent(top, message);
+        break;
+      case code::kSqr:
+        if (height == 0) [[unlikely]]
+          return Malformed(errorText);
+        top = StoredProduct(top, top);
+        continue;
+      case code::kSqrt:
+        if (height == 0) [[unlikely]]
+          return Malformed(errorText);
+        if (top < 0.0) [[unlikely]]
+          return Fail(errorText, messages::kNegativeRootArgument);
+        top = static_cast<double>(std::sqrt(static_cast<Extended>(top)));
+        continue;
+      case code::kAbs:
+        if (height == 0) [[unlikely]]
+          return Malformed(errorText);
+        top = std::fabs(top);
+        continue;
+      case code::kArcsin:
+        if (height == 0) [[unlikely]]
+          return Malformed(errorText);
+        top = Arcsin(top, message);
+        break;
+      case code::kArccos:
+        if (height == 0) [[unlikely]]
+          return Malformed(errorText);
+        top = Arccos(top, message);
+        break;
+      case code::kFactorial:
+        if (height == 0) [[unlikely]]
+          return Malformed(errorText);
+        top = FactorialOf(top, message);
+        break;
+      default:
+        return Malformed(errorText);
+    }
+    if (!message.empty()) [[unlikely]]
+      return Fail(errorText, message);
+  }
+  // No end mark within the program.
+  return Malformed(errorText);
 }
 
 }  // namespace
 
 double EvaluatePostfix(const ViewState& state, const PostfixProgram& program,
                        std::string& errorText) {
-  if (errorText == messages::kBadExpression || errorText == messages::kBadNumber) return 0.0;
-  errorText.clear();
-
-  // At most kProgramSize items are read and each adds at most one value, so
-  // the stack cannot overflow.
-  std::array<double, kProgramSize> stack;
-  std::size_t height = 0;
-  for (const PostfixItem& item : program) {
-    const std::uint8_t kind = item.Kind;
-    if (kind == code::kEnd) {
-      if (height != 1) return Fail(errorText, messages::kMalformedProgram);
-      return stack[0];
-    }
-    if (kind == code::kNumber) {
-      stack[height++] = item.Value;
-      continue;
-    }
-    if (const double* slot = VariableSlot(state, kind)) {
-      stack[height++] = *slot;
-      continue;
-    }
-    Message message;
-    if (IsBinaryOperator(kind)) {
-      if (height < 2) return Fail(errorText, messages::kMalformedProgram);
-      const double b = stack[--height];
-      message = ApplyOperator(kind, stack[height - 1], b, stack[height - 1]);
-    } else {
-      if (height < 1) return Fail(errorText, messages::kMalformedProgram);
-      message = ApplyFunction(kind, stack[height - 1], stack[height - 1]);
-    }
-    if (!message.empty()) return Fail(errorText, message);
+  if (!errorText.empty()) [[unlikely]] {
+    if (errorText == messages::kBadExpression || errorText == messages::kBadNumber) return 0.0;
+    errorText.clear();
   }
-  // No end mark within the program.
-  return Fail(errorText, messages::kMalformedProgram);
+  // A compiled program always has the end mark as its last item; then the
+  // loop meets an end mark at the latest there and need not watch the end.
+  if (program.back().Kind == code::kEnd) [[likely]]
+    return Run<true>(state, program, errorText);
+  return Run<false>(state, program, errorText);
 }
 
 double IntegerPower(double base, std::int32_t n) {

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <limits>
+#include <random>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -17,6 +19,7 @@
 #include "expr/postfix.h"
 #include "numeric/fp_faults.h"
 #include "plot/view_state.h"
+#include "tests/expr/plain_evaluator.h"
 
 namespace parsurf {
 namespace {
@@ -567,6 +570,167 @@ TEST(EvaluatePostfixTest, CompiledExpressions) {
         case Fault::kNone:
           FAIL();
           break;
+      }
+    }
+  }
+}
+
+// --- Against the plain evaluator ----------------------------------------------
+
+// What one evaluation ends with: a value, a message or a fault.
+struct Evaluation {
+  Outcome outcome;
+  std::string message;
+  bool operator==(const Evaluation&) const = default;
+};
+
+void PrintTo(const Evaluation& e, std::ostream* os) {
+  PrintTo(e.outcome, os);
+  if (!e.message.empty()) *os << " \"" << e.message << "\"";
+}
+
+template <typename Evaluator>
+Evaluation Evaluate(Evaluator evaluator, const ViewState& state, const PostfixProgram& program) {
+  Evaluation e;
+  e.message = "left over";
+  e.outcome = Capture([&] { return evaluator(state, program, e.message); });
+  return e;
+}
+
+Evaluation Fast(const ViewState& state, const PostfixProgram& program) {
+  return Evaluate(EvaluatePostfix, state, program);
+}
+
+Evaluation Plain(const ViewState& state, const PostfixProgram& program) {
+  return Evaluate(plain::PlainEvaluatePostfix, state, program);
+}
+
+// Random programs of every kind of item, with values that reach the
+// thresholds, the fast and the slow arithmetic, and the faults.
+class ProgramMaker {
+ public:
+  explicit ProgramMaker(std::uint64_t seed) : rng_(seed) {}
+
+  double Value() {
+    static const double kSpecial[] = {0.0,
+                                      -0.0,
+                                      1.0,
+                                      -1.0,
+                                      2.0,
+                                      0.5,
+                                      1e-15,
+                                      kBelowEpsilon,
+                                      -1e-15,
+                                      0x1p63,
+                                      std::nextafter(0x1p63, 0.0),
+                                      2147483647.5,
+                                      -2147483648.5,
+                                      3e9,
+                                      709.0,
+                                      710.0,
+                                      1e155,
+                                      1e300,
+                                      0x1p-1074,
+                                      kHalfPiDouble,
+                                      kPi,
+                                      0x1.a4b2585a60018p+0,
+                                      0x1.0000000000001p-53,
+                                      std::numeric_limits<double>::infinity(),
+                                      std::numeric_limits<double>::quiet_NaN()};
+    switch (rng_() % 8) {
+      case 0:
+        return kSpecial[rng_() % std::size(kSpecial)];
+      case 1:
+        return std::bit_cast<double>(rng_());
+      case 2:
+        return std::ldexp(static_cast<double>(rng_() >> 11), static_cast<int>(rng_() % 120) - 110);
+      default:
+        return static_cast<double>(static_cast<int>(rng_() % 129) - 64) / 4;
+    }
+  }
+
+  PostfixProgram Program() {
+    static constexpr std::string_view kKinds = "$$$$$$RRSSKX+++---***//^";
+    PostfixProgram program{};
+    const std::size_t length = rng_() % 16 == 0 ? kProgramSize : 1 + rng_() % 24;
+    for (std::size_t i = 0; i < length; ++i) {
+      PostfixItem& item = program[i];
+      const std::uint64_t pick = rng_() % 40;
+      if (pick < kKinds.size()) {
+        item.Kind = static_cast<std::uint8_t>(kKinds[pick]);
+      } else if (pick < 38) {
+        item.Kind = static_cast<std::uint8_t>(code::kNegate + rng_() % 13);
+      } else {
+        item.Kind = static_cast<std::uint8_t>(rng_());  // anything, the end mark included
+      }
+      if (item.Kind == code::kNumber) item.Value = Value();
+    }
+    return program;
+  }
+
+  ViewState State() {
+    ViewState state;
+    state.VarR = Value();
+    state.VarS = Value();
+    state.VarX = Value();
+    return state;
+  }
+
+ private:
+  std::mt19937_64 rng_{};
+};
+
+TEST(EvaluatePostfixTest, RandomProgramsMatchThePlainEvaluator) {
+  ProgramMaker maker(20240601);
+  int mismatches = 0;
+  for (int i = 0; i < 40000 && mismatches < 10; ++i) {
+    const PostfixProgram program = maker.Program();
+    const ViewState state = maker.State();
+    const Evaluation expected = Plain(state, program);
+    const Evaluation actual = Fast(state, program);
+    if (actual != expected) {
+      ++mismatches;
+      std::string items;
+      for (const PostfixItem& item : program) {
+        if (item.Kind == code::kEnd) break;
+        items += item.Kind == code::kNumber ? Hex(item.Value) : std::to_string(item.Kind);
+        items += ' ';
+      }
+      ADD_FAILURE() << "r = " << Hex(state.VarR) << ", s = " << Hex(state.VarS)
+                    << ", x = " << Hex(state.VarX) << ", items " << items << "\n  got "
+                    << ::testing::PrintToString(actual) << "\n  expected "
+                    << ::testing::PrintToString(expected);
+    }
+  }
+}
+
+TEST(EvaluatePostfixTest, CompiledExpressionsMatchThePlainEvaluatorOverAGrid) {
+  const char* texts[] = {
+      "sin(r)*(4+2*cos(s))",
+      "cos(r)*(4+2*cos(s))",
+      "2*sin(s)",
+      "sin(r)*cos(s)+cos(r)*sin(s)*(1+0.5*cos(2*r))-sqrt(r*r+s*s)/(1+abs(r-s))"
+      "+exp(-r/4)*sin(3*s)+arctan(r-s)*0.25-(r*s-1)/(s*s+1)+ln(1+r*r)*cos(s/2)"
+      "+sqr(sin(r+s))-2*r*s/(r+s+1)+cos(r*s)*0.1",
+      "sin(r)+cos(s)+tan(r/8)+arcsin(s/8)+arccos(r/8)+arctan(s)+exp(r/4)+ln(s)+sqr(r)+sqrt(s)"
+      "+abs(r-s)+fa(3)-r^2+s^0.5",
+      "r*s/3-r/s+(r-s)^3-r^(-2)+s*0.1*r",
+      "1/(r*s)+tan(r*s)+arcsin(r*s)+fa(r*s)+ln(r*s)+sqrt(r-s)+(r/s)^(r*s)",
+  };
+  std::vector<double> values = {0.0, -0.0, 1e-16, -1e-300, 1e-15, 0.5,
+                                1.0, -1.0, 3.0,   1e10,    -1e200};
+  for (int k = 0; k <= 40; ++k) values.push_back(-3.14 + 0.157 * k);
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    std::string errorText;
+    PostfixProgram program{};
+    CompileExpression(text, errorText, program);
+    ASSERT_EQ(errorText, "");
+    for (double r : values) {
+      for (double s : values) {
+        const ViewState state = StateWithRS(r, s);
+        ASSERT_EQ(Fast(state, program), Plain(state, program))
+            << "r = " << Hex(r) << ", s = " << Hex(s);
       }
     }
   }

@@ -1,0 +1,121 @@
+// StoredSum, StoredDifference, StoredProduct, StoredQuotient: one arithmetic
+// operation on two doubles computed in extended precision and stored to a
+// double, as the evaluator's items do, at close to the cost of the plain
+// double operation.
+//
+// Each returns bit for bit what `StoreDouble(static_cast<Extended>(a) op b)`
+// returns (the sign of a zero and NaNs included) and raises EOverflow exactly
+// when that does; it never raises anything else. The plain double operation
+// gives the result where the extended result is provably exact, so that
+// storing it rounds once as the plain operation does: a sum of operands with
+// close exponents, a product with a short factor, a quotient by a power of
+// two. Any other product is computed both ways, and the plain one is kept
+// when the two agree. Plain results are kept only when normal (or an exact
+// 0), so a flush-to-zero mode could not change them either. Everything
+// else, infinities and NaNs included, takes the extended operation itself.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "numeric/extended.h"
+
+namespace parsurf {
+
+namespace stored_detail {
+
+inline constexpr std::uint64_t kFractionBits = (std::uint64_t{1} << 52) - 1;
+
+// The biased exponent field, 0 for zeros and subnormals, 2047 for
+// infinities and NaNs.
+inline std::uint32_t ExponentField(double v) {
+  return static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(v) >> 52) & 0x7ff;
+}
+
+// The exact sum spans at most 64 bits, so the extended sum is exact and
+// storing it rounds once, as the plain double sum does, when the exponent
+// fields are at most 10 apart: the lowest bit of the sum is at least the
+// lower operand's lowest bit, its highest at most one above the higher
+// operand's highest, 10 + 53 + 1 bits in all. The field of a also lies in
+// 64 .. 2035: then b is normal with its lowest bit at 2^-1021 or above, so
+// the sum is 0 or normal, and both are below 2^1023, so the sum cannot
+// overflow.
+inline bool SumIsExact(double a, double b) {
+  const std::uint32_t ea = ExponentField(a);
+  const std::uint32_t eb = ExponentField(b);
+  return ea - 64 <= 2035 - 64 && ea - eb + 10 <= 20;
+}
+
+// One operand has at most 11 significant bits (the low 42 bits of its
+// fraction are zero), so the exact product has at most 64 and the extended
+// product is exact: storing it rounds once, as the plain double product
+// does. Zeros, infinities and NaNs pass too; the caller still checks that
+// the result is a normal double.
+inline bool ProductIsExact(double a, double b) {
+  constexpr std::uint64_t kLowBits = (std::uint64_t{1} << 42) - 1;
+  return ((std::bit_cast<std::uint64_t>(a) & kLowBits) == 0) |
+         ((std::bit_cast<std::uint64_t>(b) & kLowBits) == 0);
+}
+
+// A normal double: neither zero, subnormal, infinite nor NaN.
+inline bool IsNormal(double v) {
+  return ExponentField(v) - 1 < 2046;
+}
+
+// The same bits, and finite.
+inline bool SameFinite(double x, double y) {
+  const std::uint64_t ux = std::bit_cast<std::uint64_t>(x);
+  return ux == std::bit_cast<std::uint64_t>(y) && ExponentField(x) != 2047;
+}
+
+// b is a power of two, and a and the quotient are normal doubles: the
+// quotient is a times a power of two, exact in double and in extended
+// precision alike. Its exponent field is exactly ea - eb + 1023.
+inline bool QuotientIsExact(double a, double b) {
+  const std::uint32_t ea = ExponentField(a);
+  const std::uint32_t eb = ExponentField(b);
+  return (std::bit_cast<std::uint64_t>(b) & kFractionBits) == 0 && ea - 1 < 2046 && eb - 1 < 2046 &&
+         ea - eb + 1022 < 2046;
+}
+
+}  // namespace stored_detail
+
+// The extended operation itself, kept out of line.
+double ExtendedSum(double a, double b);
+double ExtendedDifference(double a, double b);
+double ExtendedProduct(double a, double b);
+double ExtendedQuotient(double a, double b);
+
+inline double StoredSum(double a, double b) {
+  if (stored_detail::SumIsExact(a, b)) [[likely]]
+    return a + b;
+  return ExtendedSum(a, b);
+}
+
+inline double StoredDifference(double a, double b) {
+  if (stored_detail::SumIsExact(a, b)) [[likely]]
+    return a - b;
+  return ExtendedDifference(a, b);
+}
+
+// Any other product is computed both ways: the plain one goes on at once,
+// and the extended one, stored, only confirms it, which keeps the long
+// latency of the x87 unit off the path of the result. They differ only where
+// the extended product lands exactly halfway between two doubles, or at the
+// ends of the range. The exactness test is combined without a branch of its
+// own, which measured faster.
+inline double StoredProduct(double a, double b) {
+  const double plain = a * b;
+  if (stored_detail::ProductIsExact(a, b) & stored_detail::IsNormal(plain)) return plain;
+  if (stored_detail::SameFinite(plain, static_cast<double>(static_cast<Extended>(a) * b)))
+      [[likely]]
+    return plain;
+  return ExtendedProduct(a, b);
+}
+
+inline double StoredQuotient(double a, double b) {
+  if (stored_detail::QuotientIsExact(a, b)) return a / b;
+  return ExtendedQuotient(a, b);
+}
+
+}  // namespace parsurf

@@ -1,0 +1,206 @@
+// PlainEvaluatePostfix: the evaluator written as plainly as its rules read,
+// a reference for the tests and the fuzz target that compare EvaluatePostfix
+// with it.
+//
+// Every item is found by a chain of tests, every + - * / and SQR is one
+// extended operation stored with StoreDouble, every threshold is compared in
+// extended precision, and every rounding to an integer goes through
+// RoundToInt32. It is slow and never used by the program. Bad programs get
+// the same treatment as in EvaluatePostfix ("Chybný výraz"); it never reads
+// outside the program or its stack. IntegerPower and Factorial are the
+// library's own.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "expr/evaluate_postfix.h"
+#include "expr/messages.h"
+#include "expr/postfix.h"
+#include "numeric/extended.h"
+#include "numeric/fp_faults.h"
+#include "numeric/round_int.h"
+#include "plot/view_state.h"
+
+namespace parsurf::plain {
+
+inline constexpr Extended kEpsilon = 1e-15L;
+inline constexpr Extended kHalfPi = 1.57079632679489661923132169163975144L;
+
+inline double NotInfinite(double value) {
+  if (std::isinf(value)) ThrowOverflow();
+  return value;
+}
+
+inline double Sine(double v) {
+  return std::fabs(v) >= 0x1p63 ? 0.0 : std::sin(v);
+}
+
+inline double Cosine(double v) {
+  return std::fabs(v) >= 0x1p63 ? 0.0 : std::cos(v);
+}
+
+inline Extended ArcsinInside(double v) {
+  const Extended x = v;
+  return std::atan(static_cast<double>(x / std::sqrt(1.0L - x * x)));
+}
+
+// Sets `result`, or returns a message.
+inline std::string_view ApplyOperator(std::uint8_t kind, double a, double b, double& result) {
+  const Extended x = a;
+  switch (kind) {
+    case '+':
+      result = StoreDouble(x + b);
+      return {};
+    case '-':
+      result = StoreDouble(x - b);
+      return {};
+    case '*':
+      result = StoreDouble(x * b);
+      return {};
+    case '/':
+      if (std::fabs(static_cast<Extended>(b)) < kEpsilon) return messages::kDivisionByZero;
+      result = StoreDouble(x / b);
+      return {};
+    default: {  // '^'
+      if (b == 0.0) {
+        result = 1.0;
+        return {};
+      }
+      const std::int32_t n = RoundToInt32(b);
+      if (static_cast<double>(n) == b) {
+        result = IntegerPower(a, n);
+        return {};
+      }
+      if (x <= kEpsilon) return messages::kBadPowerBase;
+      result = NotInfinite(std::pow(a, b));
+      return {};
+    }
+  }
+}
+
+inline std::string_view ApplyFunction(std::uint8_t kind, double v, double& result) {
+  const Extended x = v;
+  switch (kind) {
+    case code::kNegate:
+      result = -v;
+      return {};
+    case code::kSin:
+      result = Sine(v);
+      return {};
+    case code::kCos:
+      result = Cosine(v);
+      return {};
+    case code::kExp:
+      result = NotInfinite(std::exp(v));
+      return {};
+    case code::kLn:
+      if (x <= kEpsilon) return messages::kBadLogArgument;
+      result = std::log(v);
+      return {};
+    case code::kArctan:
+      result = std::atan(v);
+      return {};
+    case code::kTan: {
+      const Extended cosine = Cosine(v);
+      if (std::fabs(cosine) <= kEpsilon) return messages::kUndefinedTangent;
+      result = StoreDouble(Sine(v) / cosine);
+      return {};
+    }
+    case code::kSqr:
+      result = StoreDouble(x * x);
+      return {};
+    case code::kSqrt:
+      if (v < 0.0) return messages::kNegativeRootArgument;
+      result = static_cast<double>(std::sqrt(x));
+      return {};
+    case code::kAbs:
+      result = std::fabs(v);
+      return {};
+    case code::kArcsin:
+      if (std::fabs(v) < 1.0) {
+        result = static_cast<double>(ArcsinInside(v));
+      } else if (v == 1.0) {
+        result = 1.5707963267948966;
+      } else if (v == -1.0) {
+        result = -1.5707963267948966;
+      } else {
+        return messages::kBadArcsinArgument;
+      }
+      return {};
+    case code::kArccos:
+      if (std::fabs(v) < 1.0) {
+        result = static_cast<double>(kHalfPi - ArcsinInside(v));
+      } else if (v == 1.0) {
+        result = 0.0;
+      } else if (v == -1.0) {
+        result = kPi;
+      } else {
+        return messages::kBadArccosArgument;
+      }
+      return {};
+    case code::kFactorial: {
+      if (v < 0.0) return messages::kBadFactorialArgument;
+      const std::int32_t n = RoundToInt32(x);
+      if (static_cast<double>(n) != v) return messages::kBadFactorialArgument;
+      result = Factorial(n);
+      return {};
+    }
+    default:
+      return messages::kMalformedProgram;
+  }
+}
+
+inline double PlainEvaluatePostfix(const ViewState& state, const PostfixProgram& program,
+                                   std::string& errorText) {
+  if (errorText == messages::kBadExpression || errorText == messages::kBadNumber) return 0.0;
+  errorText.clear();
+  const auto fail = [&](std::string_view message) {
+    errorText = message;
+    return 0.0;
+  };
+  const std::array<std::pair<char, double>, 8> slots = {{{'K', state.VarK},
+                                                         {'N', state.VarN},
+                                                         {'R', state.VarR},
+                                                         {'S', state.VarS},
+                                                         {'T', state.VarT},
+                                                         {'X', state.VarX},
+                                                         {'Y', state.VarY},
+                                                         {'Z', state.VarZ}}};
+  std::array<double, kProgramSize> stack{};
+  std::size_t height = 0;
+  for (const PostfixItem& item : program) {
+    const std::uint8_t kind = item.Kind;
+    if (kind == code::kEnd) return height == 1 ? stack[0] : fail(messages::kMalformedProgram);
+    if (kind == code::kNumber) {
+      stack[height++] = item.Value;
+      continue;
+    }
+    bool isVariable = false;
+    for (const auto& [letter, value] : slots) {
+      if (kind == static_cast<std::uint8_t>(letter)) {
+        stack[height++] = value;
+        isVariable = true;
+      }
+    }
+    if (isVariable) continue;
+    std::string_view message;
+    if (kind == '+' || kind == '-' || kind == '*' || kind == '/' || kind == '^') {
+      if (height < 2) return fail(messages::kMalformedProgram);
+      const double b = stack[--height];
+      message = ApplyOperator(kind, stack[height - 1], b, stack[height - 1]);
+    } else {
+      if (height < 1) return fail(messages::kMalformedProgram);
+      message = ApplyFunction(kind, stack[height - 1], stack[height - 1]);
+    }
+    if (!message.empty()) return fail(message);
+  }
+  return fail(messages::kMalformedProgram);
+}
+
+}  // namespace parsurf::plain
