@@ -15,6 +15,7 @@
 // else, infinities and NaNs included, takes the extended operation itself.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -47,14 +48,15 @@ inline bool SumIsExact(double a, double b) {
 }
 
 // One operand has at most 11 significant bits (the low 42 bits of its
-// fraction are zero), so the exact product has at most 64 and the extended
+// fraction are zero; the smaller of the two low parts is tested, which
+// needs no branch), so the exact product has at most 64 and the extended
 // product is exact: storing it rounds once, as the plain double product
 // does. Zeros, infinities and NaNs pass too; the caller still checks that
 // the result is a normal double.
 inline bool ProductIsExact(double a, double b) {
   constexpr std::uint64_t kLowBits = (std::uint64_t{1} << 42) - 1;
-  return ((std::bit_cast<std::uint64_t>(a) & kLowBits) == 0) |
-         ((std::bit_cast<std::uint64_t>(b) & kLowBits) == 0);
+  return std::min(std::bit_cast<std::uint64_t>(a) & kLowBits,
+                  std::bit_cast<std::uint64_t>(b) & kLowBits) == 0;
 }
 
 // A normal double: neither zero, subnormal, infinite nor NaN.
@@ -102,11 +104,14 @@ inline double StoredDifference(double a, double b) {
 // and the extended one, stored, only confirms it, which keeps the long
 // latency of the x87 unit off the path of the result. They differ only where
 // the extended product lands exactly halfway between two doubles, or at the
-// ends of the range. The exactness test is combined without a branch of its
-// own, which measured faster.
+// ends of the range.
 inline double StoredProduct(double a, double b) {
   const double plain = a * b;
-  if (stored_detail::ProductIsExact(a, b) & stored_detail::IsNormal(plain)) return plain;
+  // `&` rather than `&&`: both tests are worked out before the first branch,
+  // which measured clearly faster.
+  if (static_cast<int>(stored_detail::ProductIsExact(a, b)) &
+      static_cast<int>(stored_detail::IsNormal(plain)))
+    return plain;
   if (stored_detail::SameFinite(plain, static_cast<double>(static_cast<Extended>(a) * b)))
       [[likely]]
     return plain;

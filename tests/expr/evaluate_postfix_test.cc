@@ -709,11 +709,11 @@ TEST(EvaluatePostfixTest, CompiledExpressionsMatchThePlainEvaluatorOverAGrid) {
       "sin(r)*(4+2*cos(s))",
       "cos(r)*(4+2*cos(s))",
       "2*sin(s)",
-      "sin(r)*cos(s)+cos(r)*sin(s)*(1+0.5*cos(2*r))-sqrt(r*r+s*s)/(1+abs(r-s))"
-      "+exp(-r/4)*sin(3*s)+arctan(r-s)*0.25-(r*s-1)/(s*s+1)+ln(1+r*r)*cos(s/2)"
-      "+sqr(sin(r+s))-2*r*s/(r+s+1)+cos(r*s)*0.1",
-      "sin(r)+cos(s)+tan(r/8)+arcsin(s/8)+arccos(r/8)+arctan(s)+exp(r/4)+ln(s)+sqr(r)+sqrt(s)"
-      "+abs(r-s)+fa(3)-r^2+s^0.5",
+      ("sin(r)*cos(s)+cos(r)*sin(s)*(1+0.5*cos(2*r))-sqrt(r*r+s*s)/(1+abs(r-s))"
+       "+exp(-r/4)*sin(3*s)+arctan(r-s)*0.25-(r*s-1)/(s*s+1)+ln(1+r*r)*cos(s/2)"
+       "+sqr(sin(r+s))-2*r*s/(r+s+1)+cos(r*s)*0.1"),
+      ("sin(r)+cos(s)+tan(r/8)+arcsin(s/8)+arccos(r/8)+arctan(s)+exp(r/4)+ln(s)+sqr(r)"
+       "+sqrt(s)+abs(r-s)+fa(3)-r^2+s^0.5"),
       "r*s/3-r/s+(r-s)^3-r^(-2)+s*0.1*r",
       "1/(r*s)+tan(r*s)+arcsin(r*s)+fa(r*s)+ln(r*s)+sqrt(r-s)+(r/s)^(r*s)",
   };
