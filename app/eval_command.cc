@@ -9,8 +9,8 @@
 #include "expr/compile_expression.h"
 #include "expr/evaluate_postfix.h"
 #include "expr/postfix.h"
+#include "expr/variables.h"
 #include "numeric/fp_faults.h"
-#include "plot/view_state.h"
 
 namespace parsurf {
 namespace {
@@ -67,9 +67,9 @@ int EvalCommand(std::string_view expression, double r, double s) {
     std::string errorText;
     CompileExpression(expression, errorText, program);
     if (!errorText.empty()) return Fail(errorText);
-    const auto state = std::make_unique<ViewState>();
-    state->VarR = r;
-    state->VarS = s;
+    const auto state = std::make_unique<Variables>();
+    state->R = r;
+    state->S = s;
     const double value = EvaluatePostfix(*state, program, errorText);
     if (!errorText.empty()) return Fail(errorText);
     std::printf("%.17g\n", value);

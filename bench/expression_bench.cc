@@ -64,7 +64,7 @@ int CountItems(const PostfixProgram& program) {
 // Compiles and checks the program against the grid; on a failure the
 // benchmark is marked with the reason and false is returned.
 bool PrepareParsurf(benchmark::State& state, std::string_view text, PostfixProgram& program,
-                    ViewState& view) {
+                    Variables& view) {
   std::string errorText;
   try {
     CompileExpression(text, errorText, program);
@@ -73,8 +73,8 @@ bool PrepareParsurf(benchmark::State& state, std::string_view text, PostfixProgr
       return false;
     }
     for (const GridPoint& p : DefaultGrid()) {
-      view.VarR = p.r;
-      view.VarS = p.s;
+      view.R = p.r;
+      view.S = p.s;
       EvaluatePostfix(view, program, errorText);
       if (!errorText.empty()) {
         state.SkipWithError(("evaluate: " + errorText).c_str());
@@ -91,14 +91,14 @@ bool PrepareParsurf(benchmark::State& state, std::string_view text, PostfixProgr
 
 void EvalParsurf(benchmark::State& state, std::string text) {
   PostfixProgram program{};
-  ViewState view{};
+  Variables view{};
   if (!PrepareParsurf(state, text, program, view)) return;
   const std::vector<GridPoint>& grid = DefaultGrid();
   std::string errorText;
   std::size_t k = 0;
   for (auto _ : state) {
-    view.VarR = grid[k].r;
-    view.VarS = grid[k].s;
+    view.R = grid[k].r;
+    view.S = grid[k].s;
     if (++k == grid.size()) k = 0;
     double value = EvaluatePostfix(view, program, errorText);
     benchmark::DoNotOptimize(value);
@@ -135,7 +135,7 @@ void EvalNative(benchmark::State& state, double (*native)(double, double)) {
 
 void CompileParsurf(benchmark::State& state, std::string text) {
   PostfixProgram program{};
-  ViewState view{};
+  Variables view{};
   if (!PrepareParsurf(state, text, program, view)) return;
   std::string errorText;
   for (auto _ : state) {
@@ -163,7 +163,7 @@ void CompileMuparser(benchmark::State& state, std::string text) {
 void PointParsurf(benchmark::State& state) {
   const auto cases = ExpressionCases();
   PostfixProgram programs[3] = {};
-  ViewState view{};
+  Variables view{};
   for (int i = 0; i < 3; ++i) {
     if (!PrepareParsurf(state, cases[static_cast<std::size_t>(i)].parsurfText, programs[i], view)) {
       return;
@@ -173,8 +173,8 @@ void PointParsurf(benchmark::State& state) {
   std::string errorText;
   std::size_t k = 0;
   for (auto _ : state) {
-    view.VarR = grid[k].r;
-    view.VarS = grid[k].s;
+    view.R = grid[k].r;
+    view.S = grid[k].s;
     if (++k == grid.size()) k = 0;
     for (const PostfixProgram& program : programs) {
       double value = EvaluatePostfix(view, program, errorText);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,7 @@ DefaultCurves MakeDefaultCurves(const Canvas& canvas) {
   DefaultCurves result;
   ViewState& v = result.view;
   if (ReadInputs(v, DefaultPanelTexts())) return result;
-  SetWindow(v, canvas, v.X1, v.X2, v.Y1, v.Y2);
+  SetWindow(v.Mapping, canvas, v.X1, v.X2, v.Y1, v.Y2);
   const double dr = static_cast<double>((static_cast<Extended>(v.R2) - v.R1) * 0.025L);
   const double ds = static_cast<double>((static_cast<Extended>(v.S2) - v.S1) * 0.025L);
   auto add = [](double a, double b) { return static_cast<double>(static_cast<Extended>(a) + b); };
@@ -136,7 +137,8 @@ void LinesAllCurves(benchmark::State& state) {
   state.counters["curves"] = static_cast<double>(curves.curves.size());
   for (auto _ : state) {
     for (std::size_t i = 0; i < curves.curves.size(); ++i) {
-      DrawPolyline3D(curves.view, canvas, curves.curves[i], curves.counts[i], 255, 0, 0);
+      DrawPolyline3D(curves.view.Axes, curves.view.Mapping, canvas,
+                     std::span(curves.curves[i].data(), curves.counts[i]), 255, 0, 0);
     }
     benchmark::DoNotOptimize(canvas.Bytes());
     benchmark::ClobberMemory();
@@ -155,7 +157,8 @@ void LinesOneCurve(benchmark::State& state) {
   }
   const std::size_t middle = 10;
   for (auto _ : state) {
-    DrawPolyline3D(curves.view, canvas, curves.curves[middle], curves.counts[middle], 255, 0, 0);
+    DrawPolyline3D(curves.view.Axes, curves.view.Mapping, canvas,
+                   std::span(curves.curves[middle].data(), curves.counts[middle]), 255, 0, 0);
     benchmark::DoNotOptimize(canvas.Bytes());
     benchmark::ClobberMemory();
   }

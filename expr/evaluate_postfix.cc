@@ -82,10 +82,10 @@ Extended ArcsinInside(double v) {
 // a^b: 1 for b = 0; an integer b goes to IntegerPower with any base; any
 // other b needs a base of at least 1e-15. Rounding b comes before the base is
 // looked at, so an exponent beyond the 32-bit range raises EInvalidOp.
-double Power(double a, double b, Message& message) {
+double Power(double a, double b, Message& message, const StopRequest* stop) {
   if (b == 0.0) return 1.0;
   const std::int32_t n = RoundDouble(b);
-  if (static_cast<double>(n) == b) return IntegerPower(a, n);
+  if (static_cast<double>(n) == b) return IntegerPower(a, n, stop);
   if (a < kTiny) {
     message = messages::kBadPowerBase;
     return a;
@@ -147,7 +147,8 @@ double Arccos(double v, Message& message) {
 // last item is the end mark, so the loop needs no test for the end of the
 // program; otherwise it stops after the last item.
 template <bool kEndMarkAhead>
-double Run(const ViewState& state, const PostfixProgram& program, std::string& errorText) {
+double Run(const Variables& vars, const PostfixProgram& program, std::string& errorText,
+           const StopRequest* stop) {
   // The top of the stack lives in `top`, the values under it in
   // below[1] .. below[height - 1]. A push stores the old top at
   // below[height]; the first push writes the meaningless initial top to
@@ -176,28 +177,28 @@ double Run(const ViewState& state, const PostfixProgram& program, std::string& e
         push(item.Value);
         continue;
       case 'K':
-        push(state.VarK);
+        push(vars.K);
         continue;
       case 'N':
-        push(state.VarN);
+        push(vars.N);
         continue;
       case 'R':
-        push(state.VarR);
+        push(vars.R);
         continue;
       case 'S':
-        push(state.VarS);
+        push(vars.S);
         continue;
       case 'T':
-        push(state.VarT);
+        push(vars.T);
         continue;
       case 'X':
-        push(state.VarX);
+        push(vars.X);
         continue;
       case 'Y':
-        push(state.VarY);
+        push(vars.Y);
         continue;
       case 'Z':
-        push(state.VarZ);
+        push(vars.Z);
         continue;
       case '+':
         if (height < 2) [[unlikely]]
@@ -229,7 +230,7 @@ double Run(const ViewState& state, const PostfixProgram& program, std::string& e
         if (height < 2) [[unlikely]]
           return Malformed(errorText);
         --height;
-        top = Power(below[height], top, message);
+        top = Power(below[height], top, message, stop);
         break;
       case code::kNegate:
         if (height == 0) [[unlikely]]
@@ -312,8 +313,8 @@ double Run(const ViewState& state, const PostfixProgram& program, std::string& e
 
 }  // namespace
 
-double EvaluatePostfix(const ViewState& state, const PostfixProgram& program,
-                       std::string& errorText) {
+double EvaluatePostfix(const Variables& vars, const PostfixProgram& program, std::string& errorText,
+                       const StopRequest* stop) {
   if (!errorText.empty()) [[unlikely]] {
     if (errorText == messages::kBadExpression || errorText == messages::kBadNumber) return 0.0;
     errorText.clear();
@@ -321,11 +322,11 @@ double EvaluatePostfix(const ViewState& state, const PostfixProgram& program,
   // A compiled program always has the end mark as its last item; then the
   // loop meets an end mark at the latest there and need not watch the end.
   if (program.back().Kind == code::kEnd) [[likely]]
-    return Run<true>(state, program, errorText);
-  return Run<false>(state, program, errorText);
+    return Run<true>(vars, program, errorText, stop);
+  return Run<false>(vars, program, errorText, stop);
 }
 
-double IntegerPower(double base, std::int32_t n) {
+double IntegerPower(double base, std::int32_t n, const StopRequest* stop) {
   // |n| in unsigned arithmetic, so that -2147483648 gives 2147483648.
   std::uint32_t remaining =
       n < 0 ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
@@ -337,13 +338,16 @@ double IntegerPower(double base, std::int32_t n) {
   // alternating sign (a negative base). The steps run in plain stretches,
   // which keeps the hot loop as short as the plain one; two more steps after
   // each stretch show whether p has settled. Every step taken is a step of
-  // the plain loop, so every fault is too.
+  // the plain loop, so every fault is too. A stop request is looked at once
+  // per stretch, which costs nothing measurable.
   constexpr std::uint32_t kStretch = 1024;
   double p = 1.0;
   while (remaining > 0) {
     const std::uint32_t steps = std::min(remaining, kStretch);
     for (std::uint32_t i = 0; i < steps; ++i) p = PowerStep(p, base);
     remaining -= steps;
+    if (IsStopRequested(stop)) [[unlikely]]
+      throw EvaluationStopped();
     if (remaining < 2) continue;
     const double once = PowerStep(p, base);
     const double twice = PowerStep(once, base);

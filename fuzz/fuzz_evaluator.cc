@@ -30,7 +30,7 @@ struct Ending {
 };
 
 template <typename Evaluator>
-Ending Evaluate(Evaluator evaluator, const ViewState& state, const PostfixProgram& program) {
+Ending Evaluate(Evaluator evaluator, const Variables& state, const PostfixProgram& program) {
   Ending ending;
   ending.message = "left over";
   try {
@@ -65,9 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   --size;
   PostfixProgram program;
   program.fill(endless ? PostfixItem{code::kNumber, 1.0} : PostfixItem{});
-  ViewState state{};
-  state.VarR = TakeDouble(data, size);
-  state.VarS = TakeDouble(data, size);
+  Variables state{};
+  state.R = TakeDouble(data, size);
+  state.S = TakeDouble(data, size);
   for (PostfixItem& item : program) {
     if (size == 0) break;
     item.Kind = *data++;
@@ -75,7 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     item.Value = item.Kind == code::kNumber ? TakeDouble(data, size) : 0.0;
   }
 
-  const Ending fast = Evaluate(EvaluatePostfix, state, program);
+  const Ending fast = Evaluate([](const Variables& v, const PostfixProgram& p,
+                                  std::string& e) { return EvaluatePostfix(v, p, e); },
+                               state, program);
   const Ending plain = Evaluate(plain::PlainEvaluatePostfix, state, program);
   Check(fast.fault == plain.fault, "another fault than the plain evaluator");
   Check(fast.message == plain.message, "another message than the plain evaluator");

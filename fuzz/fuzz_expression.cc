@@ -46,10 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Every program is evaluated, also that of a failed compile: the evaluator
   // must stay inside any program.
   static constexpr double kPoints[][2] = {{0.0, 3.14}, {1.5, 4.0}, {-2.25, 0.0}, {6.28, 6.28}};
-  ViewState state{};
+  Variables state{};
   for (const auto& point : kPoints) {
-    state.VarR = point[0];
-    state.VarS = point[1];
+    state.R = point[0];
+    state.S = point[1];
     std::string result;
     try {
       EvaluatePostfix(state, program, result);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "fuzz/fuzz_checks.h"
@@ -79,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const double right = ConsumeValue(data);
   const double bottom = ConsumeValue(data);
   const double top = ConsumeValue(data);
-  for (double* field : {&state.I1, &state.I2, &state.J1, &state.J2, &state.K1, &state.K2}) {
+  for (double* field : {&state.Axes.I1, &state.Axes.I2, &state.Axes.J1, &state.Axes.J2,
+                        &state.Axes.K1, &state.Axes.K2}) {
     *field = ConsumeValue(data);
   }
   const std::uint16_t n = data.ConsumeIntegralInRange<std::uint16_t>(0, 900);
@@ -90,12 +92,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
   FillCanvas(canvas, 255, 255, 255);
   try {
-    SetWindow(state, canvas, left, right, bottom, top);
+    SetWindow(state.Mapping, canvas, left, right, bottom, top);
   } catch (const EMathError&) {
     // The mapping keeps what it had; drawing with it must still be safe.
   }
   try {
-    DrawPolyline3D(state, canvas, state.Points, n, rgb[0], rgb[1], rgb[2]);
+    DrawPolyline3D(state.Axes, state.Mapping, canvas, std::span(state.Points.data(), given), rgb[0],
+                   rgb[1], rgb[2]);
   } catch (const EMathError&) {
   }
   fuzz::CheckPadding(canvas);

@@ -38,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   --size;
   PostfixProgram program;
   program.fill(endless ? PostfixItem{code::kNumber, 1.0} : PostfixItem{});
-  ViewState state{};
-  state.VarR = TakeDouble(data, size);
-  state.VarS = TakeDouble(data, size);
+  Variables state{};
+  state.R = TakeDouble(data, size);
+  state.S = TakeDouble(data, size);
   for (PostfixItem& item : program) {
     if (size == 0) break;
     item.Kind = *data++;

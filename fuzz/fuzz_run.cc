@@ -69,8 +69,28 @@ std::vector<std::uint8_t> Pixels(const Canvas& canvas) {
 // The fields a run stores, as bytes; the view state has no other members
 // that ReadInputs may touch.
 std::vector<double> Fields(const ViewState& s) {
-  return {s.ScaleX, s.ScaleY, s.OffsetX, s.OffsetY, s.I1, s.I2, s.J1, s.J2, s.K1, s.K2,   s.X1,
-          s.X2,     s.Y1,     s.Y2,      s.R1,      s.R2, s.S1, s.S2, s.DR, s.DS, s.VarR, s.VarS};
+  return {s.Mapping.ScaleX,
+          s.Mapping.ScaleY,
+          s.Mapping.OffsetX,
+          s.Mapping.OffsetY,
+          s.Axes.I1,
+          s.Axes.I2,
+          s.Axes.J1,
+          s.Axes.J2,
+          s.Axes.K1,
+          s.Axes.K2,
+          s.X1,
+          s.X2,
+          s.Y1,
+          s.Y2,
+          s.R1,
+          s.R2,
+          s.S1,
+          s.S2,
+          s.DR,
+          s.DS,
+          s.Vars.R,
+          s.Vars.S};
 }
 
 bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,10 +21,39 @@ namespace parsurf {
 namespace {
 
 // Where each numeric field is stored, indexed by NumericField.
-constexpr std::array<double ViewState::*, kNumericFieldCount> kFieldSlots = {
-    &ViewState::I1, &ViewState::I2, &ViewState::J1, &ViewState::J2, &ViewState::K1,
-    &ViewState::K2, &ViewState::X1, &ViewState::X2, &ViewState::Y1, &ViewState::Y2,
-    &ViewState::R1, &ViewState::R2, &ViewState::S1, &ViewState::S2};
+double& FieldSlot(ViewState& state, NumericField field) {
+  switch (field) {
+    case NumericField::I1:
+      return state.Axes.I1;
+    case NumericField::I2:
+      return state.Axes.I2;
+    case NumericField::J1:
+      return state.Axes.J1;
+    case NumericField::J2:
+      return state.Axes.J2;
+    case NumericField::K1:
+      return state.Axes.K1;
+    case NumericField::K2:
+      return state.Axes.K2;
+    case NumericField::X1:
+      return state.X1;
+    case NumericField::X2:
+      return state.X2;
+    case NumericField::Y1:
+      return state.Y1;
+    case NumericField::Y2:
+      return state.Y2;
+    case NumericField::R1:
+      return state.R1;
+    case NumericField::R2:
+      return state.R2;
+    case NumericField::S1:
+      return state.S1;
+    case NumericField::S2:
+      return state.S2;
+  }
+  return state.S2;  // not reached: every field is listed
+}
 
 // A text whose value faults (too large) is still a number; storing it raises
 // the fault.
@@ -37,14 +67,14 @@ bool IsNumber(std::string_view text) {
 
 // One parameter of the surface: its current value, bounds and step.
 struct Parameter {
-  double ViewState::*value;
+  double Variables::*value;
   double ViewState::*lower;
   double ViewState::*upper;
   double ViewState::*step;
 };
 
-constexpr Parameter kParameterR{&ViewState::VarR, &ViewState::R1, &ViewState::R2, &ViewState::DR};
-constexpr Parameter kParameterS{&ViewState::VarS, &ViewState::S1, &ViewState::S2, &ViewState::DS};
+constexpr Parameter kParameterR{&Variables::R, &ViewState::R1, &ViewState::R2, &ViewState::DR};
+constexpr Parameter kParameterS{&Variables::S, &ViewState::S1, &ViewState::S2, &ViewState::DS};
 
 // (upper - lower) * 0.025, both operations in extended precision, rounded once.
 double StepOf(const ViewState& state, const Parameter& p) {
@@ -53,13 +83,14 @@ double StepOf(const ViewState& state, const Parameter& p) {
 
 // value + step in extended precision, rounded once.
 void Advance(ViewState& state, const Parameter& p) {
-  state.*p.value = static_cast<double>(static_cast<Extended>(state.*p.value) + state.*p.step);
+  state.Vars.*p.value =
+      static_cast<double>(static_cast<Extended>(state.Vars.*p.value) + state.*p.step);
 }
 
 // Whether the loop over a parameter takes another value. Equal bounds take
 // their one value once; otherwise a zero step would never end the loop.
 bool TakesAnother(const ViewState& state, const Parameter& p) {
-  return state.*p.value <= state.*p.upper && state.*p.lower != state.*p.upper;
+  return state.Vars.*p.value <= state.*p.upper && state.*p.lower != state.*p.upper;
 }
 
 struct Programs {
@@ -68,16 +99,16 @@ struct Programs {
   PostfixProgram z;
 };
 
-// Evaluates x, y and z at the current VarR and VarS into Points[n], each value
+// Evaluates x, y and z at the current r and s into Points[n], each value
 // stored before the message is looked at. False at the first message.
 bool EvaluatePoint(ViewState& state, const Programs& programs, std::size_t n,
                    std::string& errorText) {
   Point3D& point = state.Points[n];
-  point.X = EvaluatePostfix(state, programs.x, errorText);
+  point.X = EvaluatePostfix(state.Vars, programs.x, errorText);
   if (!errorText.empty()) return false;
-  point.Y = EvaluatePostfix(state, programs.y, errorText);
+  point.Y = EvaluatePostfix(state.Vars, programs.y, errorText);
   if (!errorText.empty()) return false;
-  point.Z = EvaluatePostfix(state, programs.z, errorText);
+  point.Z = EvaluatePostfix(state.Vars, programs.z, errorText);
   return errorText.empty();
 }
 
@@ -96,7 +127,7 @@ RunResult DrawFamily(ViewState& state, Canvas& canvas, const Programs& programs,
                      const Parameter& inner) {
   std::string errorText;
   do {
-    state.*inner.value = state.*inner.lower;
+    state.Vars.*inner.value = state.*inner.lower;
     std::size_t n = 0;
     do {
       if (!EvaluatePoint(state, programs, n, errorText)) {
@@ -106,8 +137,8 @@ RunResult DrawFamily(ViewState& state, Canvas& canvas, const Programs& programs,
       ++n;
     } while (n < kCurvePointCapacity && TakesAnother(state, inner));
 
-    DrawPolyline3D(state, canvas, state.Points, static_cast<std::uint16_t>(n), state.PenRed,
-                   state.PenGreen, state.PenBlue);
+    DrawPolyline3D(state.Axes, state.Mapping, canvas, std::span(state.Points.data(), n),
+                   state.PenRed, state.PenGreen, state.PenBlue);
     if (observer != nullptr) observer->CurveDrawn(family, static_cast<int>(n));
     Advance(state, outer);
     host.RepaintPicture();
@@ -128,7 +159,7 @@ std::optional<NumericField> ReadInputs(ViewState& state, const PanelTexts& texts
   for (std::size_t i = 0; i < kNumericFieldCount; ++i) {
     const std::optional<double> value = ConvertNumericField(texts.numeric[i]);
     if (!value) return static_cast<NumericField>(i);  // not reached: checked above
-    state.*kFieldSlots[i] = *value;
+    FieldSlot(state, static_cast<NumericField>(i)) = *value;
   }
   return std::nullopt;
 }
@@ -143,13 +174,13 @@ RunResult RunSurfacePlot(ViewState& state, Canvas& canvas, const PanelTexts& tex
 
   host.ShowViewWindow();
   FillCanvas(canvas, 255, 255, 255);
-  SetWindow(state, canvas, state.X1, state.X2, state.Y1, state.Y2);
+  SetWindow(state.Mapping, canvas, state.X1, state.X2, state.Y1, state.Y2);
   state.PenRed = 255;
   state.PenGreen = 0;
   state.PenBlue = 0;
   state.DR = StepOf(state, kParameterR);
   state.DS = StepOf(state, kParameterS);
-  state.VarR = state.R1;
+  state.Vars.R = state.R1;
 
   // All three are compiled; the last one that fails decides the message.
   Programs programs;
@@ -165,7 +196,7 @@ RunResult RunSurfacePlot(ViewState& state, Canvas& canvas, const PanelTexts& tex
   RunResult result =
       DrawFamily(state, canvas, programs, host, observer, 'r', kParameterR, kParameterS);
   if (result.outcome != RunOutcome::kComplete) return result;
-  state.VarS = state.S1;
+  state.Vars.S = state.S1;
   return DrawFamily(state, canvas, programs, host, observer, 's', kParameterS, kParameterR);
 }
 

@@ -1,7 +1,7 @@
 // The parallel projection, the plane-to-pixel mapping and 3D polylines.
 //
-// SetWindow sets ScaleX, ScaleY, OffsetX, OffsetY of the view state from a 2D
-// window and the canvas size; ToPixelX/ToPixelY map plane coordinates to
+// SetWindow sets the plane-to-pixel mapping from a 2D window and the canvas
+// size; ToPixelX/ToPixelY map plane coordinates to
 // pixels; ProjectParallel projects a 3D point by i', j', k'; DrawSegment3D
 // and DrawPolyline3D draw on the canvas. Sums and products are formed in
 // extended precision and rounded where stored.
@@ -12,34 +12,53 @@
 // range raises EInvalidOp. Segments drawn before a fault stay drawn.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <span>
 
-#include "plot/view_state.h"
 #include "render/canvas.h"
+#include "render/point3d.h"
 
 namespace parsurf {
+
+// The images i', j', k' of the unit vectors of the three axes in the plane.
+struct AxisImages {
+  double I1 = 0.0;
+  double I2 = 0.0;
+  double J1 = 0.0;
+  double J2 = 0.0;
+  double K1 = 0.0;
+  double K2 = 0.0;
+};
+
+// Pixels per plane unit and the pixel of the plane's origin, each way.
+struct PlaneMapping {
+  double ScaleX = 0.0;
+  double ScaleY = 0.0;
+  double OffsetX = 0.0;
+  double OffsetY = 0.0;
+};
 
 struct PlanePoint {
   double U = 0.0;  // horizontal
   double V = 0.0;  // vertical, growing upwards
 };
 
-void SetWindow(ViewState& state, const Canvas& canvas, double left, double right, double bottom,
-               double top);
+void SetWindow(PlaneMapping& mapping, const Canvas& canvas, double left, double right,
+               double bottom, double top);
 
-std::int32_t ToPixelX(const ViewState& state, double x);
-std::int32_t ToPixelY(const ViewState& state, double y);
+std::int32_t ToPixelX(const PlaneMapping& mapping, double x);
+std::int32_t ToPixelY(const PlaneMapping& mapping, double y);
 
-PlanePoint ProjectParallel(const ViewState& state, const Point3D& point);
+PlanePoint ProjectParallel(const AxisImages& axes, const Point3D& point);
 
-void DrawSegment3D(const ViewState& state, Canvas& canvas, const Point3D& p, const Point3D& q,
-                   std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+void DrawSegment3D(const AxisImages& axes, const PlaneMapping& mapping, Canvas& canvas,
+                   const Point3D& p, const Point3D& q, std::uint8_t red, std::uint8_t green,
+                   std::uint8_t blue);
 
-// Draws the n - 1 segments through points[0 .. n-1]; n below 2 draws nothing.
-// n is clamped to the capacity of the buffer.
-void DrawPolyline3D(const ViewState& state, Canvas& canvas,
-                    const std::array<Point3D, kCurvePointCapacity>& points, std::uint16_t n,
-                    std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+// Draws the segments through consecutive points; fewer than two points draw
+// nothing.
+void DrawPolyline3D(const AxisImages& axes, const PlaneMapping& mapping, Canvas& canvas,
+                    std::span<const Point3D> points, std::uint8_t red, std::uint8_t green,
+                    std::uint8_t blue);
 
 }  // namespace parsurf

@@ -17,8 +17,8 @@
 #include "expr/compile_expression.h"
 #include "expr/messages.h"
 #include "expr/postfix.h"
+#include "expr/variables.h"
 #include "numeric/fp_faults.h"
-#include "plot/view_state.h"
 #include "tests/expr/plain_evaluator.h"
 
 namespace parsurf {
@@ -49,14 +49,14 @@ PostfixProgram MakeProgram(const std::vector<PostfixItem>& items) {
   return program;
 }
 
-ViewState StateWithRS(double r, double s) {
-  ViewState state;
-  state.VarR = r;
-  state.VarS = s;
+Variables StateWithRS(double r, double s) {
+  Variables state;
+  state.R = r;
+  state.S = s;
   return state;
 }
 
-const ViewState kState = StateWithRS(1.5, -0.25);
+const Variables kState = StateWithRS(1.5, -0.25);
 
 std::uint64_t Bits(double v) {
   return std::bit_cast<std::uint64_t>(v);
@@ -229,15 +229,15 @@ TEST(EvaluatePostfixTest, LibraryFunctionsAreCloseToTheirMathematicalValues) {
 }
 
 TEST(EvaluatePostfixTest, EachLetterReadsItsOwnSlot) {
-  ViewState state;
-  state.VarK = 1;
-  state.VarN = 2;
-  state.VarR = 3;
-  state.VarS = 4;
-  state.VarT = 5;
-  state.VarX = 6;
-  state.VarY = 7;
-  state.VarZ = 8;
+  Variables state;
+  state.K = 1;
+  state.N = 2;
+  state.R = 3;
+  state.S = 4;
+  state.T = 5;
+  state.X = 6;
+  state.Y = 7;
+  state.Z = 8;
   const struct {
     char letter;
     double expected;
@@ -248,7 +248,7 @@ TEST(EvaluatePostfixTest, EachLetterReadsItsOwnSlot) {
     EXPECT_EQ(EvaluatePostfix(state, MakeProgram({Op(c.letter)}), errorText), c.expected);
     EXPECT_EQ(errorText, "");
     // A new view state holds 0 in every slot.
-    EXPECT_EQ(EvaluatePostfix(ViewState{}, MakeProgram({Op(c.letter)}), errorText), 0.0);
+    EXPECT_EQ(EvaluatePostfix(Variables{}, MakeProgram({Op(c.letter)}), errorText), 0.0);
   }
 }
 
@@ -590,18 +590,20 @@ void PrintTo(const Evaluation& e, std::ostream* os) {
 }
 
 template <typename Evaluator>
-Evaluation Evaluate(Evaluator evaluator, const ViewState& state, const PostfixProgram& program) {
+Evaluation Evaluate(Evaluator evaluator, const Variables& state, const PostfixProgram& program) {
   Evaluation e;
   e.message = "left over";
   e.outcome = Capture([&] { return evaluator(state, program, e.message); });
   return e;
 }
 
-Evaluation Fast(const ViewState& state, const PostfixProgram& program) {
-  return Evaluate(EvaluatePostfix, state, program);
+Evaluation Fast(const Variables& state, const PostfixProgram& program) {
+  return Evaluate([](const Variables& v, const PostfixProgram& p,
+                     std::string& e) { return EvaluatePostfix(v, p, e); },
+                  state, program);
 }
 
-Evaluation Plain(const ViewState& state, const PostfixProgram& program) {
+Evaluation Plain(const Variables& state, const PostfixProgram& program) {
   return Evaluate(plain::PlainEvaluatePostfix, state, program);
 }
 
@@ -668,11 +670,11 @@ class ProgramMaker {
     return program;
   }
 
-  ViewState State() {
-    ViewState state;
-    state.VarR = Value();
-    state.VarS = Value();
-    state.VarX = Value();
+  Variables State() {
+    Variables state;
+    state.R = Value();
+    state.S = Value();
+    state.X = Value();
     return state;
   }
 
@@ -685,7 +687,7 @@ TEST(EvaluatePostfixTest, RandomProgramsMatchThePlainEvaluator) {
   int mismatches = 0;
   for (int i = 0; i < 40000 && mismatches < 10; ++i) {
     const PostfixProgram program = maker.Program();
-    const ViewState state = maker.State();
+    const Variables state = maker.State();
     const Evaluation expected = Plain(state, program);
     const Evaluation actual = Fast(state, program);
     if (actual != expected) {
@@ -696,8 +698,8 @@ TEST(EvaluatePostfixTest, RandomProgramsMatchThePlainEvaluator) {
         items += item.Kind == code::kNumber ? Hex(item.Value) : std::to_string(item.Kind);
         items += ' ';
       }
-      ADD_FAILURE() << "r = " << Hex(state.VarR) << ", s = " << Hex(state.VarS)
-                    << ", x = " << Hex(state.VarX) << ", items " << items << "\n  got "
+      ADD_FAILURE() << "r = " << Hex(state.R) << ", s = " << Hex(state.S)
+                    << ", x = " << Hex(state.X) << ", items " << items << "\n  got "
                     << ::testing::PrintToString(actual) << "\n  expected "
                     << ::testing::PrintToString(expected);
     }
@@ -728,7 +730,7 @@ TEST(EvaluatePostfixTest, CompiledExpressionsMatchThePlainEvaluatorOverAGrid) {
     ASSERT_EQ(errorText, "");
     for (double r : values) {
       for (double s : values) {
-        const ViewState state = StateWithRS(r, s);
+        const Variables state = StateWithRS(r, s);
         ASSERT_EQ(Fast(state, program), Plain(state, program))
             << "r = " << Hex(r) << ", s = " << Hex(s);
       }

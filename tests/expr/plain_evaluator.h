@@ -22,10 +22,10 @@
 #include "expr/evaluate_postfix.h"
 #include "expr/messages.h"
 #include "expr/postfix.h"
+#include "expr/variables.h"
 #include "numeric/extended.h"
 #include "numeric/fp_faults.h"
 #include "numeric/round_int.h"
-#include "plot/view_state.h"
 
 namespace parsurf::plain {
 
@@ -156,7 +156,7 @@ inline std::string_view ApplyFunction(std::uint8_t kind, double v, double& resul
   }
 }
 
-inline double PlainEvaluatePostfix(const ViewState& state, const PostfixProgram& program,
+inline double PlainEvaluatePostfix(const Variables& state, const PostfixProgram& program,
                                    std::string& errorText) {
   if (errorText == messages::kBadExpression || errorText == messages::kBadNumber) return 0.0;
   errorText.clear();
@@ -164,14 +164,14 @@ inline double PlainEvaluatePostfix(const ViewState& state, const PostfixProgram&
     errorText = message;
     return 0.0;
   };
-  const std::array<std::pair<char, double>, 8> slots = {{{'K', state.VarK},
-                                                         {'N', state.VarN},
-                                                         {'R', state.VarR},
-                                                         {'S', state.VarS},
-                                                         {'T', state.VarT},
-                                                         {'X', state.VarX},
-                                                         {'Y', state.VarY},
-                                                         {'Z', state.VarZ}}};
+  const std::array<std::pair<char, double>, 8> slots = {{{'K', state.K},
+                                                         {'N', state.N},
+                                                         {'R', state.R},
+                                                         {'S', state.S},
+                                                         {'T', state.T},
+                                                         {'X', state.X},
+                                                         {'Y', state.Y},
+                                                         {'Z', state.Z}}};
   std::array<double, kProgramSize> stack{};
   std::size_t height = 0;
   for (const PostfixItem& item : program) {

@@ -115,12 +115,12 @@ TEST(ReadInputsTest, StoresFortyBitValuesInFieldOrder) {
   texts[NumericField::J2] = " 1,5 ";          // spaces around, a decimal comma
   ViewState state;
   EXPECT_EQ(ReadInputs(state, texts), std::nullopt);
-  EXPECT_EQ(state.I1, -0.600000000000363797880709171295166015625);
-  EXPECT_EQ(state.I2, -0.600000000000363797880709171295166015625);
-  EXPECT_EQ(state.J1, 1.0);
-  EXPECT_EQ(state.J2, 1.5);
-  EXPECT_EQ(state.K1, 1099511627778.0);
-  EXPECT_EQ(state.K2, 0.0);
+  EXPECT_EQ(state.Axes.I1, -0.600000000000363797880709171295166015625);
+  EXPECT_EQ(state.Axes.I2, -0.600000000000363797880709171295166015625);
+  EXPECT_EQ(state.Axes.J1, 1.0);
+  EXPECT_EQ(state.Axes.J2, 1.5);
+  EXPECT_EQ(state.Axes.K1, 1099511627778.0);
+  EXPECT_EQ(state.Axes.K2, 0.0);
   EXPECT_EQ(state.X1, -8.0);
   EXPECT_EQ(state.X2, 8.0);
   EXPECT_EQ(state.Y1, -5.0);
@@ -130,17 +130,19 @@ TEST(ReadInputsTest, StoresFortyBitValuesInFieldOrder) {
   EXPECT_EQ(state.S1, 3.1399999999994179233908653259277343750);
   EXPECT_EQ(state.S2, 6.27999999999883584678173065185546875);
   // Nothing else is touched.
-  EXPECT_EQ(state.VarR, 0.0);
-  EXPECT_EQ(state.ScaleX, 0.0);
+  EXPECT_EQ(state.Vars.R, 0.0);
+  EXPECT_EQ(state.Mapping.ScaleX, 0.0);
 }
 
 std::vector<double> NumericFields(const ViewState& s) {
-  return {s.I1, s.I2, s.J1, s.J2, s.K1, s.K2, s.X1, s.X2, s.Y1, s.Y2, s.R1, s.R2, s.S1, s.S2};
+  return {s.Axes.I1, s.Axes.I2, s.Axes.J1, s.Axes.J2, s.Axes.K1, s.Axes.K2, s.X1,
+          s.X2,      s.Y1,      s.Y2,      s.R1,      s.R2,      s.S1,      s.S2};
 }
 
 ViewState StateOfSevens() {
   ViewState state;
-  state.I1 = state.I2 = state.J1 = state.J2 = state.K1 = state.K2 = 7.0;
+  state.Axes.I1 = state.Axes.I2 = state.Axes.J1 = state.Axes.J2 = state.Axes.K1 = state.Axes.K2 =
+      7.0;
   state.X1 = state.X2 = state.Y1 = state.Y2 = state.R1 = state.R2 = state.S1 = state.S2 = 7.0;
   return state;
 }
@@ -223,9 +225,9 @@ TEST_F(RunTest, DefaultRunLeavesStepsAndLastValues) {
   EXPECT_EQ(state.DS, static_cast<double>((static_cast<long double>(r2) - s1) * 0.025L));
   // After the last curve of constant s, both parameters have passed their
   // upper bounds by the last step.
-  EXPECT_GT(state.VarR, r2);
-  EXPECT_GT(state.VarS, r2);
-  EXPECT_EQ(state.ScaleX, 600.0 / 16.0);
+  EXPECT_GT(state.Vars.R, r2);
+  EXPECT_GT(state.Vars.S, r2);
+  EXPECT_EQ(state.Mapping.ScaleX, 600.0 / 16.0);
   EXPECT_GT(CountPixels(canvas, {255, 0, 0}), 0);
   EXPECT_EQ(CountPixels(canvas, {255, 0, 0}) + CountPixels(canvas, kWhite), kAllPixels);
 }
@@ -268,8 +270,8 @@ TEST_F(RunTest, FailureAtTheFirstPointLeavesThePictureWhite) {
   EXPECT_EQ(host.errors, std::vector<std::string>{std::string(messages::kDivisionByZero)});
   EXPECT_EQ(CountPixels(canvas, kWhite), kAllPixels);
   EXPECT_EQ(curves.Curves(), 0);
-  EXPECT_EQ(state.VarR, 0.0);
-  EXPECT_EQ(state.VarS, state.S1);
+  EXPECT_EQ(state.Vars.R, 0.0);
+  EXPECT_EQ(state.Vars.S, state.S1);
   // x was evaluated and stored before y failed.
   EXPECT_EQ(state.Points[0].X, 7.0);
 }
@@ -280,8 +282,8 @@ TEST_F(RunTest, LaterFailureKeepsTheCurvesDrawnBefore) {
   EXPECT_EQ(result.outcome, RunOutcome::kMessage);
   EXPECT_EQ(result.message, messages::kNegativeRootArgument);
   EXPECT_EQ(curves.Summary(), "r40x20");
-  EXPECT_GT(state.VarR, 3.0);
-  EXPECT_EQ(state.VarS, state.S1);
+  EXPECT_GT(state.Vars.R, 3.0);
+  EXPECT_EQ(state.Vars.S, state.S1);
   EXPECT_GT(CountPixels(canvas, {255, 0, 0}), 0);
 }
 
@@ -316,7 +318,7 @@ TEST_F(RunTest, FieldThatIsNotANumberEndsTheRunBeforeAnythingChanges) {
   EXPECT_EQ(host.errors, std::vector<std::string>{std::string(messages::kBadNumber)});
   EXPECT_EQ(host.shows, 0);
   EXPECT_EQ(CountPixels(canvas, kBlue), kAllPixels);
-  EXPECT_EQ(state.I1, 0.0);
+  EXPECT_EQ(state.Axes.I1, 0.0);
 }
 
 TEST_F(RunTest, StopRequestEndsTheRunAtTheNextCurve) {

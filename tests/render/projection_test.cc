@@ -1,8 +1,10 @@
 #include "render/projection.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,23 +24,24 @@ struct DefaultView : ::testing::Test {
   DefaultView() {
     SetupCanvas(canvas, 600, 500);
     FillCanvas(canvas, 255, 255, 255);
-    state.I1 = kStoredMinus06;
-    state.I2 = kStoredMinus06;
-    state.J1 = 1;
-    state.J2 = 0;
-    state.K1 = 0;
-    state.K2 = 1;
-    SetWindow(state, canvas, -8, 8, -5, 5);
+    axes.I1 = kStoredMinus06;
+    axes.I2 = kStoredMinus06;
+    axes.J1 = 1;
+    axes.J2 = 0;
+    axes.K1 = 0;
+    axes.K2 = 1;
+    SetWindow(mapping, canvas, -8, 8, -5, 5);
   }
-  ViewState state;
+  AxisImages axes;
+  PlaneMapping mapping;
   Canvas canvas;
 };
 
 TEST_F(DefaultView, SetWindowGivesScalesAndOffsets) {
-  EXPECT_EQ(state.ScaleX, 37.5);
-  EXPECT_EQ(state.ScaleY, 50.0);
-  EXPECT_EQ(state.OffsetX, 300.0);
-  EXPECT_EQ(state.OffsetY, 250.0);
+  EXPECT_EQ(mapping.ScaleX, 37.5);
+  EXPECT_EQ(mapping.ScaleY, 50.0);
+  EXPECT_EQ(mapping.OffsetX, 300.0);
+  EXPECT_EQ(mapping.OffsetY, 250.0);
 }
 
 TEST_F(DefaultView, PlaneToPixel) {
@@ -48,7 +51,7 @@ TEST_F(DefaultView, PlaneToPixel) {
   } columns[] = {{-8, 0}, {8, 600}, {0, 300}, {-1, 262}, {1, 338}, {-3, 188}};
   for (const auto& c : columns) {
     SCOPED_TRACE(c.x);
-    EXPECT_EQ(ToPixelX(state, c.x), c.column);
+    EXPECT_EQ(ToPixelX(mapping, c.x), c.column);
   }
   const struct {
     double y;
@@ -56,7 +59,7 @@ TEST_F(DefaultView, PlaneToPixel) {
   } rows[] = {{5, 0}, {-5, 500}, {0, 250}, {0.75, 212}, {-0.75, 288}, {0.25, 238}};
   for (const auto& c : rows) {
     SCOPED_TRACE(c.y);
-    EXPECT_EQ(ToPixelY(state, c.y), c.row);
+    EXPECT_EQ(ToPixelY(mapping, c.y), c.row);
   }
 }
 
@@ -74,27 +77,27 @@ TEST_F(DefaultView, ProjectsAndMapsTheAxes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.point.X) + "," + std::to_string(c.point.Y) + "," +
                  std::to_string(c.point.Z));
-    const PlanePoint plane = ProjectParallel(state, c.point);
+    const PlanePoint plane = ProjectParallel(axes, c.point);
     EXPECT_EQ(plane.U, c.u);
     EXPECT_EQ(plane.V, c.v);
-    EXPECT_EQ(ToPixelX(state, plane.U), c.column);
-    EXPECT_EQ(ToPixelY(state, plane.V), c.row);
+    EXPECT_EQ(ToPixelX(mapping, plane.U), c.column);
+    EXPECT_EQ(ToPixelY(mapping, plane.V), c.row);
   }
 }
 
 TEST_F(DefaultView, FarOutsideRaisesInvalidOp) {
-  EXPECT_THROW(ToPixelX(state, 1e10), EInvalidOp);
-  EXPECT_THROW(ToPixelX(state, -1e10), EInvalidOp);
-  EXPECT_THROW(ToPixelY(state, 1e10), EInvalidOp);
-  EXPECT_THROW(ToPixelY(state, std::numeric_limits<double>::max()), EInvalidOp);
+  EXPECT_THROW(ToPixelX(mapping, 1e10), EInvalidOp);
+  EXPECT_THROW(ToPixelX(mapping, -1e10), EInvalidOp);
+  EXPECT_THROW(ToPixelY(mapping, 1e10), EInvalidOp);
+  EXPECT_THROW(ToPixelY(mapping, std::numeric_limits<double>::max()), EInvalidOp);
   // Still in range: the point is merely off the canvas.
-  EXPECT_EQ(ToPixelX(state, 1e7), 375000300);
+  EXPECT_EQ(ToPixelX(mapping, 1e7), 375000300);
 }
 
 TEST_F(DefaultView, SegmentEndingOnTheRightOrBottomEdgeIsLeftOut) {
-  DrawSegment3D(state, canvas, {0, 0, 0}, {0, 8, 0}, 255, 0, 0);   // ends at column 600
-  DrawSegment3D(state, canvas, {0, 0, 0}, {0, 0, -5}, 255, 0, 0);  // ends at row 500
-  DrawSegment3D(state, canvas, {0, -8, 0}, {0, 0, 5}, 255, 0, 0);  // (0, 250) to (300, 0)
+  DrawSegment3D(axes, mapping, canvas, {0, 0, 0}, {0, 8, 0}, 255, 0, 0);   // ends at column 600
+  DrawSegment3D(axes, mapping, canvas, {0, 0, 0}, {0, 0, -5}, 255, 0, 0);  // ends at row 500
+  DrawSegment3D(axes, mapping, canvas, {0, -8, 0}, {0, 0, 5}, 255, 0, 0);  // (0, 250) to (300, 0)
   EXPECT_EQ(canvas.Row(250)[3 * 0 + 2], 255);
   EXPECT_EQ(canvas.Row(250)[3 * 0 + 1], 0);
   EXPECT_EQ(canvas.Row(0)[3 * 300 + 1], 0);
@@ -106,16 +109,16 @@ TEST_F(DefaultView, SegmentEndingOnTheRightOrBottomEdgeIsLeftOut) {
 TEST(SetWindowTest, MirroredWindows) {
   Canvas canvas;
   SetupCanvas(canvas, 600, 500);
-  ViewState state;
-  SetWindow(state, canvas, 8, -8, 5, -5);
-  EXPECT_EQ(state.ScaleX, -37.5);
-  EXPECT_EQ(state.ScaleY, -50.0);
-  EXPECT_EQ(state.OffsetX, 300.0);
-  EXPECT_EQ(state.OffsetY, 250.0);
-  EXPECT_EQ(ToPixelX(state, 8), 0);
-  EXPECT_EQ(ToPixelX(state, -8), 600);
-  EXPECT_EQ(ToPixelY(state, -5), 0);
-  EXPECT_EQ(ToPixelY(state, 5), 500);
+  PlaneMapping mapping;
+  SetWindow(mapping, canvas, 8, -8, 5, -5);
+  EXPECT_EQ(mapping.ScaleX, -37.5);
+  EXPECT_EQ(mapping.ScaleY, -50.0);
+  EXPECT_EQ(mapping.OffsetX, 300.0);
+  EXPECT_EQ(mapping.OffsetY, 250.0);
+  EXPECT_EQ(ToPixelX(mapping, 8), 0);
+  EXPECT_EQ(ToPixelX(mapping, -8), 600);
+  EXPECT_EQ(ToPixelY(mapping, -5), 0);
+  EXPECT_EQ(ToPixelY(mapping, 5), 500);
 }
 
 TEST(SetWindowTest, FaultsKeepTheFieldsFromTheFailingOneOn) {
@@ -132,28 +135,28 @@ TEST(SetWindowTest, FaultsKeepTheFieldsFromTheFailingOneOn) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ViewState state;
-    state.ScaleX = 1;
-    state.ScaleY = 2;
-    state.OffsetX = 3;
-    state.OffsetY = 4;
-    EXPECT_THROW(SetWindow(state, canvas, c.left, c.right, c.bottom, c.top), EZeroDivide);
-    EXPECT_EQ(state.ScaleX, c.scale_x_changes ? 37.5 : 1.0);
-    EXPECT_EQ(state.ScaleY, 2.0);
-    EXPECT_EQ(state.OffsetX, 3.0);
-    EXPECT_EQ(state.OffsetY, 4.0);
+    PlaneMapping mapping;
+    mapping.ScaleX = 1;
+    mapping.ScaleY = 2;
+    mapping.OffsetX = 3;
+    mapping.OffsetY = 4;
+    EXPECT_THROW(SetWindow(mapping, canvas, c.left, c.right, c.bottom, c.top), EZeroDivide);
+    EXPECT_EQ(mapping.ScaleX, c.scale_x_changes ? 37.5 : 1.0);
+    EXPECT_EQ(mapping.ScaleY, 2.0);
+    EXPECT_EQ(mapping.OffsetX, 3.0);
+    EXPECT_EQ(mapping.OffsetY, 4.0);
   }
 }
 
 TEST(SetWindowTest, ScaleBeyondTheDoubleRangeRaisesOverflow) {
   Canvas canvas;
   SetupCanvas(canvas, 600, 500);
-  ViewState state;
-  state.ScaleX = 1;
+  PlaneMapping mapping;
+  mapping.ScaleX = 1;
   const double tiny = std::numeric_limits<double>::denorm_min();
-  EXPECT_THROW(SetWindow(state, canvas, 0, tiny, -5, 5), EOverflow);
-  EXPECT_EQ(state.ScaleX, 1.0);
-  EXPECT_EQ(state.OffsetX, 0.0);
+  EXPECT_THROW(SetWindow(mapping, canvas, 0, tiny, -5, 5), EOverflow);
+  EXPECT_EQ(mapping.ScaleX, 1.0);
+  EXPECT_EQ(mapping.OffsetX, 0.0);
 }
 
 // Each quotient and product is formed in extended precision and then rounded
@@ -162,58 +165,58 @@ TEST(SetWindowTest, ScaleBeyondTheDoubleRangeRaisesOverflow) {
 TEST(SetWindowTest, RoundsExtendedResultsToDoubles) {
   Canvas canvas;
   SetupCanvas(canvas, 600, 500);
-  ViewState state;
-  SetWindow(state, canvas, -0x1.aeb93db208p+1, 0x1.1e31c07a39p+4, -5, 5);
-  EXPECT_EQ(state.ScaleX, 0x1.c3b7ee5796376p+4);  // plain doubles give ...377p+4
-  SetWindow(state, canvas, 0x1.bdf4db0a8cp+2, -0x1.9ea5807908p+1, -5, 5);
-  EXPECT_EQ(state.ScaleX, -0x1.d63e1ff7c2f6bp+5);
-  EXPECT_EQ(state.OffsetX, 0x1.9995e191557e6p+8);  // plain doubles give ...7e7p+8
+  PlaneMapping mapping;
+  SetWindow(mapping, canvas, -0x1.aeb93db208p+1, 0x1.1e31c07a39p+4, -5, 5);
+  EXPECT_EQ(mapping.ScaleX, 0x1.c3b7ee5796376p+4);  // plain doubles give ...377p+4
+  SetWindow(mapping, canvas, 0x1.bdf4db0a8cp+2, -0x1.9ea5807908p+1, -5, 5);
+  EXPECT_EQ(mapping.ScaleX, -0x1.d63e1ff7c2f6bp+5);
+  EXPECT_EQ(mapping.OffsetX, 0x1.9995e191557e6p+8);  // plain doubles give ...7e7p+8
 }
 
 TEST(ToPixelTest, RoundsTheExtendedSumOnce) {
-  ViewState state;
+  PlaneMapping mapping;
   // 0.5 + 2^-60 is exact in extended precision and rounds up; a double sum
   // would lose the 2^-60 and round the tie to the even 0.
-  state.ScaleX = 0x1p-60;
-  state.OffsetX = 0.5;
-  state.ScaleY = -0x1p-60;
-  state.OffsetY = 0.5;
-  EXPECT_EQ(ToPixelX(state, 1), 1);
-  EXPECT_EQ(ToPixelY(state, 1), 1);
+  mapping.ScaleX = 0x1p-60;
+  mapping.OffsetX = 0.5;
+  mapping.ScaleY = -0x1p-60;
+  mapping.OffsetY = 0.5;
+  EXPECT_EQ(ToPixelX(mapping, 1), 1);
+  EXPECT_EQ(ToPixelY(mapping, 1), 1);
   // Exact halves go to the even integer.
-  state.ScaleX = 1;
-  state.OffsetX = 0;
-  state.ScaleY = 1;
-  state.OffsetY = 0;
+  mapping.ScaleX = 1;
+  mapping.OffsetX = 0;
+  mapping.ScaleY = 1;
+  mapping.OffsetY = 0;
   const struct {
     double value;
     std::int32_t rounded;
   } ties[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {2147483646.5, 2147483646}};
   for (const auto& c : ties) {
     SCOPED_TRACE(c.value);
-    EXPECT_EQ(ToPixelX(state, c.value), c.rounded);
-    EXPECT_EQ(ToPixelY(state, -c.value), c.rounded);
+    EXPECT_EQ(ToPixelX(mapping, c.value), c.rounded);
+    EXPECT_EQ(ToPixelY(mapping, -c.value), c.rounded);
   }
-  EXPECT_EQ(ToPixelX(state, -2147483648.5), std::numeric_limits<std::int32_t>::min());
-  EXPECT_THROW(ToPixelX(state, 2147483647.5), EInvalidOp);
-  EXPECT_THROW(ToPixelX(state, std::numeric_limits<double>::quiet_NaN()), EInvalidOp);
+  EXPECT_EQ(ToPixelX(mapping, -2147483648.5), std::numeric_limits<std::int32_t>::min());
+  EXPECT_THROW(ToPixelX(mapping, 2147483647.5), EInvalidOp);
+  EXPECT_THROW(ToPixelX(mapping, std::numeric_limits<double>::quiet_NaN()), EInvalidOp);
 }
 
 TEST(ProjectParallelTest, AddsInExtendedPrecisionInOrder) {
-  ViewState state;
-  state.I1 = 1;
-  state.J1 = 1;
-  state.K1 = 1;
-  state.I2 = 1;
-  state.J2 = 1;
-  state.K2 = -1;
+  AxisImages axes;
+  axes.I1 = 1;
+  axes.J1 = 1;
+  axes.K1 = 1;
+  axes.I2 = 1;
+  axes.J2 = 1;
+  axes.K2 = -1;
   // (2^53 + 1) + 1 and (2^53 + 1) - 1 are exact in extended precision; in
   // doubles 2^53 + 1 would first round to 2^53, giving 2^53 and 2^53 - 1.
-  const PlanePoint plane = ProjectParallel(state, {0x1p53, 1, 1});
+  const PlanePoint plane = ProjectParallel(axes, {0x1p53, 1, 1});
   EXPECT_EQ(plane.U, 0x1p53 + 2);
   EXPECT_EQ(plane.V, 0x1p53);
-  state.I1 = 1e300;
-  EXPECT_THROW(ProjectParallel(state, {1e10, 0, 0}), EOverflow);
+  axes.I1 = 1e300;
+  EXPECT_THROW(ProjectParallel(axes, {1e10, 0, 0}), EOverflow);
 }
 
 // A 10 x 8 canvas on which the plane point (x, y) is the pixel (x, 8 - y)
@@ -222,9 +225,9 @@ struct SmallView : ::testing::Test {
   SmallView() {
     SetupCanvas(canvas, 10, 8);
     FillCanvas(canvas, 255, 255, 255);
-    state.I1 = 1;
-    state.J2 = 1;
-    SetWindow(state, canvas, 0, 10, 0, 8);
+    axes.I1 = 1;
+    axes.J2 = 1;
+    SetWindow(mapping, canvas, 0, 10, 0, 8);
   }
   // The canvas as text: '#' for a red pixel, '.' for a white one.
   std::vector<std::string> Picture() const {
@@ -239,11 +242,14 @@ struct SmallView : ::testing::Test {
     }
     return rows;
   }
-  void Polyline(std::uint16_t n) { DrawPolyline3D(state, canvas, points, n, 255, 0, 0); }
+  void Polyline(std::size_t n) {
+    DrawPolyline3D(axes, mapping, canvas, std::span(points.data(), n), 255, 0, 0);
+  }
 
-  ViewState state;
+  AxisImages axes;
+  PlaneMapping mapping;
   Canvas canvas;
-  std::array<Point3D, kCurvePointCapacity> points{};
+  std::array<Point3D, 64> points{};
 };
 
 TEST_F(SmallView, FewerThanTwoPointsDrawNothing) {
@@ -296,15 +302,6 @@ TEST_F(SmallView, FortyOnePointsDrawFortySegments) {
   EXPECT_EQ(std::vector<std::uint8_t>(canvas.Bytes(), canvas.Bytes() + canvas.Stride() * 8),
             std::vector<std::uint8_t>(expected.Bytes(), expected.Bytes() + expected.Stride() * 8));
   for (int row = 3; row < 8; ++row) EXPECT_EQ(Picture()[row], "..........") << row;
-}
-
-TEST_F(SmallView, CountBeyondTheBufferIsClamped) {
-  for (auto& point : points) point = {2, 3, 0};
-  points[800] = {7, 3, 0};
-  Polyline(std::numeric_limits<std::uint16_t>::max());
-  EXPECT_EQ(Picture(),
-            (std::vector<std::string>{"..........", "..........", "..........", "..........",
-                                      "..........", "..######..", "..........", ".........."}));
 }
 
 TEST_F(SmallView, FaultEndsThePolylineAndKeepsWhatWasDrawn) {

@@ -326,11 +326,11 @@ TEST_F(WindowsTest, StartDrawsThePictureOfTheRunWithoutWindows) {
   EXPECT_TRUE(boxes_.Seen().empty());
   EXPECT_TRUE(View().isVisible());
   const ViewState& state = View().State();
-  EXPECT_EQ(state.VarR, expected->state.VarR);
-  EXPECT_EQ(state.VarS, expected->state.VarS);
+  EXPECT_EQ(state.Vars.R, expected->state.Vars.R);
+  EXPECT_EQ(state.Vars.S, expected->state.Vars.S);
   EXPECT_EQ(state.DR, expected->state.DR);
-  EXPECT_EQ(state.ScaleX, expected->state.ScaleX);
-  EXPECT_EQ(state.OffsetY, expected->state.OffsetY);
+  EXPECT_EQ(state.Mapping.ScaleX, expected->state.Mapping.ScaleX);
+  EXPECT_EQ(state.Mapping.OffsetY, expected->state.Mapping.OffsetY);
 
   // What the image control paints is the canvas.
   const QImage shown = View().Image()->grab().toImage().convertToFormat(QImage::Format_BGR888);
