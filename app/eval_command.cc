@@ -8,6 +8,7 @@
 #include "app/commands.h"
 #include "expr/compile_expression.h"
 #include "expr/evaluate_postfix.h"
+#include "expr/messages.h"
 #include "expr/postfix.h"
 #include "expr/variables.h"
 #include "numeric/fp_faults.h"
@@ -87,6 +88,12 @@ int CompileCommand(std::string_view expression) {
     if (!errorText.empty()) return Fail(errorText);
     for (const PostfixItem& item : program) {
       if (item.Kind == code::kEnd) break;
+      // The mark comes last: the listing is complete, and it says why the
+      // expression gives no value.
+      if (item.Kind == code::kMalformed) {
+        std::fflush(stdout);
+        return Fail(messages::kMalformedProgram);
+      }
       std::printf("%s\n", ItemText(item).c_str());
     }
     return kExitOk;

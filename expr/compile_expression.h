@@ -4,9 +4,14 @@
 // stack (shunting-yard). On success errorText becomes empty and the whole
 // program is written. On failure errorText becomes "Chybny vyraz" or
 // "Chybne cislo"; the program is untouched, except when a "(" is left open
-// at the end, where the partial program is written. A text that needs more
-// than 255 program items or 255 stack entries is "Chybny vyraz" and writes
-// nothing. Raises EOverflow for a number beyond the double range.
+// at the end, where the partial program is written. A text whose operands
+// and operators do not alternate ('2R+', '*2R', '()') compiles without a
+// message, with the malformed mark (code::kMalformed) as its last item, so
+// that its evaluation ends with "Chybný výraz" once every item before the
+// mark has run; the empty text compiles to an empty program. A text that
+// needs more than 255 program items (the mark included) or 255 stack entries
+// is "Chybny vyraz" and writes nothing. Raises EOverflow for a number beyond
+// the double range.
 #pragma once
 
 #include <string>

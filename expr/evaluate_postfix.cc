@@ -173,6 +173,8 @@ double Run(const Variables& vars, const PostfixProgram& program, std::string& er
         if (height != 1) [[unlikely]]
           return Malformed(errorText);
         return top;
+      case code::kMalformed:
+        return Malformed(errorText);
       case code::kNumber:
         push(item.Value);
         continue;

@@ -6,7 +6,9 @@
 // Otherwise errorText is cleared, and it is set to one of the evaluator's
 // messages when a domain check fails; the returned value then has no meaning.
 // A malformed program (too few operands, no value at the end, an unknown
-// item, no end mark) gives "Chybný výraz"; nothing outside the program or
+// item, no end mark) gives "Chybný výraz", and so does reaching the mark
+// that the compiler puts at the end of an expression whose operands and
+// operators do not alternate; nothing outside the program or
 // the fixed 256-value stack is ever read. Faults the checks do not cover
 // raise EOverflow, EZeroDivide or EInvalidOp. When `stop` is given and set
 // while a long power is being worked out, EvaluationStopped is raised. The

@@ -41,7 +41,7 @@ inline bool IsEvaluationMessage(std::string_view text) {
 
 // Whether a kind may appear in a compiled program.
 inline bool IsProgramKind(std::uint8_t kind) {
-  if (kind == code::kNumber || kind == code::kEnd) return true;
+  if (kind == code::kNumber || kind == code::kEnd || kind == code::kMalformed) return true;
   if (kind >= code::kNegate && kind <= code::kLastFunction) return true;
   for (char c : std::string_view("KNRSTXYZ+-*/^")) {
     if (kind == static_cast<std::uint8_t>(c)) return true;

@@ -102,14 +102,6 @@ TEST(CompileExpressionTest, Programs) {
       {"1,5*R", "1.5 R *"},
       {"(((R)))", "R"},
       {"(+R)", "R"},
-      {"R+", "R +"},
-      {"*R", "R *"},
-      {"-", "NEG"},
-      {"2R", "2 R"},
-      {"SIN(R)COS(S)", "R SIN S COS"},
-      {"PI(2)", "pi 2"},
-      {"()", ""},
-      {"+", ""},
       {"", ""},
   };
   for (const auto& c : cases) {
@@ -120,6 +112,62 @@ TEST(CompileExpressionTest, Programs) {
     EXPECT_EQ(errorText, "");
     EXPECT_EQ(Describe(program), c.program);
   }
+}
+
+// Operands and operators that do not take turns compile without a message;
+// the malformed mark (!) closes the program.
+TEST(CompileExpressionTest, BrokenTurnsAreMarked) {
+  const struct {
+    std::string text;
+    std::string program;
+  } cases[] = {
+      // Two operands side by side, and a missing operator makes up for a
+      // missing operand.
+      {"2R", "2 R !"},
+      {"2R+", "2 R + !"},
+      {"SIN(R)COS(S)", "R SIN S COS !"},
+      {"SIN(R)COS(S)*", "R SIN S COS * !"},
+      {"PI2^", "pi 2 ^ !"},
+      {"PI(2)", "pi 2 !"},
+      {"(R)(S)", "R S !"},
+      {"2SIN(R)", "2 R SIN !"},
+      {"(1/0)2+", "1 0 / 2 + !"},
+      // An operator without an operand on one side.
+      {"*2R", "2 R * !"},
+      {"R*(*S)", "R S * * !"},
+      {"R+", "R + !"},
+      {"-", "NEG !"},
+      {"+", "!"},
+      // An empty pair of parentheses.
+      {"()", "!"},
+      {"R()", "R !"},
+      {"SIN()", "SIN !"},
+      {"R+()*S", "R S * + !"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("text: '" + c.text + "'");
+    std::string errorText = "previous";
+    PostfixProgram program = Sentinel();
+    CompileExpression(c.text, errorText, program);
+    EXPECT_EQ(errorText, "");
+    EXPECT_EQ(Describe(program), c.program);
+  }
+}
+
+TEST(CompileExpressionTest, TheMarkNeedsRoomLikeAnyItem) {
+  std::string sum = "R";
+  for (int i = 1; i < 127; ++i) sum += "+R";  // 253 items
+  std::string errorText = "previous";
+  PostfixProgram program;
+  CompileExpression(sum + "2", errorText, program);  // 254 items and the mark
+  EXPECT_EQ(errorText, "");
+  EXPECT_EQ(program[254].Kind, code::kMalformed);
+  EXPECT_EQ(program[255].Kind, code::kEnd);
+
+  program = Sentinel();
+  CompileExpression(sum + "2R", errorText, program);  // 255 items and the mark
+  EXPECT_EQ(errorText, kBadExpression);
+  EXPECT_TRUE(IsSentinel(program));
 }
 
 TEST(CompileExpressionTest, NumberValues) {

@@ -6,9 +6,9 @@
 // extended operation stored with StoreDouble, every threshold is compared in
 // extended precision, and every rounding to an integer goes through
 // RoundToInt32. It is slow and never used by the program. Bad programs get
-// the same treatment as in EvaluatePostfix ("Chybný výraz"); it never reads
-// outside the program or its stack. IntegerPower and Factorial are the
-// library's own.
+// the same treatment as in EvaluatePostfix ("Chybný výraz", also at the
+// malformed mark); it never reads outside the program or its stack. IntegerPower and Factorial are
+// the library's own.
 #pragma once
 
 #include <array>
@@ -177,6 +177,7 @@ inline double PlainEvaluatePostfix(const Variables& state, const PostfixProgram&
   for (const PostfixItem& item : program) {
     const std::uint8_t kind = item.Kind;
     if (kind == code::kEnd) return height == 1 ? stack[0] : fail(messages::kMalformedProgram);
+    if (kind == code::kMalformed) return fail(messages::kMalformedProgram);
     if (kind == code::kNumber) {
       stack[height++] = item.Value;
       continue;
