@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "expr/encode_expression.h"
+#include "expr/item_kinds.h"
 #include "expr/messages.h"
 #include "expr/read_token.h"
 
@@ -24,12 +25,18 @@ enum Group : unsigned {
 };
 
 unsigned GroupOf(std::uint8_t kind) {
-  if (kind == '+' || kind == '-') return kAdditive;
-  if (kind == '*' || kind == '/') return kMultiplicative;
-  if (kind == '^') return kPower;
-  if (kind == code::kNegate) return kNegation;
-  if (kind >= code::kFirstFunction && kind <= code::kLastFunction) return kFunction;
-  return kNone;
+  switch (RoleOf(kind)) {
+    case ItemRole::kBinary:
+      if (kind == '+' || kind == '-') return kAdditive;
+      if (kind == '*' || kind == '/') return kMultiplicative;
+      return kPower;
+    case ItemRole::kNegation:
+      return kNegation;
+    case ItemRole::kFunction:
+      return kFunction;
+    default:
+      return kNone;
+  }
 }
 
 // The pop sets: an arriving kind pops the stack while its top is in the set.
@@ -52,7 +59,7 @@ unsigned PopSet(unsigned arrivingGroup) {
 }
 
 bool IsVariable(std::uint8_t kind) {
-  return std::string_view("KNRSTXYZ").find(static_cast<char>(kind)) != std::string_view::npos;
+  return RoleOf(kind) == ItemRole::kVariable;
 }
 
 // Output and operator stack of one compile, both fixed arrays. A push or an

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "expr/epsilon.h"
 #include "expr/messages.h"
 #include "expr/stored_arithmetic.h"
 #include "numeric/extended.h"
@@ -18,15 +19,6 @@
 
 namespace parsurf {
 namespace {
-
-// The domain checks compare with the extended value nearest to 1e-15,
-// which lies strictly between the double 1e-15 and the double below it. For
-// a double v, `v <= that` is therefore `v < 1e-15`, and `|v| < that` is
-// `|v| < 1e-15`, which the checks below test in plain double arithmetic.
-constexpr double kTiny = 1e-15;
-constexpr Extended kEpsilon = 1e-15L;
-static_assert(std::bit_cast<double>(std::bit_cast<std::uint64_t>(kTiny) - 1) < kEpsilon &&
-              kEpsilon < kTiny);
 
 // From this magnitude on, SIN and COS give 0.
 constexpr double kTrigLimit = 0x1p63;
@@ -86,7 +78,7 @@ double Power(double a, double b, Message& message, const StopRequest* stop) {
   if (b == 0.0) return 1.0;
   const std::int32_t n = RoundDouble(b);
   if (static_cast<double>(n) == b) return IntegerPower(a, n, stop);
-  if (a < kTiny) {
+  if (AtMostEpsilon(a)) {
     message = messages::kBadPowerBase;
     return a;
   }
@@ -111,7 +103,7 @@ double FactorialOf(double v, Message& message) {
 // SIN over COS, both doubles, divided in extended precision and stored once.
 double Tangent(double v, Message& message) {
   const double cosine = Cosine(v);
-  if (std::fabs(cosine) < kTiny) {
+  if (AtMostEpsilon(std::fabs(cosine))) {
     message = messages::kUndefinedTangent;
     return v;
   }
@@ -223,7 +215,7 @@ double Run(const Variables& vars, const PostfixProgram& program, std::string& er
       case '/':
         if (height < 2) [[unlikely]]
           return Malformed(errorText);
-        if (std::fabs(top) < kTiny) [[unlikely]]
+        if (AtMostEpsilon(std::fabs(top))) [[unlikely]]
           return Fail(errorText, messages::kDivisionByZero);
         --height;
         top = StoredQuotient(below[height], top);
@@ -257,7 +249,7 @@ double Run(const Variables& vars, const PostfixProgram& program, std::string& er
       case code::kLn:
         if (height == 0) [[unlikely]]
           return Malformed(errorText);
-        if (top < kTiny) [[unlikely]]
+        if (AtMostEpsilon(top)) [[unlikely]]
           return Fail(errorText, messages::kBadLogArgument);
         top = std::log(top);
         continue;

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "expr/item_kinds.h"
 #include "expr/messages.h"
 #include "expr/read_token.h"
 #include "numeric/fp_faults.h"
@@ -18,32 +19,19 @@ namespace {
 const std::string kBadExpression(messages::kBadExpression);
 const std::string kBadNumber(messages::kBadNumber);
 
-// The program as a line of words: numbers by value, pi as "pi", functions by
-// name, the unary minus as NEG. Also checks that every item after the first
-// end mark is an end mark with value 0.
+// The program as a line of words, as a listing shows its items, with pi as
+// "pi". Also checks that every item after the first end mark is an end mark
+// with value 0.
 std::string Describe(const PostfixProgram& program) {
-  static const char* const kFunctionNames[] = {"SIN", "COS",  "EXP", "LN",     "ARCTAN", "TAN",
-                                               "SQR", "SQRT", "ABS", "ARCSIN", "ARCCOS", "FA"};
   std::string words;
   std::size_t i = 0;
   for (; i < program.size() && program[i].Kind != code::kEnd; ++i) {
     const PostfixItem& item = program[i];
-    std::string word;
-    if (item.Kind == code::kNumber) {
-      char buffer[40];
-      std::snprintf(buffer, sizeof buffer, "%.17g", item.Value);
-      word = item.Value == kPi ? "pi" : buffer;
-    } else {
+    if (item.Kind != code::kNumber) {
       EXPECT_EQ(item.Value, 0.0) << "item " << i;
-      if (item.Kind == code::kNegate) {
-        word = "NEG";
-      } else if (item.Kind >= code::kFirstFunction && item.Kind <= code::kLastFunction) {
-        word = kFunctionNames[item.Kind - code::kFirstFunction];
-      } else {
-        word = std::string(1, static_cast<char>(item.Kind));
-      }
     }
-    words += (words.empty() ? "" : " ") + word;
+    const bool pi = item.Kind == code::kNumber && item.Value == kPi;
+    words += (words.empty() ? "" : " ") + (pi ? std::string("pi") : ItemWord(item));
   }
   EXPECT_LT(i, program.size()) << "no end mark";
   for (; i < program.size(); ++i) {

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <utility>
 
+#include "expr/epsilon.h"
 #include "expr/evaluate_postfix.h"
 #include "expr/messages.h"
 #include "expr/postfix.h"
@@ -29,7 +30,6 @@
 
 namespace parsurf::plain {
 
-inline constexpr Extended kEpsilon = 1e-15L;
 inline constexpr Extended kHalfPi = 1.57079632679489661923132169163975144L;
 
 inline double NotInfinite(double value) {
