@@ -1,18 +1,16 @@
 // EvaluatePostfix against the plain evaluator of the tests (one chain of
 // tests per item, every operation written out in extended precision): any
 // PostfixProgram, any values. Both must end alike: the same value bit for
-// bit, the same message, or the same fault. Input as for fuzz_program: one
-// flag byte (a multiple of 16 leaves the program without an end mark, its
-// tail all numbers), r and s as 8-byte doubles, then items: a kind byte,
-// followed by an 8-byte double when the kind is '$'.
+// bit, the same message, or the same fault. Input as ReadProgramInput reads
+// it.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "expr/evaluate_postfix.h"
 #include "fuzz/fuzz_checks.h"
+#include "fuzz/fuzz_values.h"
 #include "numeric/fp_faults.h"
 #include "tests/expr/plain_evaluator.h"
 
@@ -45,35 +43,13 @@ Ending Evaluate(Evaluator evaluator, const Variables& state, const PostfixProgra
   return ending;
 }
 
-// Reads a double from the next 8 bytes; 0 when fewer are left.
-double TakeDouble(const std::uint8_t*& data, std::size_t& size) {
-  double value = 0.0;
-  if (size >= sizeof value) {
-    std::memcpy(&value, data, sizeof value);
-    data += sizeof value;
-    size -= sizeof value;
-  }
-  return value;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const bool endless = data[0] % 16 == 0;
-  ++data;
-  --size;
-  PostfixProgram program;
-  program.fill(endless ? PostfixItem{code::kNumber, 1.0} : PostfixItem{});
-  Variables state{};
-  state.R = TakeDouble(data, size);
-  state.S = TakeDouble(data, size);
-  for (PostfixItem& item : program) {
-    if (size == 0) break;
-    item.Kind = *data++;
-    --size;
-    item.Value = item.Kind == code::kNumber ? TakeDouble(data, size) : 0.0;
-  }
+  const fuzz::ProgramInput input = fuzz::ReadProgramInput(data, size);
+  const Variables& state = input.vars;
+  const PostfixProgram& program = input.program;
 
   const Ending fast = Evaluate([](const Variables& v, const PostfixProgram& p,
                                   std::string& e) { return EvaluatePostfix(v, p, e); },
