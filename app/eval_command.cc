@@ -46,7 +46,8 @@ int CompileCommand(std::string_view expression) {
   try {
     PostfixProgram program;
     std::string errorText;
-    CompileExpression(expression, errorText, program);
+    // The program of the language item for item, before any optimisation.
+    CompilePostfix(expression, errorText, program);
     if (!errorText.empty()) return Fail(errorText);
     for (const PostfixItem& item : program) {
       if (item.Kind == code::kEnd) break;

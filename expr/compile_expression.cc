@@ -7,6 +7,7 @@
 #include "expr/encode_expression.h"
 #include "expr/item_kinds.h"
 #include "expr/messages.h"
+#include "expr/optimize_program.h"
 #include "expr/read_token.h"
 
 namespace parsurf {
@@ -143,7 +144,7 @@ class Alternation {
 
 }  // namespace
 
-void CompileExpression(std::string_view text, std::string& errorText, PostfixProgram& program) {
+void CompilePostfix(std::string_view text, std::string& errorText, PostfixProgram& program) {
   const std::string encoded = EncodeExpression(text);
   if (encoded == messages::kBadExpression || encoded == messages::kBadNumber) {
     errorText = encoded;
@@ -219,6 +220,11 @@ void CompileExpression(std::string_view text, std::string& errorText, PostfixPro
   } else {
     errorText = messages::kBadExpression;
   }
+}
+
+void CompileExpression(std::string_view text, std::string& errorText, PostfixProgram& program) {
+  CompilePostfix(text, errorText, program);
+  if (errorText.empty()) OptimizeProgram(program);
 }
 
 }  // namespace parsurf

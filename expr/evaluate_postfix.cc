@@ -44,6 +44,9 @@ double Run(const Variables& vars, const PostfixProgram& program, std::string& er
   // The left operand of a binary operator; the right one is `top`.
   const auto pop = [&] { return below[--height]; };
 
+  // The result of a fallible operation before it is pushed.
+  double value = 0.0;
+
   const PostfixItem* const end = program.data() + program.size();
   for (const PostfixItem* next = program.data(); kEndMarkAhead || next != end; ++next) {
     const PostfixItem& item = *next;
@@ -150,6 +153,328 @@ double Run(const Variables& vars, const PostfixProgram& program, std::string& er
         if (const Message m = FactorialOf(top, top); !m.empty()) [[unlikely]]
           return Fail(errorText, m);
         break;
+      // A binary operator with one operand in the item.
+      case FusedCode('+', 0, '$'):
+        top = StoredSum(top, item.Value);
+        break;
+      case FusedCode('+', '$', 0):
+        top = StoredSum(item.Value, top);
+        break;
+      case FusedCode('+', 0, 'R'):
+        top = StoredSum(top, vars.R);
+        break;
+      case FusedCode('+', 'R', 0):
+        top = StoredSum(vars.R, top);
+        break;
+      case FusedCode('+', 0, 'S'):
+        top = StoredSum(top, vars.S);
+        break;
+      case FusedCode('+', 'S', 0):
+        top = StoredSum(vars.S, top);
+        break;
+      case FusedCode('-', 0, '$'):
+        top = StoredDifference(top, item.Value);
+        break;
+      case FusedCode('-', '$', 0):
+        top = StoredDifference(item.Value, top);
+        break;
+      case FusedCode('-', 0, 'R'):
+        top = StoredDifference(top, vars.R);
+        break;
+      case FusedCode('-', 'R', 0):
+        top = StoredDifference(vars.R, top);
+        break;
+      case FusedCode('-', 0, 'S'):
+        top = StoredDifference(top, vars.S);
+        break;
+      case FusedCode('-', 'S', 0):
+        top = StoredDifference(vars.S, top);
+        break;
+      case FusedCode('*', 0, '$'):
+        top = StoredProduct(top, item.Value);
+        break;
+      case FusedCode('*', '$', 0):
+        top = StoredProduct(item.Value, top);
+        break;
+      case FusedCode('*', 0, 'R'):
+        top = StoredProduct(top, vars.R);
+        break;
+      case FusedCode('*', 'R', 0):
+        top = StoredProduct(vars.R, top);
+        break;
+      case FusedCode('*', 0, 'S'):
+        top = StoredProduct(top, vars.S);
+        break;
+      case FusedCode('*', 'S', 0):
+        top = StoredProduct(vars.S, top);
+        break;
+      case FusedCode('/', 0, '$'):
+        if (const Message m = Quotient(top, item.Value, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        break;
+      case FusedCode('/', '$', 0):
+        if (const Message m = Quotient(item.Value, top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        break;
+      case FusedCode('/', 0, 'R'):
+        if (const Message m = Quotient(top, vars.R, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        break;
+      case FusedCode('/', 'R', 0):
+        if (const Message m = Quotient(vars.R, top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        break;
+      case FusedCode('/', 0, 'S'):
+        if (const Message m = Quotient(top, vars.S, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        break;
+      case FusedCode('/', 'S', 0):
+        if (const Message m = Quotient(vars.S, top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        break;
+      case FusedCode('^', 0, '$'):
+        if (const Message m = Power(top, item.Value, top, stop); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        break;
+      case FusedCode('^', '$', 0):
+        if (const Message m = Power(item.Value, top, top, stop); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        break;
+      case FusedCode('^', 0, 'R'):
+        if (const Message m = Power(top, vars.R, top, stop); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        break;
+      case FusedCode('^', 'R', 0):
+        if (const Message m = Power(vars.R, top, top, stop); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        break;
+      case FusedCode('^', 0, 'S'):
+        if (const Message m = Power(top, vars.S, top, stop); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        break;
+      case FusedCode('^', 'S', 0):
+        if (const Message m = Power(vars.S, top, top, stop); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        break;
+      // A binary operator over a variable and a number or a variable.
+      case FusedCode('+', 'R', '$'):
+        push(StoredSum(vars.R, item.Value));
+        break;
+      case FusedCode('+', 'R', 'R'):
+        push(StoredSum(vars.R, vars.R));
+        break;
+      case FusedCode('+', 'R', 'S'):
+        push(StoredSum(vars.R, vars.S));
+        break;
+      case FusedCode('+', 'S', '$'):
+        push(StoredSum(vars.S, item.Value));
+        break;
+      case FusedCode('+', 'S', 'R'):
+        push(StoredSum(vars.S, vars.R));
+        break;
+      case FusedCode('+', 'S', 'S'):
+        push(StoredSum(vars.S, vars.S));
+        break;
+      case FusedCode('-', 'R', '$'):
+        push(StoredDifference(vars.R, item.Value));
+        break;
+      case FusedCode('-', 'R', 'R'):
+        push(StoredDifference(vars.R, vars.R));
+        break;
+      case FusedCode('-', 'R', 'S'):
+        push(StoredDifference(vars.R, vars.S));
+        break;
+      case FusedCode('-', 'S', '$'):
+        push(StoredDifference(vars.S, item.Value));
+        break;
+      case FusedCode('-', 'S', 'R'):
+        push(StoredDifference(vars.S, vars.R));
+        break;
+      case FusedCode('-', 'S', 'S'):
+        push(StoredDifference(vars.S, vars.S));
+        break;
+      case FusedCode('*', 'R', '$'):
+        push(StoredProduct(vars.R, item.Value));
+        break;
+      case FusedCode('*', 'R', 'R'):
+        push(StoredProduct(vars.R, vars.R));
+        break;
+      case FusedCode('*', 'R', 'S'):
+        push(StoredProduct(vars.R, vars.S));
+        break;
+      case FusedCode('*', 'S', '$'):
+        push(StoredProduct(vars.S, item.Value));
+        break;
+      case FusedCode('*', 'S', 'R'):
+        push(StoredProduct(vars.S, vars.R));
+        break;
+      case FusedCode('*', 'S', 'S'):
+        push(StoredProduct(vars.S, vars.S));
+        break;
+      case FusedCode('/', 'R', '$'):
+        if (const Message m = Quotient(vars.R, item.Value, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode('/', 'R', 'R'):
+        if (const Message m = Quotient(vars.R, vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode('/', 'R', 'S'):
+        if (const Message m = Quotient(vars.R, vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode('/', 'S', '$'):
+        if (const Message m = Quotient(vars.S, item.Value, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode('/', 'S', 'R'):
+        if (const Message m = Quotient(vars.S, vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode('/', 'S', 'S'):
+        if (const Message m = Quotient(vars.S, vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode('^', 'R', '$'):
+        if (const Message m = Power(vars.R, item.Value, value, stop); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode('^', 'R', 'R'):
+        if (const Message m = Power(vars.R, vars.R, value, stop); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode('^', 'R', 'S'):
+        if (const Message m = Power(vars.R, vars.S, value, stop); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode('^', 'S', '$'):
+        if (const Message m = Power(vars.S, item.Value, value, stop); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode('^', 'S', 'R'):
+        if (const Message m = Power(vars.S, vars.R, value, stop); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode('^', 'S', 'S'):
+        if (const Message m = Power(vars.S, vars.S, value, stop); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      // A function of a variable.
+      case FusedCode(code::kSin, 'R', 0):
+        push(Sine(vars.R));
+        break;
+      case FusedCode(code::kSin, 'S', 0):
+        push(Sine(vars.S));
+        break;
+      case FusedCode(code::kCos, 'R', 0):
+        push(Cosine(vars.R));
+        break;
+      case FusedCode(code::kCos, 'S', 0):
+        push(Cosine(vars.S));
+        break;
+      case FusedCode(code::kExp, 'R', 0):
+        push(Exponential(vars.R));
+        break;
+      case FusedCode(code::kExp, 'S', 0):
+        push(Exponential(vars.S));
+        break;
+      case FusedCode(code::kLn, 'R', 0):
+        if (const Message m = Logarithm(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode(code::kLn, 'S', 0):
+        if (const Message m = Logarithm(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode(code::kArctan, 'R', 0):
+        push(std::atan(vars.R));
+        break;
+      case FusedCode(code::kArctan, 'S', 0):
+        push(std::atan(vars.S));
+        break;
+      case FusedCode(code::kTan, 'R', 0):
+        if (const Message m = Tangent(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode(code::kTan, 'S', 0):
+        if (const Message m = Tangent(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode(code::kSqr, 'R', 0):
+        push(Square(vars.R));
+        break;
+      case FusedCode(code::kSqr, 'S', 0):
+        push(Square(vars.S));
+        break;
+      case FusedCode(code::kSqrt, 'R', 0):
+        if (const Message m = SquareRoot(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode(code::kSqrt, 'S', 0):
+        if (const Message m = SquareRoot(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode(code::kAbs, 'R', 0):
+        push(std::fabs(vars.R));
+        break;
+      case FusedCode(code::kAbs, 'S', 0):
+        push(std::fabs(vars.S));
+        break;
+      case FusedCode(code::kArcsin, 'R', 0):
+        if (const Message m = Arcsin(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode(code::kArcsin, 'S', 0):
+        if (const Message m = Arcsin(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode(code::kArccos, 'R', 0):
+        if (const Message m = Arccos(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode(code::kArccos, 'S', 0):
+        if (const Message m = Arccos(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode(code::kFactorial, 'R', 0):
+        if (const Message m = FactorialOf(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode(code::kFactorial, 'S', 0):
+        if (const Message m = FactorialOf(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      // Every other byte is no kind. The two ends of the byte range have
+      // cases of their own so that the dispatch covers every byte and needs
+      // no range check.
+      case 0:
+        return Fail(errorText, messages::kMalformedProgram);
+      case 255:
+        return Fail(errorText, messages::kMalformedProgram);
       default:
         return Malformed(errorText);
     }

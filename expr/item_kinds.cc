@@ -10,7 +10,14 @@ std::string ItemWord(const PostfixItem& item) {
     std::snprintf(text, sizeof text, "%.17g", item.Value);
     return text;
   }
-  if (const ItemKind* kind = FindItemKind(item.Kind)) return std::string(kind->name);
+  if (const ItemKind* kind = FindItemKind(item.Kind)) {
+    std::string word(kind->name);
+    if (const std::size_t dollar = word.find('$'); dollar != std::string::npos) {
+      std::snprintf(text, sizeof text, "%.17g", item.Value);
+      word.replace(dollar, 1, text);
+    }
+    return word;
+  }
   std::snprintf(text, sizeof text, "?%u", static_cast<unsigned>(item.Kind));
   return text;
 }

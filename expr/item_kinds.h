@@ -30,13 +30,27 @@ enum class ItemRole : std::uint8_t {
   kFunction,   // a function of the language: takes one value, gives one
   kEnd,        // the end mark
   kMalformed,  // the mark of operands and operators out of turn
+  // An operation with one or both of its operands in the item itself (see
+  // ItemKind::left and right); only the optimised programs of
+  // CompileExpression hold these.
+  kFused,
 };
 
 struct ItemKind {
   std::uint8_t code;
+  // For kFused a "$" in the name stands for the item's value.
   std::string_view name;
   ItemRole role;
+  // The number of values the item takes from the stack. Every kind but the
+  // end mark and the malformed mark gives one value back.
   std::uint8_t operands;
+  // For kFused: the kind of the operation (a binary operator, or a function
+  // of the variable named in `left`), and where its operands come from: 0
+  // from the stack, '$' the item's value, or a variable's letter. 0 for
+  // every other kind.
+  std::uint8_t op = 0;
+  std::uint8_t left = 0;
+  std::uint8_t right = 0;
 };
 
 // Invariant: every code appears once. The twelve functions come in the order
@@ -44,8 +58,12 @@ struct ItemKind {
 // names are distinct runs of capital letters other than "PI", so a run of
 // letters in an expression is a function name exactly when it equals one of
 // them. Binary operators take 2 operands, the unary minus and the functions
-// 1, every other kind 0. The static_asserts below check all of this.
-inline constexpr std::array<ItemKind, 29> kItemKinds = {{
+// 1, numbers, variables and the two marks 0. A fused kind names a binary
+// operator with at least one operand, and at most one '$', in the item, or
+// a function of a variable; it takes as many operands from the stack as its
+// operation has operands left at 0. The static_asserts below check all of
+// this.
+inline constexpr std::array<ItemKind, 113> kItemKinds = {{
     {code::kNumber, "$", ItemRole::kNumber, 0},
     {'K', "K", ItemRole::kVariable, 0},
     {'N', "N", ItemRole::kVariable, 0},
@@ -75,6 +93,94 @@ inline constexpr std::array<ItemKind, 29> kItemKinds = {{
     {code::kFactorial, "FA", ItemRole::kFunction, 1},
     {code::kEnd, "%", ItemRole::kEnd, 0},
     {code::kMalformed, "!", ItemRole::kMalformed, 0},
+    // A binary operator with one operand in the item, on either side:
+    // "+$" is top + value, "R-" is R - top.
+    {128, "+$", ItemRole::kFused, 1, '+', 0, '$'},
+    {129, "$+", ItemRole::kFused, 1, '+', '$', 0},
+    {130, "+R", ItemRole::kFused, 1, '+', 0, 'R'},
+    {131, "R+", ItemRole::kFused, 1, '+', 'R', 0},
+    {132, "+S", ItemRole::kFused, 1, '+', 0, 'S'},
+    {133, "S+", ItemRole::kFused, 1, '+', 'S', 0},
+    {134, "-$", ItemRole::kFused, 1, '-', 0, '$'},
+    {135, "$-", ItemRole::kFused, 1, '-', '$', 0},
+    {136, "-R", ItemRole::kFused, 1, '-', 0, 'R'},
+    {137, "R-", ItemRole::kFused, 1, '-', 'R', 0},
+    {138, "-S", ItemRole::kFused, 1, '-', 0, 'S'},
+    {139, "S-", ItemRole::kFused, 1, '-', 'S', 0},
+    {140, "*$", ItemRole::kFused, 1, '*', 0, '$'},
+    {141, "$*", ItemRole::kFused, 1, '*', '$', 0},
+    {142, "*R", ItemRole::kFused, 1, '*', 0, 'R'},
+    {143, "R*", ItemRole::kFused, 1, '*', 'R', 0},
+    {144, "*S", ItemRole::kFused, 1, '*', 0, 'S'},
+    {145, "S*", ItemRole::kFused, 1, '*', 'S', 0},
+    {146, "/$", ItemRole::kFused, 1, '/', 0, '$'},
+    {147, "$/", ItemRole::kFused, 1, '/', '$', 0},
+    {148, "/R", ItemRole::kFused, 1, '/', 0, 'R'},
+    {149, "R/", ItemRole::kFused, 1, '/', 'R', 0},
+    {150, "/S", ItemRole::kFused, 1, '/', 0, 'S'},
+    {151, "S/", ItemRole::kFused, 1, '/', 'S', 0},
+    {152, "^$", ItemRole::kFused, 1, '^', 0, '$'},
+    {153, "$^", ItemRole::kFused, 1, '^', '$', 0},
+    {154, "^R", ItemRole::kFused, 1, '^', 0, 'R'},
+    {155, "R^", ItemRole::kFused, 1, '^', 'R', 0},
+    {156, "^S", ItemRole::kFused, 1, '^', 0, 'S'},
+    {157, "S^", ItemRole::kFused, 1, '^', 'S', 0},
+    // A binary operator over a variable and a number or variable.
+    {158, "R+$", ItemRole::kFused, 0, '+', 'R', '$'},
+    {159, "R+R", ItemRole::kFused, 0, '+', 'R', 'R'},
+    {160, "R+S", ItemRole::kFused, 0, '+', 'R', 'S'},
+    {161, "S+$", ItemRole::kFused, 0, '+', 'S', '$'},
+    {162, "S+R", ItemRole::kFused, 0, '+', 'S', 'R'},
+    {163, "S+S", ItemRole::kFused, 0, '+', 'S', 'S'},
+    {164, "R-$", ItemRole::kFused, 0, '-', 'R', '$'},
+    {165, "R-R", ItemRole::kFused, 0, '-', 'R', 'R'},
+    {166, "R-S", ItemRole::kFused, 0, '-', 'R', 'S'},
+    {167, "S-$", ItemRole::kFused, 0, '-', 'S', '$'},
+    {168, "S-R", ItemRole::kFused, 0, '-', 'S', 'R'},
+    {169, "S-S", ItemRole::kFused, 0, '-', 'S', 'S'},
+    {170, "R*$", ItemRole::kFused, 0, '*', 'R', '$'},
+    {171, "R*R", ItemRole::kFused, 0, '*', 'R', 'R'},
+    {172, "R*S", ItemRole::kFused, 0, '*', 'R', 'S'},
+    {173, "S*$", ItemRole::kFused, 0, '*', 'S', '$'},
+    {174, "S*R", ItemRole::kFused, 0, '*', 'S', 'R'},
+    {175, "S*S", ItemRole::kFused, 0, '*', 'S', 'S'},
+    {176, "R/$", ItemRole::kFused, 0, '/', 'R', '$'},
+    {177, "R/R", ItemRole::kFused, 0, '/', 'R', 'R'},
+    {178, "R/S", ItemRole::kFused, 0, '/', 'R', 'S'},
+    {179, "S/$", ItemRole::kFused, 0, '/', 'S', '$'},
+    {180, "S/R", ItemRole::kFused, 0, '/', 'S', 'R'},
+    {181, "S/S", ItemRole::kFused, 0, '/', 'S', 'S'},
+    {182, "R^$", ItemRole::kFused, 0, '^', 'R', '$'},
+    {183, "R^R", ItemRole::kFused, 0, '^', 'R', 'R'},
+    {184, "R^S", ItemRole::kFused, 0, '^', 'R', 'S'},
+    {185, "S^$", ItemRole::kFused, 0, '^', 'S', '$'},
+    {186, "S^R", ItemRole::kFused, 0, '^', 'S', 'R'},
+    {187, "S^S", ItemRole::kFused, 0, '^', 'S', 'S'},
+    // A function of a variable.
+    {212, "SIN(R)", ItemRole::kFused, 0, code::kSin, 'R'},
+    {213, "SIN(S)", ItemRole::kFused, 0, code::kSin, 'S'},
+    {214, "COS(R)", ItemRole::kFused, 0, code::kCos, 'R'},
+    {215, "COS(S)", ItemRole::kFused, 0, code::kCos, 'S'},
+    {216, "EXP(R)", ItemRole::kFused, 0, code::kExp, 'R'},
+    {217, "EXP(S)", ItemRole::kFused, 0, code::kExp, 'S'},
+    {218, "LN(R)", ItemRole::kFused, 0, code::kLn, 'R'},
+    {219, "LN(S)", ItemRole::kFused, 0, code::kLn, 'S'},
+    {220, "ARCTAN(R)", ItemRole::kFused, 0, code::kArctan, 'R'},
+    {221, "ARCTAN(S)", ItemRole::kFused, 0, code::kArctan, 'S'},
+    {222, "TAN(R)", ItemRole::kFused, 0, code::kTan, 'R'},
+    {223, "TAN(S)", ItemRole::kFused, 0, code::kTan, 'S'},
+    {224, "SQR(R)", ItemRole::kFused, 0, code::kSqr, 'R'},
+    {225, "SQR(S)", ItemRole::kFused, 0, code::kSqr, 'S'},
+    {226, "SQRT(R)", ItemRole::kFused, 0, code::kSqrt, 'R'},
+    {227, "SQRT(S)", ItemRole::kFused, 0, code::kSqrt, 'S'},
+    {228, "ABS(R)", ItemRole::kFused, 0, code::kAbs, 'R'},
+    {229, "ABS(S)", ItemRole::kFused, 0, code::kAbs, 'S'},
+    {230, "ARCSIN(R)", ItemRole::kFused, 0, code::kArcsin, 'R'},
+    {231, "ARCSIN(S)", ItemRole::kFused, 0, code::kArcsin, 'S'},
+    {232, "ARCCOS(R)", ItemRole::kFused, 0, code::kArccos, 'R'},
+    {233, "ARCCOS(S)", ItemRole::kFused, 0, code::kArccos, 'S'},
+    {234, "FA(R)", ItemRole::kFused, 0, code::kFactorial, 'R'},
+    {235, "FA(S)", ItemRole::kFused, 0, code::kFactorial, 'S'},
 }};
 
 namespace item_kinds_detail {
@@ -111,12 +217,35 @@ constexpr std::uint8_t OperandsOfRole(ItemRole role) {
   }
 }
 
+constexpr ItemRole RoleInTable(std::uint8_t code) {
+  const std::uint8_t row = kRowOfCode[code];
+  return row == kNoRow ? ItemRole::kNone : kItemKinds[row].role;
+}
+
+constexpr bool IsItemOperand(std::uint8_t operand) {
+  return operand == code::kNumber || RoleInTable(operand) == ItemRole::kVariable;
+}
+
+constexpr bool FusedKindHoldsItsInvariant(const ItemKind& kind) {
+  if (kind.role != ItemRole::kFused) return kind.op == 0 && kind.left == 0 && kind.right == 0;
+  if (RoleInTable(kind.op) == ItemRole::kBinary) {
+    const int inItem = (kind.left != 0) + (kind.right != 0);
+    return inItem > 0 && kind.operands == 2 - inItem &&
+           (kind.left == 0 || IsItemOperand(kind.left)) &&
+           (kind.right == 0 || IsItemOperand(kind.right)) &&
+           !(kind.left == code::kNumber && kind.right == code::kNumber);
+  }
+  return RoleInTable(kind.op) == ItemRole::kFunction && kind.operands == 0 &&
+         RoleInTable(kind.left) == ItemRole::kVariable && kind.right == 0;
+}
+
 constexpr bool TableHoldsItsInvariant() {
   std::size_t functions = 0;
   for (std::size_t i = 0; i < kItemKinds.size(); ++i) {
     const ItemKind& kind = kItemKinds[i];
     if (kRowOfCode[kind.code] != i) return false;  // a code twice
-    if (kind.operands != OperandsOfRole(kind.role)) return false;
+    if (kind.role != ItemRole::kFused && kind.operands != OperandsOfRole(kind.role)) return false;
+    if (!FusedKindHoldsItsInvariant(kind)) return false;
     if (kind.role != ItemRole::kFunction) continue;
     if (kind.code != code::kFirstFunction + functions) return false;
     if (!IsCapitalRun(kind.name) || kind.name == "PI") return false;
@@ -158,8 +287,22 @@ constexpr std::uint8_t FunctionCode(std::string_view name) {
   return 0;
 }
 
+// The code of the fused kind of operation `op` with the operands `left` and
+// `right` (0 for the stack, '$' or a variable), or 0 when the table holds no
+// such kind.
+constexpr std::uint8_t FusedCode(std::uint8_t op, std::uint8_t left, std::uint8_t right) {
+  for (const ItemKind& kind : kItemKinds) {
+    if (kind.role == ItemRole::kFused && kind.op == op && kind.left == left &&
+        kind.right == right) {
+      return kind.code;
+    }
+  }
+  return 0;
+}
+
 // One item as a program listing shows it: a number as "%.17g", any other
-// kind by its name, and a byte that is no kind as "?" and its value.
+// kind by its name with its value in place of a "$", and a byte that is no
+// kind as "?" and its value.
 std::string ItemWord(const PostfixItem& item);
 
 }  // namespace parsurf

@@ -136,8 +136,13 @@ inline double StoredProduct(double a, double b) {
   return ExtendedProduct(a, b);
 }
 
+// The same for any quotient but one by a power of two.
 inline double StoredQuotient(double a, double b) {
-  if (stored_detail::QuotientIsExact(a, b)) return a / b;
+  const double plain = a / b;
+  if (stored_detail::QuotientIsExact(a, b)) return plain;
+  if (stored_detail::SameFinite(plain, static_cast<double>(static_cast<Extended>(a) / b)))
+      [[likely]]
+    return plain;
   return ExtendedQuotient(a, b);
 }
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -15,7 +17,9 @@
 #include <vector>
 
 #include "expr/compile_expression.h"
+#include "expr/item_kinds.h"
 #include "expr/messages.h"
+#include "expr/optimize_program.h"
 #include "expr/postfix.h"
 #include "expr/variables.h"
 #include "numeric/fp_faults.h"
@@ -672,11 +676,16 @@ class ProgramMaker {
     const std::size_t length = rng_() % 16 == 0 ? kProgramSize : 1 + rng_() % 24;
     for (std::size_t i = 0; i < length; ++i) {
       PostfixItem& item = program[i];
-      const std::uint64_t pick = rng_() % 40;
+      const std::uint64_t pick = rng_() % 42;
       if (pick < kKinds.size()) {
         item.Kind = static_cast<std::uint8_t>(kKinds[pick]);
       } else if (pick < 38) {
         item.Kind = static_cast<std::uint8_t>(code::kNegate + rng_() % 13);
+      } else if (pick < 40) {
+        // Any kind, fused ones included, as optimised programs hold them.
+        const ItemKind& kind = kItemKinds[rng_() % kItemKinds.size()];
+        item.Kind = kind.code;
+        if (kind.left == code::kNumber || kind.right == code::kNumber) item.Value = Value();
       } else {
         item.Kind = static_cast<std::uint8_t>(rng_());  // anything, the end mark included
       }
@@ -697,15 +706,20 @@ class ProgramMaker {
   std::mt19937_64 rng_{};
 };
 
+// Also the optimised form of each program, where it has one: it must end as
+// the program itself.
 TEST(EvaluatePostfixTest, RandomProgramsMatchThePlainEvaluator) {
   ProgramMaker maker(20240601);
   int mismatches = 0;
   for (int i = 0; i < 40000 && mismatches < 10; ++i) {
     const PostfixProgram program = maker.Program();
+    PostfixProgram optimised = program;
+    OptimizeProgram(optimised);
     const Variables state = maker.State();
     const Evaluation expected = Plain(state, program);
     const Evaluation actual = Fast(state, program);
-    if (actual != expected) {
+    const Evaluation actualOptimised = Fast(state, optimised);
+    if (actual != expected || actualOptimised != expected || Plain(state, optimised) != expected) {
       ++mismatches;
       std::string items;
       for (const PostfixItem& item : program) {
@@ -715,7 +729,8 @@ TEST(EvaluatePostfixTest, RandomProgramsMatchThePlainEvaluator) {
       }
       ADD_FAILURE() << "r = " << Hex(state.R) << ", s = " << Hex(state.S)
                     << ", x = " << Hex(state.X) << ", items " << items << "\n  got "
-                    << ::testing::PrintToString(actual) << "\n  expected "
+                    << ::testing::PrintToString(actual) << ", optimised "
+                    << ::testing::PrintToString(actualOptimised) << "\n  expected "
                     << ::testing::PrintToString(expected);
     }
   }
@@ -743,11 +758,63 @@ TEST(EvaluatePostfixTest, CompiledExpressionsMatchThePlainEvaluatorOverAGrid) {
     PostfixProgram program{};
     CompileExpression(text, errorText, program);
     ASSERT_EQ(errorText, "");
+    PostfixProgram postfix{};
+    CompilePostfix(text, errorText, postfix);
     for (double r : values) {
       for (double s : values) {
         const Variables state = StateWithRS(r, s);
-        ASSERT_EQ(Fast(state, program), Plain(state, program))
+        ASSERT_EQ(Fast(state, program), Plain(state, postfix))
             << "r = " << Hex(r) << ", s = " << Hex(s);
+      }
+    }
+  }
+}
+
+// Random expressions: the optimised program of CompileExpression ends as the
+// plain evaluator ends on the program of CompilePostfix, and so does the
+// evaluator on that program.
+TEST(EvaluatePostfixTest, OptimisedProgramsMatchThePlainEvaluator) {
+  std::mt19937_64 rng(1234);
+  const auto pick = [&](std::initializer_list<const char*> words) {
+    return std::string(words.begin()[rng() % words.size()]);
+  };
+  // A random expression of about `depth` levels: numbers (that reach the
+  // thresholds and the faults), variables, operators and functions.
+  std::function<std::string(int)> expression = [&](int depth) -> std::string {
+    if (depth == 0 || rng() % 4 == 0) {
+      return pick({"R", "S", "X", "PI", "0", "1", "2", "0,5", "3", "1000", "0,000000000000001",
+                   "0,0000000000000009", "2147483648", "710", "13"});
+    }
+    switch (rng() % 4) {
+      case 0:
+        return pick({"SIN", "COS", "TAN", "EXP", "LN", "ARCTAN", "ARCSIN", "ARCCOS", "SQR", "SQRT",
+                     "ABS", "FA", ""}) +
+               "(" + expression(depth - 1) + ")";
+      case 1:
+        return "(-" + expression(depth - 1) + ")";
+      default:
+        return "(" + expression(depth - 1) + pick({"+", "-", "*", "/", "^"}) +
+               expression(depth - 1) + ")";
+    }
+  };
+  const double points[][2] = {{0.0, 0.0}, {1.5, -0.25}, {-2.0, 3.0}, {1e-16, 710.0}};
+  int mismatches = 0;
+  for (int i = 0; i < 20000 && mismatches < 10; ++i) {
+    const std::string text = expression(1 + static_cast<int>(rng() % 5));
+    std::string errorText;
+    PostfixProgram program{};
+    PostfixProgram postfix{};
+    CompileExpression(text, errorText, program);
+    ASSERT_EQ(errorText, "") << text;
+    CompilePostfix(text, errorText, postfix);
+    for (const auto& point : points) {
+      const Variables state = StateWithRS(point[0], point[1]);
+      const Evaluation expected = Plain(state, postfix);
+      if (Fast(state, program) != expected || Fast(state, postfix) != expected) {
+        ++mismatches;
+        ADD_FAILURE() << text << " at r = " << Hex(point[0]) << ", s = " << Hex(point[1])
+                      << "\n  got " << ::testing::PrintToString(Fast(state, program))
+                      << "\n  expected " << ::testing::PrintToString(expected);
       }
     }
   }

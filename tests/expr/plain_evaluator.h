@@ -7,7 +7,9 @@
 // extended precision, and every rounding to an integer goes through
 // RoundToInt32. It is slow and never used by the program. Bad programs get
 // the same treatment as in EvaluatePostfix ("Chybný výraz", also at the
-// malformed mark); it never reads outside the program or its stack. IntegerPower and Factorial are
+// malformed mark); it never reads outside the program or its stack. A fused
+// item (an optimised program) is its plain operation on the operands the
+// item names and those it takes from the stack. IntegerPower and Factorial are
 // the library's own.
 #pragma once
 
@@ -21,6 +23,7 @@
 
 #include "expr/epsilon.h"
 #include "expr/evaluate_postfix.h"
+#include "expr/item_kinds.h"
 #include "expr/messages.h"
 #include "expr/postfix.h"
 #include "expr/variables.h"
@@ -191,6 +194,32 @@ inline double PlainEvaluatePostfix(const Variables& state, const PostfixProgram&
     }
     if (isVariable) continue;
     std::string_view message;
+    // A fused item: its operation on the operands it names (its value, or a
+    // variable) and those it takes from the stack.
+    const ItemKind* info = FindItemKind(kind);
+    if (info != nullptr && info->role == ItemRole::kFused) {
+      if (height < info->operands) return fail(messages::kMalformedProgram);
+      const auto operand = [&](std::uint8_t from) {
+        double v = item.Value;
+        for (const auto& [letter, value] : slots) {
+          if (from == static_cast<std::uint8_t>(letter)) v = value;
+        }
+        return v;
+      };
+      double result = 0.0;
+      if (info->op == '+' || info->op == '-' || info->op == '*' || info->op == '/' ||
+          info->op == '^') {
+        // Stack operands: the right one on top, the left one below it.
+        const double b = info->right != 0 ? operand(info->right) : stack[--height];
+        const double a = info->left != 0 ? operand(info->left) : stack[--height];
+        message = ApplyOperator(info->op, a, b, result);
+      } else {
+        message = ApplyFunction(info->op, operand(info->left), result);
+      }
+      if (!message.empty()) return fail(message);
+      stack[height++] = result;
+      continue;
+    }
     if (kind == '+' || kind == '-' || kind == '*' || kind == '/' || kind == '^') {
       if (height < 2) return fail(messages::kMalformedProgram);
       const double b = stack[--height];
