@@ -26,23 +26,33 @@ namespace {
 // last item is the end mark, so the loop needs no test for the end of the
 // program; otherwise it stops after the last item.
 template <bool kEndMarkAhead>
-double Run(const Variables& vars, const PostfixProgram& program, std::string& errorText,
-           const StopRequest* stop) {
-  // The top of the stack lives in `top`, the values under it in
-  // below[1] .. below[height - 1]. A push stores the old top at
-  // below[height]; the first push writes the meaningless initial top to
-  // below[0]. At most kProgramSize items are read and each adds at most one
-  // value, so a push never writes past below[kProgramSize - 1].
+[[gnu::always_inline]] inline double Run(const Variables& vars, const PostfixProgram& program,
+                                         std::string& errorText, const StopRequest* stop) {
+  // The two top values of the stack live in registers: the top in `top`,
+  // the one under it in `second`; the value at depth d under them is kept in
+  // below[d + 2]. A push stores the old `second` at below[height] and a
+  // binary operator takes `second` and reloads it from below[height - 1], so
+  // that the operands of a binary operator come straight from registers.
+  // Before height 2 a push stores one of the meaningless initial values at
+  // below[0] or below[1], so every slot read has been written. At most
+  // kProgramSize items are read and each adds at most one value, so a push
+  // never writes past below[kProgramSize - 1].
   std::array<double, kProgramSize> below;
   std::size_t height = 0;
   double top = 0.0;
+  double second = 0.0;
   const auto push = [&](double value) {
-    below[height] = top;
+    below[height] = second;
+    second = top;
     top = value;
     ++height;
   };
   // The left operand of a binary operator; the right one is `top`.
-  const auto pop = [&] { return below[--height]; };
+  const auto pop = [&] {
+    const double left = second;
+    second = below[--height];
+    return left;
+  };
 
   // The result of a fallible operation before it is pushed.
   double value = 0.0;
@@ -370,6 +380,135 @@ double Run(const Variables& vars, const PostfixProgram& program, std::string& er
         if (const Message m = Power(vars.S, vars.S, value, stop); !m.empty()) [[unlikely]]
           return Fail(errorText, m);
         push(value);
+        break;
+      // A sum or difference with a product or quotient of the two top
+      // values, or a function of the top value, on its right: that operation
+      // first, as the two items would do it.
+      case FusedCode('+', 0, '*'):
+        top = StoredProduct(pop(), top);
+        top = StoredSum(pop(), top);
+        break;
+      case FusedCode('-', 0, '*'):
+        top = StoredProduct(pop(), top);
+        top = StoredDifference(pop(), top);
+        break;
+      case FusedCode('+', 0, '/'):
+        if (const Message m = Quotient(pop(), top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(pop(), top);
+        break;
+      case FusedCode('-', 0, '/'):
+        if (const Message m = Quotient(pop(), top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(pop(), top);
+        break;
+      case FusedCode('+', 0, code::kSin):
+        top = Sine(top);
+        top = StoredSum(pop(), top);
+        break;
+      case FusedCode('-', 0, code::kSin):
+        top = Sine(top);
+        top = StoredDifference(pop(), top);
+        break;
+      case FusedCode('+', 0, code::kCos):
+        top = Cosine(top);
+        top = StoredSum(pop(), top);
+        break;
+      case FusedCode('-', 0, code::kCos):
+        top = Cosine(top);
+        top = StoredDifference(pop(), top);
+        break;
+      case FusedCode('+', 0, code::kExp):
+        top = Exponential(top);
+        top = StoredSum(pop(), top);
+        break;
+      case FusedCode('-', 0, code::kExp):
+        top = Exponential(top);
+        top = StoredDifference(pop(), top);
+        break;
+      case FusedCode('+', 0, code::kLn):
+        if (const Message m = Logarithm(top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(pop(), top);
+        break;
+      case FusedCode('-', 0, code::kLn):
+        if (const Message m = Logarithm(top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(pop(), top);
+        break;
+      case FusedCode('+', 0, code::kArctan):
+        top = std::atan(top);
+        top = StoredSum(pop(), top);
+        break;
+      case FusedCode('-', 0, code::kArctan):
+        top = std::atan(top);
+        top = StoredDifference(pop(), top);
+        break;
+      case FusedCode('+', 0, code::kTan):
+        if (const Message m = Tangent(top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(pop(), top);
+        break;
+      case FusedCode('-', 0, code::kTan):
+        if (const Message m = Tangent(top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(pop(), top);
+        break;
+      case FusedCode('+', 0, code::kSqr):
+        top = Square(top);
+        top = StoredSum(pop(), top);
+        break;
+      case FusedCode('-', 0, code::kSqr):
+        top = Square(top);
+        top = StoredDifference(pop(), top);
+        break;
+      case FusedCode('+', 0, code::kSqrt):
+        if (const Message m = SquareRoot(top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(pop(), top);
+        break;
+      case FusedCode('-', 0, code::kSqrt):
+        if (const Message m = SquareRoot(top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(pop(), top);
+        break;
+      case FusedCode('+', 0, code::kAbs):
+        top = std::fabs(top);
+        top = StoredSum(pop(), top);
+        break;
+      case FusedCode('-', 0, code::kAbs):
+        top = std::fabs(top);
+        top = StoredDifference(pop(), top);
+        break;
+      case FusedCode('+', 0, code::kArcsin):
+        if (const Message m = Arcsin(top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(pop(), top);
+        break;
+      case FusedCode('-', 0, code::kArcsin):
+        if (const Message m = Arcsin(top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(pop(), top);
+        break;
+      case FusedCode('+', 0, code::kArccos):
+        if (const Message m = Arccos(top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(pop(), top);
+        break;
+      case FusedCode('-', 0, code::kArccos):
+        if (const Message m = Arccos(top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(pop(), top);
+        break;
+      case FusedCode('+', 0, code::kFactorial):
+        if (const Message m = FactorialOf(top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(pop(), top);
+        break;
+      case FusedCode('-', 0, code::kFactorial):
+        if (const Message m = FactorialOf(top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(pop(), top);
         break;
       // A function of a variable.
       case FusedCode(code::kSin, 'R', 0):

@@ -46,8 +46,10 @@ struct ItemKind {
   std::uint8_t operands;
   // For kFused: the kind of the operation (a binary operator, or a function
   // of the variable named in `left`), and where its operands come from: 0
-  // from the stack, '$' the item's value, or a variable's letter. 0 for
-  // every other kind.
+  // from the stack, '$' the item's value, a variable's letter, or, for the
+  // right operand, a binary operator over the two top values of the stack
+  // ("*+" is a + b * c for the three top values a, b, c) or a function of
+  // the top value ("SIN+" is a + SIN(b)). 0 for every other kind.
   std::uint8_t op = 0;
   std::uint8_t left = 0;
   std::uint8_t right = 0;
@@ -60,10 +62,12 @@ struct ItemKind {
 // them. Binary operators take 2 operands, the unary minus and the functions
 // 1, numbers, variables and the two marks 0. A fused kind names a binary
 // operator with at least one operand, and at most one '$', in the item, or
-// a function of a variable; it takes as many operands from the stack as its
-// operation has operands left at 0. The static_asserts below check all of
-// this.
-inline constexpr std::array<ItemKind, 113> kItemKinds = {{
+// a function of a variable, or a sum or difference with a product or
+// quotient of two stack values, or a function of one, on its right; it
+// takes as many operands from the stack as its operation has operands left
+// at 0, two more for a product or quotient and one more for a function. The
+// static_asserts below check all of this.
+inline constexpr std::array<ItemKind, 141> kItemKinds = {{
     {code::kNumber, "$", ItemRole::kNumber, 0},
     {'K', "K", ItemRole::kVariable, 0},
     {'N', "N", ItemRole::kVariable, 0},
@@ -156,6 +160,36 @@ inline constexpr std::array<ItemKind, 113> kItemKinds = {{
     {185, "S^$", ItemRole::kFused, 0, '^', 'S', '$'},
     {186, "S^R", ItemRole::kFused, 0, '^', 'S', 'R'},
     {187, "S^S", ItemRole::kFused, 0, '^', 'S', 'S'},
+    // A sum or difference with a product or quotient of the two top values,
+    // or a function of the top value, as its right operand.
+    {188, "*+", ItemRole::kFused, 3, '+', 0, '*'},
+    {189, "*-", ItemRole::kFused, 3, '-', 0, '*'},
+    {190, "/+", ItemRole::kFused, 3, '+', 0, '/'},
+    {191, "/-", ItemRole::kFused, 3, '-', 0, '/'},
+    {1, "SIN+", ItemRole::kFused, 2, '+', 0, code::kSin},
+    {2, "SIN-", ItemRole::kFused, 2, '-', 0, code::kSin},
+    {3, "COS+", ItemRole::kFused, 2, '+', 0, code::kCos},
+    {4, "COS-", ItemRole::kFused, 2, '-', 0, code::kCos},
+    {5, "EXP+", ItemRole::kFused, 2, '+', 0, code::kExp},
+    {6, "EXP-", ItemRole::kFused, 2, '-', 0, code::kExp},
+    {7, "LN+", ItemRole::kFused, 2, '+', 0, code::kLn},
+    {8, "LN-", ItemRole::kFused, 2, '-', 0, code::kLn},
+    {9, "ARCTAN+", ItemRole::kFused, 2, '+', 0, code::kArctan},
+    {10, "ARCTAN-", ItemRole::kFused, 2, '-', 0, code::kArctan},
+    {11, "TAN+", ItemRole::kFused, 2, '+', 0, code::kTan},
+    {12, "TAN-", ItemRole::kFused, 2, '-', 0, code::kTan},
+    {13, "SQR+", ItemRole::kFused, 2, '+', 0, code::kSqr},
+    {14, "SQR-", ItemRole::kFused, 2, '-', 0, code::kSqr},
+    {15, "SQRT+", ItemRole::kFused, 2, '+', 0, code::kSqrt},
+    {16, "SQRT-", ItemRole::kFused, 2, '-', 0, code::kSqrt},
+    {17, "ABS+", ItemRole::kFused, 2, '+', 0, code::kAbs},
+    {18, "ABS-", ItemRole::kFused, 2, '-', 0, code::kAbs},
+    {19, "ARCSIN+", ItemRole::kFused, 2, '+', 0, code::kArcsin},
+    {20, "ARCSIN-", ItemRole::kFused, 2, '-', 0, code::kArcsin},
+    {21, "ARCCOS+", ItemRole::kFused, 2, '+', 0, code::kArccos},
+    {22, "ARCCOS-", ItemRole::kFused, 2, '-', 0, code::kArccos},
+    {23, "FA+", ItemRole::kFused, 2, '+', 0, code::kFactorial},
+    {24, "FA-", ItemRole::kFused, 2, '-', 0, code::kFactorial},
     // A function of a variable.
     {212, "SIN(R)", ItemRole::kFused, 0, code::kSin, 'R'},
     {213, "SIN(S)", ItemRole::kFused, 0, code::kSin, 'S'},
@@ -228,6 +262,12 @@ constexpr bool IsItemOperand(std::uint8_t operand) {
 
 constexpr bool FusedKindHoldsItsInvariant(const ItemKind& kind) {
   if (kind.role != ItemRole::kFused) return kind.op == 0 && kind.left == 0 && kind.right == 0;
+  if (RoleInTable(kind.op) == ItemRole::kBinary && RoleInTable(kind.right) == ItemRole::kBinary) {
+    return kind.left == 0 && kind.operands == 3;
+  }
+  if (RoleInTable(kind.op) == ItemRole::kBinary && RoleInTable(kind.right) == ItemRole::kFunction) {
+    return kind.left == 0 && kind.operands == 2;
+  }
   if (RoleInTable(kind.op) == ItemRole::kBinary) {
     const int inItem = (kind.left != 0) + (kind.right != 0);
     return inItem > 0 && kind.operands == 2 - inItem &&

@@ -92,14 +92,16 @@ double IntegerPower(double base, std::int32_t n, const StopRequest* stop) {
   // alternating sign (a negative base). The steps run in plain stretches,
   // which keeps the hot loop as short as the plain one; two more steps after
   // each stretch show whether p has settled. Every step taken is a step of
-  // the plain loop, so every fault is too. A stop request is looked at once
-  // per stretch, which costs nothing measurable.
+  // the plain loop, so every fault is too. A stop request is looked at
+  // between stretches, which costs nothing measurable; a power of at most
+  // one stretch never looks at it.
   constexpr std::uint32_t kStretch = 1024;
   double p = 1.0;
   while (remaining > 0) {
     const std::uint32_t steps = std::min(remaining, kStretch);
     for (std::uint32_t i = 0; i < steps; ++i) p = PowerStep(p, base);
     remaining -= steps;
+    if (remaining == 0) break;
     if (IsStopRequested(stop)) [[unlikely]]
       throw EvaluationStopped();
     if (remaining < 2) continue;

@@ -37,8 +37,8 @@ using Message = std::string_view;
 // leaves the double range and EZeroDivide when the reciprocal is of 0.
 // Stops multiplying once the product repeats (a fixed point, or a sign that
 // only alternates), which changes no result; a product that keeps moving
-// costs |n| steps, seconds for |n| near 2^31. Between stretches of steps it
-// raises EvaluationStopped when `stop` is given and set.
+// costs |n| steps, seconds for |n| near 2^31. Between stretches of 1024
+// steps it raises EvaluationStopped when `stop` is given and set.
 double IntegerPower(double base, std::int32_t n, const StopRequest* stop = nullptr);
 
 // n! in wrapping 32-bit arithmetic; 1 for n <= 1.
@@ -112,7 +112,9 @@ inline Message Power(double a, double b, double& result, const StopRequest* stop
   }
   const std::int32_t n = RoundDouble(b);
   if (static_cast<double>(n) == b) {
-    result = IntegerPower(a, n, stop);
+    // A square is 1 * a, which is a itself (an infinite a overflows either
+    // way), times a: one rounded product, as SQR.
+    result = n == 2 ? Square(a) : IntegerPower(a, n, stop);
     return {};
   }
   if (AtMostEpsilon(a)) return messages::kBadPowerBase;

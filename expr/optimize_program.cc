@@ -62,11 +62,25 @@ class Tree {
       if (operands > 1) node.right = stack_[depth_ - 1];
       depth_ -= operands;
       double folded = 0.0;
-      if (constant && Fold(item.Kind, values, folded)) node = Node{code::kNumber, folded};
+      if (constant && Fold(item.Kind, values, folded)) {
+        node = Node{code::kNumber, folded};
+      } else if (IsSquare(node)) {
+        node = Node{code::kSqr, 0.0, node.left};
+      }
       nodes_[count_] = node;
       stack_[depth_++] = count_++;
     }
     return false;  // no end mark
+  }
+
+  // A power with the number 2 as its exponent is SQR of its base: the power
+  // rounds the exponent, finds the integer 2 and multiplies 1 by the base,
+  // which is the base itself (an infinite base overflows either way), and
+  // then by the base once more, rounded as SQR rounds it.
+  bool IsSquare(const Node& node) const {
+    if (node.kind != '^') return false;
+    const Node& exponent = nodes_[node.right];
+    return exponent.kind == code::kNumber && exponent.value == 2.0;
   }
 
   // Writes the tree out as a program, fusing operands into their operators.
@@ -114,7 +128,9 @@ class Tree {
   }
 
   // The operands that the item can carry go into it: both where the table
-  // has such a kind, else the right one, else the left one.
+  // has such a kind, else the right one, else the left one; a sum or
+  // difference takes a product or quotient of two stack values, or a
+  // function of one, on its right into its item.
   void EmitBinary(const Node& node, PostfixProgram& program) {
     const Node* left = &nodes_[node.left];
     const Node* right = &nodes_[node.right];
@@ -137,11 +153,36 @@ class Tree {
     } else if (const std::uint8_t withLeft = FusedCode(node.kind, carriedLeft, 0)) {
       Emit(Index(right), program);
       Put(program, withLeft, left->value);
+    } else if (const std::uint8_t afterBinary = FusedCode(node.kind, 0, right->kind);
+               afterBinary != 0 && IsBinaryOnTheStack(*right)) {
+      // A sum or difference of a product or quotient of two stack values.
+      Emit(Index(left), program);
+      Emit(right->left, program);
+      Emit(right->right, program);
+      Put(program, afterBinary, 0.0);
+    } else if (const std::uint8_t afterFunction = FusedCode(node.kind, 0, right->kind);
+               afterFunction != 0 && IsFunctionOnTheStack(*right)) {
+      // A sum or difference of a function of a stack value.
+      Emit(Index(left), program);
+      Emit(right->left, program);
+      Put(program, afterFunction, 0.0);
     } else {
       Emit(Index(left), program);
       Emit(Index(right), program);
       Put(program, node.kind, 0.0);
     }
+  }
+
+  // A binary operator neither of whose operands goes into its item.
+  bool IsBinaryOnTheStack(const Node& node) const {
+    return RoleOf(node.kind) == ItemRole::kBinary && Carried(nodes_[node.left]) == 0 &&
+           Carried(nodes_[node.right]) == 0;
+  }
+
+  // A function whose variable does not go into its item.
+  bool IsFunctionOnTheStack(const Node& node) const {
+    return RoleOf(node.kind) == ItemRole::kFunction &&
+           FusedCode(node.kind, Carried(nodes_[node.left]), 0) == 0;
   }
 
   std::size_t Index(const Node* node) const {

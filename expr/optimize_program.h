@@ -7,7 +7,8 @@
 // worked out here, by the evaluator's own operations, and becomes one number;
 // one that gives a message or a fault stays as it is, to give it at its
 // place, and so does an integer power of more than kLongestFoldedPower
-// steps. Then an operation whose operand is a number or the variable R or S
+// steps. A power with the number 2 as its exponent becomes SQR of its base,
+// which it equals bit for bit. Then an operation whose operand is a number or the variable R or S
 // takes that operand into its own item (the fused kinds of
 // expr/item_kinds.h): a binary operator one or both of its operands, a
 // function its variable. Reading a number or a variable has no effect, so

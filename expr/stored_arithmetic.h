@@ -100,22 +100,32 @@ inline bool QuotientIsExact(double a, double b) {
 
 }  // namespace stored_detail
 
-// The extended operation itself, kept out of line.
-double ExtendedSum(double a, double b);
-double ExtendedDifference(double a, double b);
-double ExtendedProduct(double a, double b);
-double ExtendedQuotient(double a, double b);
+// The extended operation itself, kept out of line and never inlined: the
+// x87 unit treats a signalling NaN differently as a memory operand and in a
+// register, so the code of `StoreDouble(static_cast<Extended>(a) op b)` must
+// stay the same wherever it is used.
+[[gnu::noinline]] double ExtendedSum(double a, double b);
+[[gnu::noinline]] double ExtendedDifference(double a, double b);
+[[gnu::noinline]] double ExtendedProduct(double a, double b);
+[[gnu::noinline]] double ExtendedQuotient(double a, double b);
+
+// A sum or difference whose exponents lie too far apart for the exact
+// range: the plain result where its exact error (Knuth's TwoSum) shows that
+// the exact value does not lie next to a midpoint between two doubles, so
+// that rounding it twice and once agree; elsewhere the extended operation.
+double SumBeyondTheExactRange(double a, double b);
+double DifferenceBeyondTheExactRange(double a, double b);
 
 inline double StoredSum(double a, double b) {
   if (stored_detail::SumIsExact(a, b)) [[likely]]
     return a + b;
-  return ExtendedSum(a, b);
+  return SumBeyondTheExactRange(a, b);
 }
 
 inline double StoredDifference(double a, double b) {
   if (stored_detail::SumIsExact(a, b)) [[likely]]
     return a - b;
-  return ExtendedDifference(a, b);
+  return DifferenceBeyondTheExactRange(a, b);
 }
 
 // Any other product is computed both ways: the plain one goes on at once,

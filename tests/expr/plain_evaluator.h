@@ -209,10 +209,22 @@ inline double PlainEvaluatePostfix(const Variables& state, const PostfixProgram&
       double result = 0.0;
       if (info->op == '+' || info->op == '-' || info->op == '*' || info->op == '/' ||
           info->op == '^') {
-        // Stack operands: the right one on top, the left one below it.
-        const double b = info->right != 0 ? operand(info->right) : stack[--height];
+        // Stack operands: the right one on top, the left one below it; a
+        // right operand that is an operator takes the two top values, one
+        // that is a function the top value.
+        double b = 0.0;
+        const ItemKind* right = FindItemKind(info->right);
+        if (right != nullptr && right->role == ItemRole::kBinary) {
+          const double c = stack[--height];
+          const double d = stack[--height];
+          message = ApplyOperator(info->right, d, c, b);
+        } else if (right != nullptr && right->role == ItemRole::kFunction) {
+          message = ApplyFunction(info->right, stack[--height], b);
+        } else {
+          b = info->right != 0 ? operand(info->right) : stack[--height];
+        }
         const double a = info->left != 0 ? operand(info->left) : stack[--height];
-        message = ApplyOperator(info->op, a, b, result);
+        if (message.empty()) message = ApplyOperator(info->op, a, b, result);
       } else {
         message = ApplyFunction(info->op, operand(info->left), result);
       }
