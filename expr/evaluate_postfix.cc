@@ -28,31 +28,21 @@ namespace {
 template <bool kEndMarkAhead>
 [[gnu::always_inline]] inline double Run(const Variables& vars, const PostfixProgram& program,
                                          std::string& errorText, const StopRequest* stop) {
-  // The two top values of the stack live in registers: the top in `top`,
-  // the one under it in `second`; the value at depth d under them is kept in
-  // below[d + 2]. A push stores the old `second` at below[height] and a
-  // binary operator takes `second` and reloads it from below[height - 1], so
-  // that the operands of a binary operator come straight from registers.
-  // Before height 2 a push stores one of the meaningless initial values at
-  // below[0] or below[1], so every slot read has been written. At most
-  // kProgramSize items are read and each adds at most one value, so a push
-  // never writes past below[kProgramSize - 1].
+  // The top of the stack lives in `top`, the values under it in
+  // below[1] .. below[height - 1]. A push stores the old top at
+  // below[height]; the first push writes the meaningless initial top to
+  // below[0]. At most kProgramSize items are read and each adds at most one
+  // value, so a push never writes past below[kProgramSize - 1].
   std::array<double, kProgramSize> below;
   std::size_t height = 0;
   double top = 0.0;
-  double second = 0.0;
   const auto push = [&](double value) {
-    below[height] = second;
-    second = top;
+    below[height] = top;
     top = value;
     ++height;
   };
   // The left operand of a binary operator; the right one is `top`.
-  const auto pop = [&] {
-    const double left = second;
-    second = below[--height];
-    return left;
-  };
+  const auto pop = [&] { return below[--height]; };
 
   // The result of a fallible operation before it is pushed.
   double value = 0.0;
@@ -606,6 +596,199 @@ template <bool kEndMarkAhead>
         if (const Message m = FactorialOf(vars.S, value); !m.empty()) [[unlikely]]
           return Fail(errorText, m);
         push(value);
+        break;
+      // A sum or difference with a function of a variable on its right.
+      case FusedCode('+', 0, FusedCode(code::kSin, 'R', 0)):
+        top = StoredSum(top, Sine(vars.R));
+        break;
+      case FusedCode('-', 0, FusedCode(code::kSin, 'R', 0)):
+        top = StoredDifference(top, Sine(vars.R));
+        break;
+      case FusedCode('+', 0, FusedCode(code::kSin, 'S', 0)):
+        top = StoredSum(top, Sine(vars.S));
+        break;
+      case FusedCode('-', 0, FusedCode(code::kSin, 'S', 0)):
+        top = StoredDifference(top, Sine(vars.S));
+        break;
+      case FusedCode('+', 0, FusedCode(code::kCos, 'R', 0)):
+        top = StoredSum(top, Cosine(vars.R));
+        break;
+      case FusedCode('-', 0, FusedCode(code::kCos, 'R', 0)):
+        top = StoredDifference(top, Cosine(vars.R));
+        break;
+      case FusedCode('+', 0, FusedCode(code::kCos, 'S', 0)):
+        top = StoredSum(top, Cosine(vars.S));
+        break;
+      case FusedCode('-', 0, FusedCode(code::kCos, 'S', 0)):
+        top = StoredDifference(top, Cosine(vars.S));
+        break;
+      case FusedCode('+', 0, FusedCode(code::kExp, 'R', 0)):
+        top = StoredSum(top, Exponential(vars.R));
+        break;
+      case FusedCode('-', 0, FusedCode(code::kExp, 'R', 0)):
+        top = StoredDifference(top, Exponential(vars.R));
+        break;
+      case FusedCode('+', 0, FusedCode(code::kExp, 'S', 0)):
+        top = StoredSum(top, Exponential(vars.S));
+        break;
+      case FusedCode('-', 0, FusedCode(code::kExp, 'S', 0)):
+        top = StoredDifference(top, Exponential(vars.S));
+        break;
+      case FusedCode('+', 0, FusedCode(code::kLn, 'R', 0)):
+        if (const Message m = Logarithm(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(top, value);
+        break;
+      case FusedCode('-', 0, FusedCode(code::kLn, 'R', 0)):
+        if (const Message m = Logarithm(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(top, value);
+        break;
+      case FusedCode('+', 0, FusedCode(code::kLn, 'S', 0)):
+        if (const Message m = Logarithm(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(top, value);
+        break;
+      case FusedCode('-', 0, FusedCode(code::kLn, 'S', 0)):
+        if (const Message m = Logarithm(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(top, value);
+        break;
+      case FusedCode('+', 0, FusedCode(code::kArctan, 'R', 0)):
+        top = StoredSum(top, std::atan(vars.R));
+        break;
+      case FusedCode('-', 0, FusedCode(code::kArctan, 'R', 0)):
+        top = StoredDifference(top, std::atan(vars.R));
+        break;
+      case FusedCode('+', 0, FusedCode(code::kArctan, 'S', 0)):
+        top = StoredSum(top, std::atan(vars.S));
+        break;
+      case FusedCode('-', 0, FusedCode(code::kArctan, 'S', 0)):
+        top = StoredDifference(top, std::atan(vars.S));
+        break;
+      case FusedCode('+', 0, FusedCode(code::kTan, 'R', 0)):
+        if (const Message m = Tangent(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(top, value);
+        break;
+      case FusedCode('-', 0, FusedCode(code::kTan, 'R', 0)):
+        if (const Message m = Tangent(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(top, value);
+        break;
+      case FusedCode('+', 0, FusedCode(code::kTan, 'S', 0)):
+        if (const Message m = Tangent(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(top, value);
+        break;
+      case FusedCode('-', 0, FusedCode(code::kTan, 'S', 0)):
+        if (const Message m = Tangent(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(top, value);
+        break;
+      case FusedCode('+', 0, FusedCode(code::kSqr, 'R', 0)):
+        top = StoredSum(top, Square(vars.R));
+        break;
+      case FusedCode('-', 0, FusedCode(code::kSqr, 'R', 0)):
+        top = StoredDifference(top, Square(vars.R));
+        break;
+      case FusedCode('+', 0, FusedCode(code::kSqr, 'S', 0)):
+        top = StoredSum(top, Square(vars.S));
+        break;
+      case FusedCode('-', 0, FusedCode(code::kSqr, 'S', 0)):
+        top = StoredDifference(top, Square(vars.S));
+        break;
+      case FusedCode('+', 0, FusedCode(code::kSqrt, 'R', 0)):
+        if (const Message m = SquareRoot(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(top, value);
+        break;
+      case FusedCode('-', 0, FusedCode(code::kSqrt, 'R', 0)):
+        if (const Message m = SquareRoot(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(top, value);
+        break;
+      case FusedCode('+', 0, FusedCode(code::kSqrt, 'S', 0)):
+        if (const Message m = SquareRoot(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(top, value);
+        break;
+      case FusedCode('-', 0, FusedCode(code::kSqrt, 'S', 0)):
+        if (const Message m = SquareRoot(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(top, value);
+        break;
+      case FusedCode('+', 0, FusedCode(code::kAbs, 'R', 0)):
+        top = StoredSum(top, std::fabs(vars.R));
+        break;
+      case FusedCode('-', 0, FusedCode(code::kAbs, 'R', 0)):
+        top = StoredDifference(top, std::fabs(vars.R));
+        break;
+      case FusedCode('+', 0, FusedCode(code::kAbs, 'S', 0)):
+        top = StoredSum(top, std::fabs(vars.S));
+        break;
+      case FusedCode('-', 0, FusedCode(code::kAbs, 'S', 0)):
+        top = StoredDifference(top, std::fabs(vars.S));
+        break;
+      case FusedCode('+', 0, FusedCode(code::kArcsin, 'R', 0)):
+        if (const Message m = Arcsin(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(top, value);
+        break;
+      case FusedCode('-', 0, FusedCode(code::kArcsin, 'R', 0)):
+        if (const Message m = Arcsin(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(top, value);
+        break;
+      case FusedCode('+', 0, FusedCode(code::kArcsin, 'S', 0)):
+        if (const Message m = Arcsin(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(top, value);
+        break;
+      case FusedCode('-', 0, FusedCode(code::kArcsin, 'S', 0)):
+        if (const Message m = Arcsin(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(top, value);
+        break;
+      case FusedCode('+', 0, FusedCode(code::kArccos, 'R', 0)):
+        if (const Message m = Arccos(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(top, value);
+        break;
+      case FusedCode('-', 0, FusedCode(code::kArccos, 'R', 0)):
+        if (const Message m = Arccos(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(top, value);
+        break;
+      case FusedCode('+', 0, FusedCode(code::kArccos, 'S', 0)):
+        if (const Message m = Arccos(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(top, value);
+        break;
+      case FusedCode('-', 0, FusedCode(code::kArccos, 'S', 0)):
+        if (const Message m = Arccos(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(top, value);
+        break;
+      case FusedCode('+', 0, FusedCode(code::kFactorial, 'R', 0)):
+        if (const Message m = FactorialOf(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(top, value);
+        break;
+      case FusedCode('-', 0, FusedCode(code::kFactorial, 'R', 0)):
+        if (const Message m = FactorialOf(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(top, value);
+        break;
+      case FusedCode('+', 0, FusedCode(code::kFactorial, 'S', 0)):
+        if (const Message m = FactorialOf(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(top, value);
+        break;
+      case FusedCode('-', 0, FusedCode(code::kFactorial, 'S', 0)):
+        if (const Message m = FactorialOf(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(top, value);
         break;
       // Every other byte is no kind. The two ends of the byte range have
       // cases of their own so that the dispatch covers every byte and needs

@@ -48,8 +48,9 @@ struct ItemKind {
   // of the variable named in `left`), and where its operands come from: 0
   // from the stack, '$' the item's value, a variable's letter, or, for the
   // right operand, a binary operator over the two top values of the stack
-  // ("*+" is a + b * c for the three top values a, b, c) or a function of
-  // the top value ("SIN+" is a + SIN(b)). 0 for every other kind.
+  // ("*+" is a + b * c for the three top values a, b, c), a function of the
+  // top value ("SIN+" is a + SIN(b)) or a fused function of a variable
+  // ("+SIN(R)" is a + SIN(R)). 0 for every other kind.
   std::uint8_t op = 0;
   std::uint8_t left = 0;
   std::uint8_t right = 0;
@@ -63,11 +64,12 @@ struct ItemKind {
 // 1, numbers, variables and the two marks 0. A fused kind names a binary
 // operator with at least one operand, and at most one '$', in the item, or
 // a function of a variable, or a sum or difference with a product or
-// quotient of two stack values, or a function of one, on its right; it
+// quotient of two stack values, a function of one, or a function of a
+// variable on its right; it
 // takes as many operands from the stack as its operation has operands left
 // at 0, two more for a product or quotient and one more for a function. The
 // static_asserts below check all of this.
-inline constexpr std::array<ItemKind, 141> kItemKinds = {{
+inline constexpr std::array<ItemKind, 189> kItemKinds = {{
     {code::kNumber, "$", ItemRole::kNumber, 0},
     {'K', "K", ItemRole::kVariable, 0},
     {'N', "N", ItemRole::kVariable, 0},
@@ -215,6 +217,55 @@ inline constexpr std::array<ItemKind, 141> kItemKinds = {{
     {233, "ARCCOS(S)", ItemRole::kFused, 0, code::kArccos, 'S'},
     {234, "FA(R)", ItemRole::kFused, 0, code::kFactorial, 'R'},
     {235, "FA(S)", ItemRole::kFused, 0, code::kFactorial, 'S'},
+    // A sum or difference with a function of a variable on its right.
+    {96, "+SIN(R)", ItemRole::kFused, 1, '+', 0, 212},
+    {97, "-SIN(R)", ItemRole::kFused, 1, '-', 0, 212},
+    {98, "+SIN(S)", ItemRole::kFused, 1, '+', 0, 213},
+    {99, "-SIN(S)", ItemRole::kFused, 1, '-', 0, 213},
+    {100, "+COS(R)", ItemRole::kFused, 1, '+', 0, 214},
+    {101, "-COS(R)", ItemRole::kFused, 1, '-', 0, 214},
+    {102, "+COS(S)", ItemRole::kFused, 1, '+', 0, 215},
+    {103, "-COS(S)", ItemRole::kFused, 1, '-', 0, 215},
+    {104, "+EXP(R)", ItemRole::kFused, 1, '+', 0, 216},
+    {105, "-EXP(R)", ItemRole::kFused, 1, '-', 0, 216},
+    {106, "+EXP(S)", ItemRole::kFused, 1, '+', 0, 217},
+    {107, "-EXP(S)", ItemRole::kFused, 1, '-', 0, 217},
+    {108, "+LN(R)", ItemRole::kFused, 1, '+', 0, 218},
+    {109, "-LN(R)", ItemRole::kFused, 1, '-', 0, 218},
+    {110, "+LN(S)", ItemRole::kFused, 1, '+', 0, 219},
+    {111, "-LN(S)", ItemRole::kFused, 1, '-', 0, 219},
+    {112, "+ARCTAN(R)", ItemRole::kFused, 1, '+', 0, 220},
+    {113, "-ARCTAN(R)", ItemRole::kFused, 1, '-', 0, 220},
+    {114, "+ARCTAN(S)", ItemRole::kFused, 1, '+', 0, 221},
+    {115, "-ARCTAN(S)", ItemRole::kFused, 1, '-', 0, 221},
+    {116, "+TAN(R)", ItemRole::kFused, 1, '+', 0, 222},
+    {117, "-TAN(R)", ItemRole::kFused, 1, '-', 0, 222},
+    {118, "+TAN(S)", ItemRole::kFused, 1, '+', 0, 223},
+    {119, "-TAN(S)", ItemRole::kFused, 1, '-', 0, 223},
+    {120, "+SQR(R)", ItemRole::kFused, 1, '+', 0, 224},
+    {121, "-SQR(R)", ItemRole::kFused, 1, '-', 0, 224},
+    {122, "+SQR(S)", ItemRole::kFused, 1, '+', 0, 225},
+    {123, "-SQR(S)", ItemRole::kFused, 1, '-', 0, 225},
+    {124, "+SQRT(R)", ItemRole::kFused, 1, '+', 0, 226},
+    {125, "-SQRT(R)", ItemRole::kFused, 1, '-', 0, 226},
+    {126, "+SQRT(S)", ItemRole::kFused, 1, '+', 0, 227},
+    {127, "-SQRT(S)", ItemRole::kFused, 1, '-', 0, 227},
+    {236, "+ABS(R)", ItemRole::kFused, 1, '+', 0, 228},
+    {237, "-ABS(R)", ItemRole::kFused, 1, '-', 0, 228},
+    {238, "+ABS(S)", ItemRole::kFused, 1, '+', 0, 229},
+    {239, "-ABS(S)", ItemRole::kFused, 1, '-', 0, 229},
+    {240, "+ARCSIN(R)", ItemRole::kFused, 1, '+', 0, 230},
+    {241, "-ARCSIN(R)", ItemRole::kFused, 1, '-', 0, 230},
+    {242, "+ARCSIN(S)", ItemRole::kFused, 1, '+', 0, 231},
+    {243, "-ARCSIN(S)", ItemRole::kFused, 1, '-', 0, 231},
+    {244, "+ARCCOS(R)", ItemRole::kFused, 1, '+', 0, 232},
+    {245, "-ARCCOS(R)", ItemRole::kFused, 1, '-', 0, 232},
+    {246, "+ARCCOS(S)", ItemRole::kFused, 1, '+', 0, 233},
+    {247, "-ARCCOS(S)", ItemRole::kFused, 1, '-', 0, 233},
+    {248, "+FA(R)", ItemRole::kFused, 1, '+', 0, 234},
+    {249, "-FA(R)", ItemRole::kFused, 1, '-', 0, 234},
+    {250, "+FA(S)", ItemRole::kFused, 1, '+', 0, 235},
+    {251, "-FA(S)", ItemRole::kFused, 1, '-', 0, 235},
 }};
 
 namespace item_kinds_detail {
@@ -267,6 +318,11 @@ constexpr bool FusedKindHoldsItsInvariant(const ItemKind& kind) {
   }
   if (RoleInTable(kind.op) == ItemRole::kBinary && RoleInTable(kind.right) == ItemRole::kFunction) {
     return kind.left == 0 && kind.operands == 2;
+  }
+  if (RoleInTable(kind.op) == ItemRole::kBinary && RoleInTable(kind.right) == ItemRole::kFused) {
+    const ItemKind& right = kItemKinds[kRowOfCode[kind.right]];
+    return kind.left == 0 && kind.operands == 1 && right.operands == 0 &&
+           RoleInTable(right.op) == ItemRole::kFunction;
   }
   if (RoleInTable(kind.op) == ItemRole::kBinary) {
     const int inItem = (kind.left != 0) + (kind.right != 0);

@@ -129,8 +129,8 @@ class Tree {
 
   // The operands that the item can carry go into it: both where the table
   // has such a kind, else the right one, else the left one; a sum or
-  // difference takes a product or quotient of two stack values, or a
-  // function of one, on its right into its item.
+  // difference takes a function of R or S, a product or quotient of two
+  // stack values, or a function of one, on its right into its item.
   void EmitBinary(const Node& node, PostfixProgram& program) {
     const Node* left = &nodes_[node.left];
     const Node* right = &nodes_[node.right];
@@ -153,6 +153,12 @@ class Tree {
     } else if (const std::uint8_t withLeft = FusedCode(node.kind, carriedLeft, 0)) {
       Emit(Index(right), program);
       Put(program, withLeft, left->value);
+    } else if (const std::uint8_t withFunction =
+                   FusedCode(node.kind, 0, FunctionOfVariable(*right));
+               withFunction != 0 && FunctionOfVariable(*right) != 0) {
+      // A sum or difference of a function of R or S.
+      Emit(Index(left), program);
+      Put(program, withFunction, 0.0);
     } else if (const std::uint8_t afterBinary = FusedCode(node.kind, 0, right->kind);
                afterBinary != 0 && IsBinaryOnTheStack(*right)) {
       // A sum or difference of a product or quotient of two stack values.
@@ -171,6 +177,12 @@ class Tree {
       Emit(Index(right), program);
       Put(program, node.kind, 0.0);
     }
+  }
+
+  // The fused kind of a function of R or S; 0 for any other node.
+  std::uint8_t FunctionOfVariable(const Node& node) const {
+    if (RoleOf(node.kind) != ItemRole::kFunction) return 0;
+    return FusedCode(node.kind, Carried(nodes_[node.left]), 0);
   }
 
   // A binary operator neither of whose operands goes into its item.

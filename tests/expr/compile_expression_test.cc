@@ -171,7 +171,7 @@ TEST(CompileExpressionTest, OptimisedPrograms) {
       {"2*R+S", "R*2 +S"},
       {"2-R", "2 -R"},
       {"(R+1)/S", "R+1 /S"},
-      {"LN(S)-SQRT(R)", "LN(S) SQRT(R) -"},
+      {"LN(S)-SQRT(R)", "LN(S) -SQRT(R)"},
       {"-2^R", "2 ^R NEG"},
       {"x*y", "X Y *"},
       {"SIN(R)*COS(S)+COS(R)*SIN(S)", "SIN(R) COS(S) * COS(R) SIN(S) *+"},

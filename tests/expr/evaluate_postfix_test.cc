@@ -397,7 +397,7 @@ TEST(EvaluatePostfixTest, MalformedProgramsGiveTheMalformedMessage) {
        {Num(1), Fn(code::kMalformed)},
        messages::kMalformedProgram},
       {"malformed mark first", {Fn(code::kMalformed), Num(1)}, messages::kMalformedProgram},
-      {"lower-case letter", {Op('r')}, messages::kMalformedProgram},
+      {"byte 28", {Num(1), Fn(28)}, messages::kMalformedProgram},
       {"256 numbers, no end mark", noEndMark, messages::kMalformedProgram},
       {"256 operators, no end mark", operatorsOnly, messages::kMalformedProgram},
   };

@@ -26,7 +26,7 @@ TEST(ItemKindsTest, Words) {
       {{code::kMalformed, 0.0}, "!"},
       {{198, 0.0}, "?198"},
       {{'(', 0.0}, "?40"},
-      {{'r', 0.0}, "?114"},
+      {{28, 0.0}, "?28"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word);

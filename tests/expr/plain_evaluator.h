@@ -211,7 +211,8 @@ inline double PlainEvaluatePostfix(const Variables& state, const PostfixProgram&
           info->op == '^') {
         // Stack operands: the right one on top, the left one below it; a
         // right operand that is an operator takes the two top values, one
-        // that is a function the top value.
+        // that is a function the top value, one that is a function of a
+        // variable that variable.
         double b = 0.0;
         const ItemKind* right = FindItemKind(info->right);
         if (right != nullptr && right->role == ItemRole::kBinary) {
@@ -220,6 +221,8 @@ inline double PlainEvaluatePostfix(const Variables& state, const PostfixProgram&
           message = ApplyOperator(info->right, d, c, b);
         } else if (right != nullptr && right->role == ItemRole::kFunction) {
           message = ApplyFunction(info->right, stack[--height], b);
+        } else if (right != nullptr && right->role == ItemRole::kFused) {
+          message = ApplyFunction(right->op, operand(right->left), b);
         } else {
           b = info->right != 0 ? operand(info->right) : stack[--height];
         }
