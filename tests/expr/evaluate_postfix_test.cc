@@ -928,6 +928,35 @@ TEST(IntegerPowerTest, SignsOfZeroAndFaults) {
   ExpectSameDouble(IntegerPower(-2.0, 1023), -0x1p1023);
 }
 
+// --- Stopping a long power -----------------------------------------------------
+
+// With the stop flag already set, a power of 2^31 - 1 steps whose product
+// keeps moving (about ten seconds to its end) ends after its first stretch
+// with EvaluationStopped, on every path a power can take in a program.
+TEST(EvaluatePostfixTest, AStopRequestEndsALongPower) {
+  const char* texts[] = {"R^2147483647", "(R+0)^2147483647", "-R^2147483647",
+                         "R^S",          "1.0000001^S",      "(R*1)^S"};
+  Variables state;
+  state.R = 1.0000001;
+  state.S = 2147483647;
+  for (const char* text : texts) {
+    for (const auto compile : {CompileExpression, CompilePostfix}) {
+      SCOPED_TRACE(text);
+      std::string errorText;
+      PostfixProgram program{};
+      compile(text, errorText, program);
+      ASSERT_EQ(errorText, "");
+      StopRequest stop{true};
+      EXPECT_THROW(EvaluatePostfix(state, program, errorText, &stop), EvaluationStopped);
+    }
+  }
+  StopRequest stop{true};
+  EXPECT_THROW(IntegerPower(1.0000001, 2147483647, &stop), EvaluationStopped);
+  // A power of one stretch or less never looks at the flag.
+  EXPECT_EQ(IntegerPower(2.0, 1000, &stop), 0x1p1000);
+  EXPECT_EQ(IntegerPower(-1.0, 1024, &stop), 1.0);
+}
+
 // --- Factorial --------------------------------------------------------------------
 
 TEST(FactorialTest, WrapsInThirtyTwoBits) {
