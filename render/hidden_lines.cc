@@ -84,9 +84,10 @@ std::vector<std::vector<UnroundedPixel>> HiddenLineDrawer::VisiblePieces(
     const std::int64_t steps = depth.Steps();
     // A run of seen pixels k0 .. k1 of the walk, as parameters along the walk.
     runs.clear();
+    const auto whole = static_cast<double>(steps);
     auto add_run = [&](std::int64_t k0, std::int64_t k1) {
-      const double from = k0 == 0 ? 0.0 : (static_cast<double>(k0) - 0.5) / steps;
-      const double to = k1 == steps ? 1.0 : (static_cast<double>(k1) + 0.5) / steps;
+      const double from = k0 == 0 ? 0.0 : (static_cast<double>(k0) - 0.5) / whole;
+      const double to = k1 == steps ? 1.0 : (static_cast<double>(k1) + 0.5) / whole;
       runs.push_back(Run{from, to});
     };
     std::int64_t k = 0;
