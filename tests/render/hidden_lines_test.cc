@@ -518,6 +518,29 @@ TEST(HiddenLinesTest, CellsFarOutsideThePicture) {
   }
 }
 
+// A cell of zero area in front of a line covers nothing, even where it lies
+// on the line's very pixels.
+TEST(HiddenLinesTest, DegenerateCellsCoverNothing) {
+  const std::vector<Point3D> line = {{2, 5, 0}, {18, 5, 0}};
+  const std::vector<Point3D> line_grid = {{2, 5, 0}, {18, 5, 0}, {2, 6, 0}, {18, 6, 0}};
+  const struct {
+    const char* name;
+    std::vector<Point3D> cell;
+  } cases[] = {
+      {"a segment along the line", {{0, 5, 1}, {20, 5, 1}, {0, 5, 1}, {20, 5, 1}}},
+      {"a segment across the line", {{9, 0, 1}, {9, 11, 1}, {9, 0, 1}, {9, 11, 1}}},
+      {"a point on the line", {{9, 5, 1}, {9, 5, 1}, {9, 5, 1}, {9, 5, 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PointGrid grids[] = {{c.cell, 2, 2}, {line_grid, 2, 2}};
+    const HiddenLineDrawer drawer(kFromAbove, kPixelMapping, 21, 12, grids);
+    Canvas canvas = White(21, 12);
+    drawer.DrawPolyline(canvas, line, 255, 0, 0);
+    EXPECT_EQ(RedCount(canvas), 17);
+  }
+}
+
 // Grids whose size does not match their points, and empty ones, are left out.
 TEST(HiddenLinesTest, MalformedGridsAreLeftOut) {
   const std::vector<Point3D> points(6, Point3D{5, 5, 1});
