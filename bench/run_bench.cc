@@ -12,6 +12,7 @@
 #include "bench/expression_cases.h"
 #include "numeric/extended.h"
 #include "numeric/fp_faults.h"
+#include "plot/grid_walk.h"
 #include "plot/panel_texts.h"
 #include "plot/plot_host.h"
 #include "plot/surface_plot_run.h"
@@ -98,7 +99,6 @@ DefaultCurves MakeDefaultCurves(const Canvas& canvas) {
   SetWindow(v.Mapping, canvas, v.X1, v.X2, v.Y1, v.Y2);
   const double dr = static_cast<double>((static_cast<Extended>(v.R2) - v.R1) * 0.025L);
   const double ds = static_cast<double>((static_cast<Extended>(v.S2) - v.S1) * 0.025L);
-  auto add = [](double a, double b) { return static_cast<double>(static_cast<Extended>(a) + b); };
   auto point = [](double r, double s) {
     return Point3D{std::sin(r) * (4 + 2 * std::cos(s)), std::cos(r) * (4 + 2 * std::cos(s)),
                    2 * std::sin(s)};
@@ -110,16 +110,19 @@ DefaultCurves MakeDefaultCurves(const Canvas& canvas) {
     const double innerLow = family == 0 ? v.S1 : v.R1;
     const double innerHigh = family == 0 ? v.S2 : v.R2;
     const double innerStep = family == 0 ? ds : dr;
-    for (double outer = outerLow; outer <= outerHigh; outer = add(outer, outerStep)) {
+    double outer = outerLow;
+    GridWalk outerWalk(outerLow, outerHigh, outerStep);
+    do {
       std::array<Point3D, kCurvePointCapacity> curve{};
       std::uint16_t n = 0;
-      for (double inner = innerLow; inner <= innerHigh && n < kCurvePointCapacity;
-           inner = add(inner, innerStep)) {
+      double inner = innerLow;
+      GridWalk innerWalk(innerLow, innerHigh, innerStep);
+      do {
         curve[n++] = family == 0 ? point(outer, inner) : point(inner, outer);
-      }
+      } while (innerWalk.Next(inner));
       result.curves.push_back(curve);
       result.counts.push_back(n);
-    }
+    } while (outerWalk.Next(outer));
   }
   result.ok = true;
   return result;

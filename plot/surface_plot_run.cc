@@ -15,6 +15,7 @@
 #include "numeric/extended.h"
 #include "numeric/field_conversion.h"
 #include "numeric/fp_faults.h"
+#include "plot/grid_walk.h"
 #include "render/projection.h"
 
 namespace parsurf {
@@ -81,16 +82,8 @@ double StepOf(const ViewState& state, const Parameter& p) {
   return static_cast<double>((static_cast<Extended>(state.*p.upper) - state.*p.lower) * 0.025L);
 }
 
-// value + step in extended precision, rounded once.
-void Advance(ViewState& state, const Parameter& p) {
-  state.Vars.*p.value =
-      static_cast<double>(static_cast<Extended>(state.Vars.*p.value) + state.*p.step);
-}
-
-// Whether the loop over a parameter takes another value. Equal bounds take
-// their one value once; otherwise a zero step would never end the loop.
-bool TakesAnother(const ViewState& state, const Parameter& p) {
-  return state.Vars.*p.value <= state.*p.upper && state.*p.lower != state.*p.upper;
+GridWalk WalkOf(const ViewState& state, const Parameter& p) {
+  return GridWalk(state.*p.lower, state.*p.upper, state.*p.step);
 }
 
 struct Programs {
@@ -126,25 +119,27 @@ RunResult DrawFamily(ViewState& state, Canvas& canvas, const Programs& programs,
                      CurveObserver* observer, char family, const Parameter& outer,
                      const Parameter& inner) {
   std::string errorText;
+  GridWalk outerWalk = WalkOf(state, outer);
+  bool more = true;
   do {
     state.Vars.*inner.value = state.*inner.lower;
+    GridWalk innerWalk = WalkOf(state, inner);
     std::size_t n = 0;
     do {
       if (!EvaluatePoint(state, programs, n, errorText)) {
         return EndWithMessage(host, RunOutcome::kMessage, errorText);
       }
-      Advance(state, inner);
       ++n;
-    } while (n < kCurvePointCapacity && TakesAnother(state, inner));
+    } while (innerWalk.Next(state.Vars.*inner.value));
 
     DrawPolyline3D(state.Axes, state.Mapping, canvas, std::span(state.Points.data(), n),
                    state.PenRed, state.PenGreen, state.PenBlue);
     if (observer != nullptr) observer->CurveDrawn(family, static_cast<int>(n));
-    Advance(state, outer);
+    more = outerWalk.Next(state.Vars.*outer.value);
     host.RepaintPicture();
     host.ProcessPendingEvents();
     if (host.StopRequested()) return RunResult{RunOutcome::kStopped, {}, std::nullopt};
-  } while (TakesAnother(state, outer));
+  } while (more);
   return RunResult{};
 }
 

@@ -12,8 +12,11 @@
 // is shown through the host and returned; a floating-point fault (EMathError)
 // propagates to the caller, leaving the view state and the canvas as they
 // were at that moment. A field that is not a number ends the run before
-// anything changes. A parameter whose bounds are equal takes that one value
-// once, and no curve ever takes more than 801 points.
+// anything changes. Each parameter walks from its first bound to its second
+// (downwards when the first is greater) in forty steps, its last value the
+// second bound itself where a rounding carried the last sum just past it
+// (GridWalk). A parameter whose bounds are equal takes that one value once,
+// and no curve ever takes more than 801 points.
 #pragma once
 
 #include <optional>

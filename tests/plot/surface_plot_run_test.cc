@@ -186,11 +186,13 @@ TEST_F(RunTest, CurveCountsFollowTheBounds) {
     const char* s2;
     const char* curves;
   } cases[] = {
-      {"defaults", "0", "6.28", "3.14", "6.28", "r40x41 s41x40"},
-      {"unit square", "0", "1", "0", "1", "r40x40 s40x40"},
-      {"r reversed", "1", "0", "3.14", "6.28", "r40x1 s1x40"},
-      {"s reversed", "0", "6.28", "1", "0", "r1x41 s41x1"},
-      {"r bounds equal", "2", "2.0", "3.14", "6.28", "r40x1 s1x40"},
+      {"defaults", "0", "6.28", "3.14", "6.28", "r41x41 s41x41"},
+      {"unit square", "0", "1", "0", "1", "r41x41 s41x41"},
+      {"r reversed", "6.28", "0", "3.14", "6.28", "r41x41 s41x41"},
+      {"s reversed", "0", "6.28", "1", "0", "r41x41 s41x41"},
+      {"both reversed", "1", "-1", "1", "0", "r41x41 s41x41"},
+      {"sums land on the bounds", "0", "40", "-40", "0", "r41x41 s41x41"},
+      {"r bounds equal", "2", "2.0", "3.14", "6.28", "r41x1 s1x41"},
       {"s bounds equal", "0", "6.28", "-0", "0", "r1x41 s41x1"},
       {"both equal", "1", "1", "1", "1", "r1x1 s1x1"},
   };
@@ -281,7 +283,7 @@ TEST_F(RunTest, LaterFailureKeepsTheCurvesDrawnBefore) {
   const RunResult result = Run(texts);
   EXPECT_EQ(result.outcome, RunOutcome::kMessage);
   EXPECT_EQ(result.message, messages::kNegativeRootArgument);
-  EXPECT_EQ(curves.Summary(), "r40x20");
+  EXPECT_EQ(curves.Summary(), "r41x20");
   EXPECT_GT(state.Vars.R, 3.0);
   EXPECT_EQ(state.Vars.S, state.S1);
   EXPECT_GT(CountPixels(canvas, {255, 0, 0}), 0);
@@ -325,7 +327,7 @@ TEST_F(RunTest, StopRequestEndsTheRunAtTheNextCurve) {
   const struct {
     int stopAfter;
     const char* curves;
-  } cases[] = {{1, "r40x1"}, {41, "r40x41"}, {43, "r40x41 s41x2"}};
+  } cases[] = {{1, "r41x1"}, {41, "r41x41"}, {43, "r41x41 s41x2"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stopAfter);
     host = RecordingHost();

@@ -322,7 +322,7 @@ TEST_F(WindowsTest, StartDrawsThePictureOfTheRunWithoutWindows) {
   ASSERT_EQ(expected->result.outcome, RunOutcome::kComplete);
   EXPECT_FALSE(AllWhite(expected->canvas));
   EXPECT_EQ(DifferentPixels(View().Picture(), expected->canvas), 0);
-  EXPECT_EQ(curves_.curves.size(), 81u);
+  EXPECT_EQ(curves_.curves.size(), 82u);
   EXPECT_TRUE(boxes_.Seen().empty());
   EXPECT_TRUE(View().isVisible());
   const ViewState& state = View().State();
@@ -421,7 +421,7 @@ TEST_F(WindowsTest, StartDuringARunRestartsWithTheNewTexts) {
   texts.z = "sin(s)";
   const auto expected = RunWithoutWindows(texts);
   // The first run stopped after its third curve; the second drew alone.
-  EXPECT_EQ(curves_.curves.size(), 3u + 81u);
+  EXPECT_EQ(curves_.curves.size(), 3u + 82u);
   EXPECT_EQ(DifferentPixels(View().Picture(), expected->canvas), 0);
   EXPECT_FALSE(Panel().RunInProgress());
   EXPECT_TRUE(boxes_.Seen().empty());
@@ -466,7 +466,7 @@ TEST_F(WindowsTest, ClosingTheControlPanelDuringARunOnlyHidesIt) {
   EXPECT_FALSE(Panel().isVisible());
   EXPECT_TRUE(View().isVisible());
   // The run goes on to its end.
-  EXPECT_EQ(curves_.curves.size(), 81u);
+  EXPECT_EQ(curves_.curves.size(), 82u);
   const auto expected = RunWithoutWindows(DefaultPanelTexts());
   EXPECT_EQ(DifferentPixels(View().Picture(), expected->canvas), 0);
   // The program goes on: the view window's close still ends it.
