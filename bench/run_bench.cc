@@ -14,28 +14,14 @@
 #include "numeric/fp_faults.h"
 #include "plot/grid_walk.h"
 #include "plot/panel_texts.h"
-#include "plot/plot_host.h"
+#include "plot/picture_size.h"
+#include "plot/quiet_host.h"
 #include "plot/surface_plot_run.h"
 #include "render/canvas.h"
 #include "render/projection.h"
 
 namespace parsurf::bench {
 namespace {
-
-constexpr std::int32_t kCanvasWidth = 600;
-constexpr std::int32_t kCanvasHeight = 500;
-
-// A host with no window: every call returns at once.
-class NullHost : public PlotHost {
- public:
-  void ShowViewWindow() override {}
-  void RepaintPicture() override {}
-  void ProcessPendingEvents() override {}
-  void ShowError(std::string_view message) override { lastError = message; }
-  bool StopRequested() override { return false; }
-
-  std::string lastError;
-};
 
 class CurveCounter : public CurveObserver {
  public:
@@ -50,8 +36,8 @@ class CurveCounter : public CurveObserver {
 void Run(benchmark::State& state, PanelTexts texts) {
   ViewState view{};
   Canvas canvas;
-  SetupCanvas(canvas, kCanvasWidth, kCanvasHeight);
-  NullHost host;
+  SetupCanvas(canvas, kPictureWidth, kPictureHeight);
+  QuietPlotHost host;
   CurveCounter counter;
   try {
     const RunResult first = RunSurfacePlot(view, canvas, texts, host, &counter);
@@ -73,13 +59,13 @@ void Run(benchmark::State& state, PanelTexts texts) {
 
 void Fill(benchmark::State& state) {
   Canvas canvas;
-  SetupCanvas(canvas, kCanvasWidth, kCanvasHeight);
+  SetupCanvas(canvas, kPictureWidth, kPictureHeight);
   for (auto _ : state) {
     FillCanvas(canvas, 255, 255, 255);
     benchmark::DoNotOptimize(canvas.Bytes());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * 3 * kCanvasWidth * kCanvasHeight);
+  state.SetBytesProcessed(state.iterations() * 3 * kPictureWidth * kPictureHeight);
 }
 
 // The default view, and the points of every curve of the default run computed
@@ -130,7 +116,7 @@ DefaultCurves MakeDefaultCurves(const Canvas& canvas) {
 
 void LinesAllCurves(benchmark::State& state) {
   Canvas canvas;
-  SetupCanvas(canvas, kCanvasWidth, kCanvasHeight);
+  SetupCanvas(canvas, kPictureWidth, kPictureHeight);
   FillCanvas(canvas, 255, 255, 255);
   const DefaultCurves curves = MakeDefaultCurves(canvas);
   if (!curves.ok) {
@@ -151,7 +137,7 @@ void LinesAllCurves(benchmark::State& state) {
 // One curve of constant r (r = 1.57, 41 points over s).
 void LinesOneCurve(benchmark::State& state) {
   Canvas canvas;
-  SetupCanvas(canvas, kCanvasWidth, kCanvasHeight);
+  SetupCanvas(canvas, kPictureWidth, kPictureHeight);
   FillCanvas(canvas, 255, 255, 255);
   const DefaultCurves curves = MakeDefaultCurves(canvas);
   if (!curves.ok) {
@@ -172,7 +158,7 @@ void LinesOneCurve(benchmark::State& state) {
 // of the line stepping.
 void PixelLineFan(benchmark::State& state) {
   Canvas canvas;
-  SetupCanvas(canvas, kCanvasWidth, kCanvasHeight);
+  SetupCanvas(canvas, kPictureWidth, kPictureHeight);
   FillCanvas(canvas, 255, 255, 255);
   std::vector<PixelPoint> ends;
   const PixelPoint centre{300, 250};

@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "plot/panel_texts.h"
+#include "plot/picture_size.h"
 #include "plot/plot_host.h"
+#include "plot/quiet_host.h"
 #include "plot/surface_plot_run.h"
 #include "render/canvas.h"
 #include "ui/control_panel.h"
@@ -60,16 +62,6 @@ class TimingHost : public parsurf::PlotHost {
 
  private:
   parsurf::TDraw3D& view_;
-};
-
-class NullHost : public parsurf::PlotHost {
- public:
-  void ShowViewWindow() override {}
-  void RepaintPicture() override {}
-  void ProcessPendingEvents() override {}
-  void ShowError(std::string_view) override { failed = true; }
-  bool StopRequested() override { return false; }
-  bool failed = false;
 };
 
 struct Summary {
@@ -152,13 +144,13 @@ int main(int argc, char** argv) {
   std::vector<double> headless;
   parsurf::ViewState state{};
   parsurf::Canvas canvas;
-  parsurf::SetupCanvas(canvas, 600, 500);
+  parsurf::SetupCanvas(canvas, parsurf::kPictureWidth, parsurf::kPictureHeight);
   for (int i = 0; i < kRuns; ++i) {
-    NullHost host;
+    parsurf::QuietPlotHost host;
     const Clock::time_point start = Clock::now();
     const parsurf::RunResult result = parsurf::RunSurfacePlot(state, canvas, texts, host);
     headless.push_back(MicrosecondsSince(start));
-    if (host.failed || result.outcome != parsurf::RunOutcome::kComplete) return 1;
+    if (result.outcome != parsurf::RunOutcome::kComplete) return 1;
   }
 
   const Summary repaint = Summarise(repaints);

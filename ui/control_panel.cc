@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "numeric/fp_faults.h"
+#include "plot/picture_size.h"
 #include "render/canvas.h"
 #include "ui/message_boxes.h"
 #include "ui/text_bytes.h"
@@ -188,9 +189,9 @@ void TControl_Panel::BuildControls() {
 
 void TControl_Panel::SetDrawCaption() {
   draw3d_ = std::make_unique<TDraw3D>();
-  draw3d_->setGeometry(310, 40, 600, 500);
+  draw3d_->setGeometry(310, 40, kPictureWidth, kPictureHeight);
   draw3d_->setWindowTitle(QStringLiteral("Parametric Surface"));
-  draw3d_->SetupCanvas(600, 500);
+  draw3d_->SetupCanvas(kPictureWidth, kPictureHeight);
   FillCanvas(draw3d_->Picture(), 255, 255, 255);
   draw3d_->show();
   connect(draw3d_.get(), &TDraw3D::closed, this, &TControl_Panel::EndProgram);

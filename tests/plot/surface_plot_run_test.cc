@@ -11,6 +11,7 @@
 
 #include "expr/messages.h"
 #include "numeric/fp_faults.h"
+#include "plot/picture_size.h"
 #include "render/canvas.h"
 
 namespace parsurf {
@@ -88,13 +89,13 @@ long CountPixels(const Canvas& canvas, Rgb c) {
 
 constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kBlue{0, 0, 255};
-constexpr long kAllPixels = 600L * 500L;
+constexpr long kAllPixels = long{kPictureWidth} * kPictureHeight;
 
 // A 600 x 500 canvas, white as after start-up, and a fresh view state.
 class RunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetupCanvas(canvas, 600, 500);
+    SetupCanvas(canvas, kPictureWidth, kPictureHeight);
     Fill(canvas, kWhite);
   }
   RunResult Run(const PanelTexts& texts) {
@@ -229,7 +230,7 @@ TEST_F(RunTest, DefaultRunLeavesStepsAndLastValues) {
   // upper bounds by the last step.
   EXPECT_GT(state.Vars.R, r2);
   EXPECT_GT(state.Vars.S, r2);
-  EXPECT_EQ(state.Mapping.ScaleX, 600.0 / 16.0);
+  EXPECT_EQ(state.Mapping.ScaleX, kPictureWidth / 16.0);
   EXPECT_GT(CountPixels(canvas, {255, 0, 0}), 0);
   EXPECT_EQ(CountPixels(canvas, {255, 0, 0}) + CountPixels(canvas, kWhite), kAllPixels);
 }
@@ -348,15 +349,16 @@ TEST_F(RunTest, DefaultSurfaceMatchesTheGoldenPicture) {
   std::ifstream file(PARSURF_TEST_DATA_DIR "/default_surface.ppm", std::ios::binary);
   ASSERT_TRUE(file) << "missing golden picture";
   const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  const std::string header = "P6\n600 500\n255\n";
+  const std::string header =
+      "P6\n" + std::to_string(kPictureWidth) + " " + std::to_string(kPictureHeight) + "\n255\n";
   ASSERT_EQ(bytes.size(), header.size() + 3 * kAllPixels);
   ASSERT_EQ(bytes.substr(0, header.size()), header);
   long differing = 0;
-  for (std::int32_t y = 0; y < 500; ++y) {
+  for (std::int32_t y = 0; y < kPictureHeight; ++y) {
     const std::uint8_t* row = canvas.Row(y);
-    for (std::int32_t x = 0; x < 600; ++x) {
+    for (std::int32_t x = 0; x < kPictureWidth; ++x) {
       const auto* golden = reinterpret_cast<const std::uint8_t*>(bytes.data()) + header.size() +
-                           3 * (static_cast<std::size_t>(y) * 600 + x);
+                           3 * (static_cast<std::size_t>(y) * kPictureWidth + x);
       if (row[3 * x + 2] != golden[0] || row[3 * x + 1] != golden[1] || row[3 * x] != golden[2]) {
         ++differing;
       }

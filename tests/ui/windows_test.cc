@@ -20,7 +20,8 @@
 #include <vector>
 
 #include "plot/panel_texts.h"
-#include "plot/plot_host.h"
+#include "plot/picture_size.h"
+#include "plot/quiet_host.h"
 #include "plot/surface_plot_run.h"
 #include "render/canvas.h"
 #include "ui/control_panel.h"
@@ -29,8 +30,8 @@
 namespace parsurf {
 namespace {
 
-constexpr int kWidth = 600;
-constexpr int kHeight = 500;
+constexpr int kWidth = kPictureWidth;
+constexpr int kHeight = kPictureHeight;
 
 struct BoxSeen {
   QString title;
@@ -75,13 +76,10 @@ class CurveLog : public CurveObserver {
 };
 
 // A host without windows that can stop the run after some curves.
-class QuietHost : public PlotHost {
+class QuietHost : public QuietPlotHost {
  public:
   explicit QuietHost(int stop_after_curves) : stop_after_(stop_after_curves) {}
-  void ShowViewWindow() override {}
-  void RepaintPicture() override {}
   void ProcessPendingEvents() override { ++curves_; }
-  void ShowError(std::string_view) override {}
   bool StopRequested() override { return stop_after_ >= 0 && curves_ >= stop_after_; }
 
  private:
