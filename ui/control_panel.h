@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <memory>
 
 #include "plot/panel_texts.h"
@@ -32,6 +33,7 @@ class TControl_Panel : public QWidget {
   TDraw3D* Draw3D() const { return draw3d_.get(); }
   QPushButton* StartButton() const { return start_button_; }
   QPushButton* ExitButton() const { return exit_button_; }
+  // The edit of a numeric field; null for a value outside the enum.
   QLineEdit* NumericEdit(NumericField field) const;
 
   // The click handlers of Start_Button and Exit_Button.
@@ -58,9 +60,9 @@ class TControl_Panel : public QWidget {
   std::unique_ptr<TDraw3D> draw3d_;
   QPushButton* start_button_ = nullptr;
   QPushButton* exit_button_ = nullptr;
-  QLineEdit* rov_x_ = nullptr;
-  QLineEdit* rov_y_ = nullptr;
-  QLineEdit* rov_z_ = nullptr;
+  // Filled by BuildControls from the panel's table.
+  std::array<QLineEdit*, kNumericFieldCount> numeric_edits_{};
+  std::array<QLineEdit*, 3> expression_edits_{};  // x, y, z
   CurveObserver* observer_ = nullptr;
   bool running_ = false;
   bool stop_requested_ = false;
