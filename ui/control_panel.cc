@@ -9,9 +9,10 @@
 #include <QPushButton>
 #include <array>
 #include <exception>
+#include <optional>
 #include <string_view>
+#include <variant>
 
-#include "numeric/fp_faults.h"
 #include "plot/picture_size.h"
 #include "render/canvas.h"
 #include "ui/message_boxes.h"
@@ -128,8 +129,8 @@ QFont LabelFont() {
 
 }  // namespace
 
-// The run's view of the two windows.
-class TControl_Panel::WindowHost final : public PlotHost {
+// What the preparation of a run needs from the two windows.
+class TControl_Panel::WindowHost final : public ViewHost {
  public:
   explicit WindowHost(TControl_Panel& panel) : panel_(panel) {}
 
@@ -137,16 +138,11 @@ class TControl_Panel::WindowHost final : public PlotHost {
     panel_.draw3d_->show();
     panel_.draw3d_->raise();
   }
-  void RepaintPicture() override { panel_.draw3d_->RepaintChangedPicture(); }
-  void ProcessPendingEvents() override { QCoreApplication::processEvents(); }
   void ShowError(std::string_view message) override {
-    // The box's own event loop then shows the canvas as the run left it
-    // (white, when the first point fails).
+    // The box's own event loop then shows the canvas as the run left it.
     panel_.draw3d_->Image()->update();
-    // Once the program is ending, the event loop no longer runs a box.
     if (!panel_.ending_) ShowErrorBox(&panel_, message);
   }
-  bool StopRequested() override { return panel_.stop_requested_; }
 
  private:
   TControl_Panel& panel_;
@@ -160,9 +156,17 @@ TControl_Panel::TControl_Panel() {
   resize(kClientWidth, kClientHeight);
   move(kLeft, kTop);
   SetDrawCaption();
+  // The worker only wakes the panel; the events themselves pass through the
+  // run's own locked queue.
+  run_ = std::make_unique<BackgroundRun>([this] { emit runEventsWaiting(QPrivateSignal()); });
+  connect(this, &TControl_Panel::runEventsWaiting, this, &TControl_Panel::TakeRunEvent,
+          Qt::QueuedConnection);
 }
 
-TControl_Panel::~TControl_Panel() = default;
+TControl_Panel::~TControl_Panel() {
+  // First of all: the worker may still wake this panel.
+  run_.reset();
+}
 
 void TControl_Panel::BuildControls() {
   const QFont label_font = LabelFont();
@@ -241,44 +245,72 @@ PanelTexts TControl_Panel::ReadTexts() const {
 
 void TControl_Panel::Plocha() {
   if (ending_) return;
-  if (running_) {
-    // The run in progress returns at its next curve boundary; the loop
-    // below then starts the new one.
-    stop_requested_ = true;
-    restart_pending_ = true;
-    return;
+  StopRun();
+  WindowHost host(*this);
+  try {
+    SurfacePrograms programs;
+    const std::optional<RunResult> ended =
+        PrepareRun(draw3d_->State(), draw3d_->Picture(), ReadTexts(), host, programs);
+    draw3d_->UpdateChangedPicture();
+    if (ended) {
+      if (ended->outcome == RunOutcome::kBadField && ended->badField && !ending_) {
+        FocusField(*ended->badField);
+      }
+      return;
+    }
+    run_->Start(draw3d_->State(), programs);
+    ++runs_started_;
+    running_ = true;
+    draw3d_->ShowRunInProgress(true);
+  } catch (const std::exception& failure) {
+    // A fault while preparing (a field too large, a 2D window of zero width
+    // or height), or a worker that cannot start. The picture is brought up
+    // to date before the box.
+    draw3d_->Image()->update();
+    if (!ending_) ShowFaultBox(this, failure.what());
   }
-  running_ = true;
-  do {
-    restart_pending_ = false;
-    stop_requested_ = false;
-    RunOnce();
-  } while (restart_pending_ && !ending_);
-  running_ = false;
 }
 
-void TControl_Panel::RunOnce() {
-  WindowHost host(*this);
-  // A run that ends early may have changed the canvas since its last repaint
-  // (a fault right after painting it white): the picture is brought up to
-  // date before any box, and after the run.
-  auto show_fault = [this](const char* text) {
-    draw3d_->Image()->update();
-    if (!ending_) ShowFaultBox(this, text);
-  };
-  try {
-    const RunResult result =
-        RunSurfacePlot(draw3d_->State(), draw3d_->Picture(), ReadTexts(), host, observer_);
-    if (result.outcome == RunOutcome::kBadField && result.badField && !ending_) {
-      FocusField(*result.badField);
+void TControl_Panel::TakeRunEvent() {
+  TakenEvent taken = run_->TakeEvent();
+  if (taken.event) {
+    if (auto* curve = std::get_if<MappedCurve>(&*taken.event)) {
+      DrawMappedCurve(draw3d_->Picture(), *curve);
+      draw3d_->UpdateChangedPicture();
+      if (!curve->faulted && observer_ != nullptr) {
+        observer_->CurveDrawn(curve->family, curve->points);
+      }
+    } else {
+      EndRun(std::get<RunEnd>(*taken.event));
     }
-  } catch (const EMathError& fault) {
-    show_fault(fault.what());
-  } catch (const std::exception& failure) {
-    // Nothing else is expected; it must not reach the event loop either.
-    show_fault(failure.what());
   }
+  // One event per turn, after what the last one may have queued (a click
+  // handled between two curves, as it would be between two repaints).
+  if (taken.more) {
+    QMetaObject::invokeMethod(this, &TControl_Panel::TakeRunEvent, Qt::QueuedConnection);
+  }
+}
+
+void TControl_Panel::EndRun(RunEnd& end) {
+  const std::uint64_t run = runs_started_;
+  draw3d_->ShowRunInProgress(false);
+  if (end.state) draw3d_->State() = *end.state;
+  // The box's own event loop shows the picture up to date behind it.
   draw3d_->Image()->update();
+  const RunResult& result = end.result;
+  if (!ending_ && result.outcome == RunOutcome::kMessage) ShowErrorBox(this, result.message);
+  if (!ending_ && result.outcome == RunOutcome::kFault) ShowFaultBox(this, result.message);
+  // A Start while the box was up belongs to a later run.
+  if (run != runs_started_) return;
+  running_ = false;
+  emit runEnded();
+}
+
+void TControl_Panel::StopRun() {
+  run_->Stop();
+  ++runs_started_;
+  running_ = false;
+  draw3d_->ShowRunInProgress(false);
 }
 
 void TControl_Panel::FocusField(NumericField field) {
@@ -301,10 +333,10 @@ void TControl_Panel::Exit() {
 
 void TControl_Panel::EndProgram() {
   ending_ = true;
-  stop_requested_ = true;
-  restart_pending_ = false;
-  // exit(), not quit(): the request cannot be refused. It returns here; a
-  // run in progress stops at its next curve boundary and the event loop
+  // Nothing more of the run is drawn; the worker gives it up within moments
+  // and is joined when the panel goes.
+  StopRun();
+  // exit(), not quit(): the request cannot be refused. The event loop
   // returns once the handlers have unwound.
   QCoreApplication::exit(0);
 }
