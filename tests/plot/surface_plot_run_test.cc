@@ -5,13 +5,18 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "expr/evaluate_postfix.h"
 #include "expr/messages.h"
 #include "numeric/fp_faults.h"
+#include "plot/grid_walk.h"
 #include "plot/picture_size.h"
+#include "plot/quiet_host.h"
 #include "render/canvas.h"
 
 namespace parsurf {
@@ -339,6 +344,180 @@ TEST_F(RunTest, StopRequestEndsTheRunAtTheNextCurve) {
     EXPECT_EQ(curves.Summary(), c.curves);
     EXPECT_EQ(host.repaints, c.stopAfter);
     EXPECT_TRUE(host.errors.empty());
+  }
+}
+
+// Records the curves handed over; can raise a stop request after some.
+class CollectingSink : public CurveSink {
+ public:
+  void TakeCurve(MappedCurve curve) override {
+    curves.push_back(std::move(curve));
+    if (stop != nullptr && curves.size() == stopAfter) stop->store(true);
+  }
+  std::vector<MappedCurve> curves;
+  StopRequest* stop = nullptr;
+  std::size_t stopAfter = 0;
+};
+
+// A run prepared on a fresh state and white canvas.
+struct Prepared {
+  ViewState state;
+  Canvas canvas;
+  SurfacePrograms programs;
+};
+
+std::unique_ptr<Prepared> Prepare(const PanelTexts& texts) {
+  auto prepared = std::make_unique<Prepared>();
+  SetupCanvas(prepared->canvas, kPictureWidth, kPictureHeight);
+  QuietPlotHost host;
+  EXPECT_EQ(PrepareRun(prepared->state, prepared->canvas, texts, host, prepared->programs),
+            std::nullopt);
+  return prepared;
+}
+
+// The run drawn the old way, each segment with DrawSegment3D (a path of its
+// own for the mapping and its faults), on a white canvas. Returns the text
+// of the fault that ends it, or "" when none does.
+std::string DrawBySegments(const PanelTexts& texts, Canvas& canvas) {
+  const auto prepared = Prepare(texts);
+  ViewState& v = prepared->state;
+  canvas = prepared->canvas;
+  std::string errorText;
+  auto evaluate = [&](const PostfixProgram& program) {
+    const double value = EvaluatePostfix(v.Vars, program, errorText);
+    EXPECT_EQ(errorText, "");
+    return value;
+  };
+  try {
+    for (const bool rFamily : {true, false}) {
+      double& outer = rFamily ? v.Vars.R : v.Vars.S;
+      double& inner = rFamily ? v.Vars.S : v.Vars.R;
+      outer = rFamily ? v.R1 : v.S1;
+      GridWalk outerWalk = rFamily ? GridWalk(v.R1, v.R2, v.DR) : GridWalk(v.S1, v.S2, v.DS);
+      do {
+        std::vector<Point3D> points;
+        inner = rFamily ? v.S1 : v.R1;
+        GridWalk innerWalk = rFamily ? GridWalk(v.S1, v.S2, v.DS) : GridWalk(v.R1, v.R2, v.DR);
+        do {
+          const double x = evaluate(prepared->programs.x);
+          const double y = evaluate(prepared->programs.y);
+          points.push_back({x, y, evaluate(prepared->programs.z)});
+        } while (innerWalk.Next(inner));
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+          DrawSegment3D(v.Axes, v.Mapping, canvas, points[i], points[i + 1], 255, 0, 0);
+        }
+      } while (outerWalk.Next(outer));
+    }
+  } catch (const EMathError& fault) {
+    return fault.what();
+  }
+  return "";
+}
+
+TEST_F(RunTest, FaultWhileMappingComesAfterTheSegmentsBeforeIt) {
+  const struct {
+    const char* name;
+    const char* x;
+    const char* y;
+    const char* z;
+    const char* s2;
+    const char* fault;
+    std::size_t curves;
+  } cases[] = {
+      {"none", "sin(r)*(4+2*cos(s))", "cos(r)*(4+2*cos(s))", "2*sin(s)", "6.28", "", 82},
+      // The second curve leaves the 32-bit pixel range part of the way along.
+      {"in the middle of a curve", "1000000000*sqr(r*(s-3.14))", "cos(r)*(4+2*cos(s))", "2*sin(s)",
+       "6.28", "Invalid floating point operation", 2},
+      // The first point's pixel is out of range, and the second point's
+      // projection overflows: both ends are projected before either is
+      // mapped to a pixel, so the overflow comes first.
+      {"both ends of the first segment", "-sin(s*20*pi)*15*10^307+10000000000",
+       "sin(s*20*pi)*15*10^307", "0", "1", "Floating point overflow", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PanelTexts faulty = texts;
+    faulty.x = c.x;
+    faulty.y = c.y;
+    faulty.z = c.z;
+    if (std::string(c.s2) == "1") faulty[NumericField::S1] = "0";
+    faulty[NumericField::S2] = c.s2;
+    Canvas expected;
+    const std::string expectedFault = DrawBySegments(faulty, expected);
+    EXPECT_EQ(expectedFault, c.fault);
+
+    state = ViewState();
+    std::string fault;
+    try {
+      Run(faulty);
+    } catch (const EMathError& error) {
+      fault = error.what();
+    }
+    EXPECT_EQ(fault, c.fault);
+    EXPECT_EQ(std::vector<std::uint8_t>(canvas.Bytes(),
+                                        canvas.Bytes() + canvas.Stride() * kPictureHeight),
+              std::vector<std::uint8_t>(expected.Bytes(),
+                                        expected.Bytes() + expected.Stride() * kPictureHeight));
+
+    // What ComputeCurves hands over: the faulting curve last, with the
+    // pixels before the fault, and the fault itself.
+    const auto prepared = Prepare(faulty);
+    CollectingSink sink;
+    const RunResult result = ComputeCurves(prepared->state, prepared->programs, sink, nullptr);
+    ASSERT_EQ(sink.curves.size(), c.curves);
+    EXPECT_EQ(result.message, c.fault);
+    if (*c.fault == '\0') {
+      EXPECT_EQ(result.outcome, RunOutcome::kComplete);
+      EXPECT_FALSE(sink.curves.back().faulted);
+    } else {
+      EXPECT_EQ(result.outcome, RunOutcome::kFault);
+      EXPECT_TRUE(sink.curves.back().faulted);
+      EXPECT_LT(sink.curves.back().pixels.size(), 41u);
+      EXPECT_THROW(std::rethrow_exception(result.fault), EMathError);
+    }
+    for (std::size_t i = 0; i + 1 < sink.curves.size(); ++i) {
+      EXPECT_FALSE(sink.curves[i].faulted);
+      EXPECT_EQ(sink.curves[i].pixels.size(), 41u);
+    }
+    for (const MappedCurve& curve : sink.curves) DrawMappedCurve(prepared->canvas, curve);
+    EXPECT_EQ(std::vector<std::uint8_t>(
+                  prepared->canvas.Bytes(),
+                  prepared->canvas.Bytes() + prepared->canvas.Stride() * kPictureHeight),
+              std::vector<std::uint8_t>(expected.Bytes(),
+                                        expected.Bytes() + expected.Stride() * kPictureHeight));
+  }
+}
+
+TEST(ComputeCurvesTest, StopRequestEndsTheRunAtOnce) {
+  const struct {
+    const char* name;
+    const char* x;
+    std::size_t stopAfter;  // 0: raised before the run
+    std::size_t curves;
+  } cases[] = {
+      {"before the first point", "sin(r)", 0, 0},
+      {"after the third curve", "sin(r)", 3, 3},
+      {"after the last curve", "sin(r)", 82, 82},
+      // The second curve's first evaluation would take many seconds; the
+      // power looks at the request between stretches of its steps.
+      {"inside a long power", "r^2147483647", 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PanelTexts texts = DefaultPanelTexts();
+    texts.x = c.x;
+    if (c.stopAfter == 1) {
+      texts[NumericField::R1] = "1";
+      texts[NumericField::R2] = "1.0000001";
+    }
+    const auto prepared = Prepare(texts);
+    StopRequest stop{c.stopAfter == 0};
+    CollectingSink sink;
+    sink.stop = &stop;
+    sink.stopAfter = c.stopAfter;
+    const RunResult result = ComputeCurves(prepared->state, prepared->programs, sink, &stop);
+    EXPECT_EQ(result.outcome, RunOutcome::kStopped);
+    EXPECT_EQ(sink.curves.size(), c.curves);
   }
 }
 
