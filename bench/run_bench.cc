@@ -25,9 +25,9 @@ namespace {
 
 class CurveCounter : public CurveObserver {
  public:
-  void CurveDrawn(char, int points) override {
+  void CurveDrawn(char, int curvePoints) override {
     ++curves;
-    this->points += points;
+    points += curvePoints;
   }
   int curves = 0;
   int points = 0;
