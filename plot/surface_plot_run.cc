@@ -15,6 +15,7 @@
 #include "numeric/extended.h"
 #include "numeric/field_conversion.h"
 #include "numeric/fp_faults.h"
+#include "plot/grid_walk.h"
 #include "render/projection.h"
 
 namespace parsurf {
@@ -81,72 +82,111 @@ double StepOf(const ViewState& state, const Parameter& p) {
   return static_cast<double>((static_cast<Extended>(state.*p.upper) - state.*p.lower) * 0.025L);
 }
 
-// value + step in extended precision, rounded once.
-void Advance(ViewState& state, const Parameter& p) {
-  state.Vars.*p.value =
-      static_cast<double>(static_cast<Extended>(state.Vars.*p.value) + state.*p.step);
+GridWalk WalkOf(const ViewState& state, const Parameter& p) {
+  return GridWalk(state.*p.lower, state.*p.upper, state.*p.step);
 }
-
-// Whether the loop over a parameter takes another value. Equal bounds take
-// their one value once; otherwise a zero step would never end the loop.
-bool TakesAnother(const ViewState& state, const Parameter& p) {
-  return state.Vars.*p.value <= state.*p.upper && state.*p.lower != state.*p.upper;
-}
-
-struct Programs {
-  PostfixProgram x;
-  PostfixProgram y;
-  PostfixProgram z;
-};
 
 // Evaluates x, y and z at the current r and s into Points[n], each value
 // stored before the message is looked at. False at the first message.
-bool EvaluatePoint(ViewState& state, const Programs& programs, std::size_t n,
-                   std::string& errorText) {
+bool EvaluatePoint(ViewState& state, const SurfacePrograms& programs, std::size_t n,
+                   std::string& errorText, const StopRequest* stop) {
   Point3D& point = state.Points[n];
-  point.X = EvaluatePostfix(state.Vars, programs.x, errorText);
+  point.X = EvaluatePostfix(state.Vars, programs.x, errorText, stop);
   if (!errorText.empty()) return false;
-  point.Y = EvaluatePostfix(state.Vars, programs.y, errorText);
+  point.Y = EvaluatePostfix(state.Vars, programs.y, errorText, stop);
   if (!errorText.empty()) return false;
-  point.Z = EvaluatePostfix(state.Vars, programs.z, errorText);
+  point.Z = EvaluatePostfix(state.Vars, programs.z, errorText, stop);
   return errorText.empty();
 }
 
-RunResult EndWithMessage(PlotHost& host, RunOutcome outcome, std::string message,
-                         std::optional<NumericField> badField = std::nullopt) {
-  host.ShowError(message);
-  return RunResult{outcome, std::move(message), badField};
+RunResult Ended(RunOutcome outcome, std::string message = {}) {
+  return RunResult{outcome, std::move(message), std::nullopt, nullptr};
 }
 
-// Draws one family of curves: for each value of `outer` (its current value
-// on entry first), the curve over `inner` from its lower bound. After each
-// curve: draw, step the outer parameter, repaint, process events, then stop
-// if asked, then test the outer parameter.
-RunResult DrawFamily(ViewState& state, Canvas& canvas, const Programs& programs, PlotHost& host,
-                     CurveObserver* observer, char family, const Parameter& outer,
-                     const Parameter& inner) {
+// Called from a handler of the fault: keeps the exception itself.
+RunResult Faulted(const EMathError& fault) {
+  return RunResult{RunOutcome::kFault, fault.what(), std::nullopt, std::current_exception()};
+}
+
+// Maps the first n points of the buffer into a curve to hand over; on a
+// fault, the curve keeps the pixels before it and `fault` is set.
+MappedCurve MapCurve(const ViewState& state, char family, std::size_t n, RunResult& fault) {
+  MappedCurve curve;
+  curve.family = family;
+  curve.points = static_cast<int>(n);
+  curve.red = state.PenRed;
+  curve.green = state.PenGreen;
+  curve.blue = state.PenBlue;
+  curve.pixels.resize(n);
+  std::size_t mapped = 0;
+  try {
+    MapPolyline(state.Axes, state.Mapping, std::span(state.Points.data(), n), curve.pixels, mapped);
+  } catch (const EMathError& error) {
+    curve.faulted = true;
+    fault = Faulted(error);
+  }
+  curve.pixels.resize(mapped);
+  return curve;
+}
+
+// One family of curves: for each value of `outer` (its current value on
+// entry first), the curve over `inner` from its lower bound. After each
+// curve: step the outer parameter, hand the curve over, stop if asked, and
+// go on while the outer walk takes another value.
+RunResult ComputeFamily(ViewState& state, const SurfacePrograms& programs, CurveSink& sink,
+                        const StopRequest* stop, char family, const Parameter& outer,
+                        const Parameter& inner) {
   std::string errorText;
+  GridWalk outerWalk = WalkOf(state, outer);
+  bool more = true;
   do {
     state.Vars.*inner.value = state.*inner.lower;
+    GridWalk innerWalk = WalkOf(state, inner);
     std::size_t n = 0;
     do {
-      if (!EvaluatePoint(state, programs, n, errorText)) {
-        return EndWithMessage(host, RunOutcome::kMessage, errorText);
+      if (IsStopRequested(stop)) return Ended(RunOutcome::kStopped);
+      if (!EvaluatePoint(state, programs, n, errorText, stop)) {
+        return Ended(RunOutcome::kMessage, errorText);
       }
-      Advance(state, inner);
       ++n;
-    } while (n < kCurvePointCapacity && TakesAnother(state, inner));
+    } while (innerWalk.Next(state.Vars.*inner.value));
 
-    DrawPolyline3D(state.Axes, state.Mapping, canvas, std::span(state.Points.data(), n),
-                   state.PenRed, state.PenGreen, state.PenBlue);
-    if (observer != nullptr) observer->CurveDrawn(family, static_cast<int>(n));
-    Advance(state, outer);
-    host.RepaintPicture();
-    host.ProcessPendingEvents();
-    if (host.StopRequested()) return RunResult{RunOutcome::kStopped, {}, std::nullopt};
-  } while (TakesAnother(state, outer));
-  return RunResult{};
+    RunResult fault;
+    MappedCurve curve = MapCurve(state, family, n, fault);
+    if (curve.faulted) {
+      sink.TakeCurve(std::move(curve));
+      return fault;
+    }
+    more = outerWalk.Next(state.Vars.*outer.value);
+    sink.TakeCurve(std::move(curve));
+    if (IsStopRequested(stop)) return Ended(RunOutcome::kStopped);
+  } while (more);
+  return Ended(RunOutcome::kComplete);
 }
+
+// Draws each curve at once, then repaints and processes events through the
+// host, as the synchronous run does after every curve.
+class DrawingSink final : public CurveSink {
+ public:
+  DrawingSink(Canvas& canvas, PlotHost& host, CurveObserver* observer, StopRequest& stop)
+      : canvas_(canvas), host_(host), observer_(observer), stop_(stop) {}
+
+  void TakeCurve(MappedCurve curve) override {
+    DrawMappedCurve(canvas_, curve);
+    // A fault ends the run before anything else happens.
+    if (curve.faulted) return;
+    if (observer_ != nullptr) observer_->CurveDrawn(curve.family, curve.points);
+    host_.RepaintPicture();
+    host_.ProcessPendingEvents();
+    if (host_.StopRequested()) stop_.store(true, std::memory_order_relaxed);
+  }
+
+ private:
+  Canvas& canvas_;
+  PlotHost& host_;
+  CurveObserver* observer_;
+  StopRequest& stop_;
+};
 
 }  // namespace
 
@@ -164,14 +204,12 @@ std::optional<NumericField> ReadInputs(ViewState& state, const PanelTexts& texts
   return std::nullopt;
 }
 
-RunResult RunSurfacePlot(ViewState& state, Canvas& canvas, const PanelTexts& texts, PlotHost& host,
-                         CurveObserver* observer) {
+std::optional<RunResult> PrepareRun(ViewState& state, Canvas& canvas, const PanelTexts& texts,
+                                    ViewHost& host, SurfacePrograms& programs) {
   if (const std::optional<NumericField> bad = ReadInputs(state, texts)) {
-    return EndWithMessage(host, RunOutcome::kBadField, std::string(messages::kBadNumber), bad);
+    host.ShowError(messages::kBadNumber);
+    return RunResult{RunOutcome::kBadField, std::string(messages::kBadNumber), bad, nullptr};
   }
-  // The run keeps its own texts: handlers that run inside it may change the panel's.
-  const std::array<std::string, 3> expressions = {texts.x, texts.y, texts.z};
-
   host.ShowViewWindow();
   FillCanvas(canvas, 255, 255, 255);
   SetWindow(state.Mapping, canvas, state.X1, state.X2, state.Y1, state.Y2);
@@ -183,21 +221,51 @@ RunResult RunSurfacePlot(ViewState& state, Canvas& canvas, const PanelTexts& tex
   state.Vars.R = state.R1;
 
   // All three are compiled; the last one that fails decides the message.
-  Programs programs;
   std::string errorText;
   std::string lastFailure;
+  const std::string* const sources[3] = {&texts.x, &texts.y, &texts.z};
   PostfixProgram* const targets[3] = {&programs.x, &programs.y, &programs.z};
   for (std::size_t i = 0; i < 3; ++i) {
-    CompileExpression(expressions[i], errorText, *targets[i]);
+    CompileExpression(*sources[i], errorText, *targets[i]);
     if (!errorText.empty()) lastFailure = errorText;
   }
-  if (!lastFailure.empty()) return EndWithMessage(host, RunOutcome::kMessage, lastFailure);
+  if (!lastFailure.empty()) {
+    host.ShowError(lastFailure);
+    return Ended(RunOutcome::kMessage, lastFailure);
+  }
+  return std::nullopt;
+}
 
-  RunResult result =
-      DrawFamily(state, canvas, programs, host, observer, 'r', kParameterR, kParameterS);
-  if (result.outcome != RunOutcome::kComplete) return result;
-  state.Vars.S = state.S1;
-  return DrawFamily(state, canvas, programs, host, observer, 's', kParameterS, kParameterR);
+RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, CurveSink& sink,
+                        const StopRequest* stop) {
+  try {
+    RunResult result = ComputeFamily(state, programs, sink, stop, 'r', kParameterR, kParameterS);
+    if (result.outcome != RunOutcome::kComplete) return result;
+    state.Vars.S = state.S1;
+    return ComputeFamily(state, programs, sink, stop, 's', kParameterS, kParameterR);
+  } catch (const EMathError& fault) {
+    return Faulted(fault);
+  } catch (const EvaluationStopped&) {
+    return Ended(RunOutcome::kStopped);
+  }
+}
+
+void DrawMappedCurve(Canvas& canvas, const MappedCurve& curve) {
+  DrawPixelPolyline(canvas, curve.pixels, curve.red, curve.green, curve.blue);
+}
+
+RunResult RunSurfacePlot(ViewState& state, Canvas& canvas, const PanelTexts& texts, PlotHost& host,
+                         CurveObserver* observer) {
+  SurfacePrograms programs;
+  if (std::optional<RunResult> ended = PrepareRun(state, canvas, texts, host, programs)) {
+    return *ended;
+  }
+  StopRequest stop{false};
+  DrawingSink sink(canvas, host, observer, stop);
+  RunResult result = ComputeCurves(state, programs, sink, &stop);
+  if (result.outcome == RunOutcome::kFault) std::rethrow_exception(result.fault);
+  if (result.outcome == RunOutcome::kMessage) host.ShowError(result.message);
+  return result;
 }
 
 }  // namespace parsurf
