@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "ui/control_panel.h"
 #include "ui/display_check.h"
@@ -17,7 +19,13 @@ void ConfigureApplication() {
 }
 
 int RunWindows(int argc, char** argv) {
-  if (!CanOpenDisplay(ReadDisplayEnvironment(argc, argv))) {
+  const DisplayEnvironment environment = ReadDisplayEnvironment(argc, argv);
+  const std::vector<std::string> platforms = AvailablePlatforms(ReadPlatformPluginPath(argc, argv));
+  if (!PlatformAvailable(environment.platform, platforms)) {
+    std::cerr << NoPlatformMessage(environment.platform, platforms) << '\n';
+    return 1;
+  }
+  if (!CanOpenDisplay(environment)) {
     std::cerr << kNoDisplayMessage << '\n';
     return 1;
   }
