@@ -97,8 +97,8 @@ class RunTest : public ::testing::Test {
     SetupCanvas(canvas, 600, 500);
     Fill(canvas, kWhite);
   }
-  RunResult Run(const PanelTexts& texts) {
-    return RunSurfacePlot(state, canvas, texts, host, &curves);
+  RunResult Run(const PanelTexts& given) {
+    return RunSurfacePlot(state, canvas, given, host, &curves);
   }
 
   ViewState state;
