@@ -107,6 +107,99 @@ std::optional<double> EvalVariable(const TakenOptions& taken, std::string_view n
   return value;
 }
 
+// CLI11's view of the command line: the three commands, the options it
+// reads itself, and those read by TakeValueOptions, which it knows only for
+// the help (their variables stay unused).
+struct Commands {
+  CLI::App app{
+      "parsurf draws a parametric surface as a wire mesh. Without a command, or with Qt's own "
+      "options such as -platform or -style, it opens its windows.",
+      "parsurf"};
+  std::vector<ValueOption> evalValueOptions = EvalValueOptions();
+  std::vector<ValueOption> renderValueOptions = RenderValueOptions();
+  CLI::App* eval = nullptr;
+  CLI::App* compile = nullptr;
+  CLI::Option* evalPositional = nullptr;
+  CLI::Option* compilePositional = nullptr;
+  std::string evalText;
+  std::string compileText;
+  RenderRequest request;
+  std::string unusedText;
+  std::vector<std::string> unusedTexts;
+
+  Commands();
+};
+
+Commands::Commands() {
+  app.formatter(std::make_shared<HelpFormatter>());
+  app.require_subcommand(1);
+
+  eval = app.add_subcommand("eval", "Evaluate one expression at r and s");
+  evalPositional =
+      eval->add_option("EXPR", evalText, "The expression, as typed (it may start with -)");
+  for (const ValueOption& option : evalValueOptions) {
+    eval->add_option(std::string(option.name), unusedText,
+                     "Value of " + std::string(option.name.substr(2)) +
+                         ", a plain decimal number (default 0)")
+        ->type_name(option.valueNames);
+  }
+  eval->allow_extras();
+
+  compile =
+      app.add_subcommand("compile", "List the compiled program of one expression, one item a line");
+  compilePositional =
+      compile->add_option("EXPR", compileText, "The expression, as typed (it may start with -)");
+  compile->allow_extras();
+
+  CLI::App* render = app.add_subcommand(
+      "render",
+      "Run Start without windows and write the 600 x 500 picture to a PNG or PPM file. Every "
+      "value is a text as typed into the control panel; omitted ones keep its defaults.");
+  for (const PanelTextOption& option : PanelTextOptions()) {
+    render->add_option(std::string(option.name), unusedTexts, RenderOptionHelp(option))
+        ->expected(static_cast<int>(option.count))
+        ->type_name(ValueNamesOf(option));
+  }
+  render->add_flag("--curves", request.printCurves,
+                   "Print one line per curve drawn: its family (r or s) and its number of points");
+  render->add_option("--output", request.outputPath, "The picture file, *.png or *.ppm")
+      ->required()
+      ->type_name("FILE");
+}
+
+int RunEval(Commands& commands, const TakenOptions& taken) {
+  std::string error;
+  const std::optional<double> r = EvalVariable(taken, "--r", error);
+  if (!r) return UsageError(error);
+  const std::optional<double> s = EvalVariable(taken, "--s", error);
+  if (!s) return UsageError(error);
+  const std::optional<std::string> text =
+      TakeExpression(*commands.eval, *commands.evalPositional, commands.evalText, error);
+  return text ? EvalCommand(*text, *r, *s) : UsageError(error);
+}
+
+int RunCompile(Commands& commands) {
+  std::string error;
+  const std::optional<std::string> text =
+      TakeExpression(*commands.compile, *commands.compilePositional, commands.compileText, error);
+  return text ? CompileCommand(*text) : UsageError(error);
+}
+
+int RunRender(Commands& commands, const TakenOptions& taken) {
+  RenderRequest& request = commands.request;
+  const std::optional<ImageFormat> format = ImageFormatFor(request.outputPath);
+  if (!format) return UsageError("--output: the file name must end in .png or .ppm");
+  request.format = *format;
+  for (const PanelTextOption& option : PanelTextOptions()) {
+    const auto found = taken.values.find(option.name);
+    if (found == taken.values.end()) continue;
+    for (std::size_t i = 0; i < option.count; ++i) {
+      PanelTextOf(request.texts, option, i) = found->second[i];
+    }
+  }
+  return RenderCommand(request);
+}
+
 }  // namespace
 
 bool IsQtOption(std::string_view arg) {
@@ -132,58 +225,10 @@ int RunCommandLine(int argc, char** argv) {
         "options, parsurf opens its windows");
   }
 
-  CLI::App app{
-      "parsurf draws a parametric surface as a wire mesh. Without a command, or with Qt's own "
-      "options such as -platform or -style, it opens its windows.",
-      "parsurf"};
-  app.formatter(std::make_shared<HelpFormatter>());
-  app.require_subcommand(1);
-
-  // Options with values are read by TakeValueOptions; CLI11 knows them only
-  // for the help, so these variables stay unused.
-  std::string unusedText;
-  std::vector<std::string> unusedTexts;
-
-  std::string evalText;
-  CLI::App* eval = app.add_subcommand("eval", "Evaluate one expression at r and s");
-  CLI::Option* evalPositional =
-      eval->add_option("EXPR", evalText, "The expression, as typed (it may start with -)");
-  const std::vector<ValueOption> evalValueOptions = EvalValueOptions();
-  for (const ValueOption& option : evalValueOptions) {
-    eval->add_option(std::string(option.name), unusedText,
-                     "Value of " + std::string(option.name.substr(2)) +
-                         ", a plain decimal number (default 0)")
-        ->type_name(option.valueNames);
-  }
-  eval->allow_extras();
-
-  std::string compileText;
-  CLI::App* compile =
-      app.add_subcommand("compile", "List the compiled program of one expression, one item a line");
-  CLI::Option* compilePositional =
-      compile->add_option("EXPR", compileText, "The expression, as typed (it may start with -)");
-  compile->allow_extras();
-
-  RenderRequest request;
-  CLI::App* render = app.add_subcommand(
-      "render",
-      "Run Start without windows and write the 600 x 500 picture to a PNG or PPM file. Every "
-      "value is a text as typed into the control panel; omitted ones keep its defaults.");
-  for (const PanelTextOption& option : PanelTextOptions()) {
-    render->add_option(std::string(option.name), unusedTexts, RenderOptionHelp(option))
-        ->expected(static_cast<int>(option.count))
-        ->type_name(ValueNamesOf(option));
-  }
-  render->add_flag("--curves", request.printCurves,
-                   "Print one line per curve drawn: its family (r or s) and its number of points");
-  render->add_option("--output", request.outputPath, "The picture file, *.png or *.ppm")
-      ->required()
-      ->type_name("FILE");
-
-  const std::vector<ValueOption> renderValueOptions = RenderValueOptions();
+  Commands commands;
   std::span<const ValueOption> valueOptions;
-  if (command == "eval") valueOptions = evalValueOptions;
-  if (command == "render") valueOptions = renderValueOptions;
+  if (command == "eval") valueOptions = commands.evalValueOptions;
+  if (command == "render") valueOptions = commands.renderValueOptions;
   const TakenOptions taken =
       TakeValueOptions(std::span(args).subspan(isCommand ? 1 : 0), valueOptions);
   if (!taken.error.empty()) return UsageError(taken.error);
@@ -194,38 +239,14 @@ int RunCommandLine(int argc, char** argv) {
   rest.insert(rest.end(), taken.rest.begin(), taken.rest.end());
   std::reverse(rest.begin(), rest.end());
   try {
-    app.parse(rest);
+    commands.app.parse(rest);
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e);  // prints the help or the error
+    const int code = commands.app.exit(e);  // prints the help or the error
     return code == 0 ? kExitOk : kExitUsage;
   }
-
-  std::string error;
-  if (eval->parsed()) {
-    const std::optional<double> r = EvalVariable(taken, "--r", error);
-    if (!r) return UsageError(error);
-    const std::optional<double> s = EvalVariable(taken, "--s", error);
-    if (!s) return UsageError(error);
-    const std::optional<std::string> text = TakeExpression(*eval, *evalPositional, evalText, error);
-    return text ? EvalCommand(*text, *r, *s) : UsageError(error);
-  }
-  if (compile->parsed()) {
-    const std::optional<std::string> text =
-        TakeExpression(*compile, *compilePositional, compileText, error);
-    return text ? CompileCommand(*text) : UsageError(error);
-  }
-
-  const std::optional<ImageFormat> format = ImageFormatFor(request.outputPath);
-  if (!format) return UsageError("--output: the file name must end in .png or .ppm");
-  request.format = *format;
-  for (const PanelTextOption& option : PanelTextOptions()) {
-    const auto found = taken.values.find(option.name);
-    if (found == taken.values.end()) continue;
-    for (std::size_t i = 0; i < option.count; ++i) {
-      PanelTextOf(request.texts, option, i) = found->second[i];
-    }
-  }
-  return RenderCommand(request);
+  if (commands.eval->parsed()) return RunEval(commands, taken);
+  if (commands.compile->parsed()) return RunCompile(commands);
+  return RunRender(commands, taken);
 }
 
 }  // namespace parsurf
