@@ -2,14 +2,17 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/commands.h"
@@ -167,6 +170,16 @@ Commands::Commands() {
       ->type_name("FILE");
 }
 
+// The help goes to std::cout; a help that did not get there is a failure.
+int HelpWritten() {
+  errno = 0;
+  if (std::cout.flush()) return kExitOk;
+  const int error = errno != 0 ? errno : EIO;
+  std::fprintf(stderr, "parsurf: cannot write standard output: %s\n",
+               std::generic_category().message(error).c_str());
+  return kExitFailure;
+}
+
 int RunEval(Commands& commands, const TakenOptions& taken) {
   std::string error;
   const std::optional<double> r = EvalVariable(taken, "--r", error);
@@ -242,7 +255,7 @@ int RunCommandLine(int argc, char** argv) {
     commands.app.parse(rest);
   } catch (const CLI::ParseError& e) {
     const int code = commands.app.exit(e);  // prints the help or the error
-    return code == 0 ? kExitOk : kExitUsage;
+    return code == 0 ? HelpWritten() : kExitUsage;
   }
   if (commands.eval->parsed()) return RunEval(commands, taken);
   if (commands.compile->parsed()) return RunCompile(commands);

@@ -53,11 +53,14 @@ expect 1 "parsurf: cannot write full.ppm: No space left on device" render --outp
 [ -L full.ppm ] && [ -c /dev/full ] || fail "full.ppm or /dev/full was replaced"
 
 # Standard output on a full device.
-"$parsurf" eval r --r 3 >/dev/full 2>stderr.txt
-status=$?
-[ "$status" -eq 1 ] || fail "eval >/dev/full: exit status $status, expected 1"
-grep -qF "parsurf: cannot write standard output: No space left on device" stderr.txt ||
-  fail "eval >/dev/full: stderr '$(cat stderr.txt)'"
+for args in "eval r --r 3" "compile r" "render --help"; do
+  # shellcheck disable=SC2086  # the arguments are words
+  "$parsurf" $args >/dev/full 2>stderr.txt
+  status=$?
+  [ "$status" -eq 1 ] || fail "$args >/dev/full: exit status $status, expected 1"
+  grep -qF "parsurf: cannot write standard output: No space left on device" stderr.txt ||
+    fail "$args >/dev/full: stderr '$(cat stderr.txt)'"
+done
 
 # Standard output into a pipe whose reader has gone: the picture is still
 # written whole, and the lost lines make the exit status 1.
