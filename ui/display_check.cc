@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace parsurf {
 namespace {
@@ -119,21 +120,36 @@ std::vector<std::string> AvailablePlatforms(std::string_view platformPluginPath)
   return keys;
 }
 
-bool PlatformAvailable(std::string_view platform, std::span<const std::string> available) {
-  const std::vector<std::string_view> names = PlatformNames(platform);
-  if (names.empty()) return true;
-  return std::any_of(names.begin(), names.end(), [&](std::string_view name) {
-    return std::find(available.begin(), available.end(), Lower(name)) != available.end();
-  });
+std::optional<std::string> AvailablePlatformList(std::string_view platform,
+                                                 std::span<const std::string> available) {
+  std::string kept;
+  bool named = false;
+  while (!platform.empty()) {
+    const std::size_t end = platform.find(';');
+    const std::string_view entry = platform.substr(0, end);
+    const std::string_view name = entry.substr(0, entry.find(':'));
+    if (!name.empty()) {
+      named = true;
+      if (std::find(available.begin(), available.end(), Lower(name)) != available.end()) {
+        if (!kept.empty()) kept += ';';
+        kept += entry;
+      }
+    }
+    if (end == std::string_view::npos) break;
+    platform.remove_prefix(end + 1);
+  }
+  if (named && kept.empty()) return std::nullopt;
+  return kept;
 }
 
 bool CanOpenDisplay(const DisplayEnvironment& environment) {
   const std::vector<std::string_view> names = PlatformNames(environment.platform);
-  const std::string_view platform = names.empty() ? std::string_view() : names.front();
-  if (!platform.empty() && platform != "xcb") return true;
-  if (!environment.display.empty() && XServerReachable(environment.display)) return true;
+  const bool xServer = !environment.display.empty() && XServerReachable(environment.display);
   // Qt picks Wayland itself only when no platform is named.
-  return platform.empty() && !environment.waylandDisplay.empty();
+  if (names.empty()) return xServer || !environment.waylandDisplay.empty();
+  // Qt goes on to the next platform of the list when one fails to start.
+  return std::any_of(names.begin(), names.end(),
+                     [&](std::string_view name) { return name != "xcb" || xServer; });
 }
 
 std::string NoPlatformMessage(std::string_view platform, std::span<const std::string> available) {

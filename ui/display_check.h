@@ -1,17 +1,19 @@
 // Whether the windows can be opened, asked before Qt starts.
 //
 // Qt aborts the process when no platform can be initialised; asking first
-// lets parsurf print one line instead. Two questions, in this order:
-//   - A platform named by QT_QPA_PLATFORM or by "-platform" must have a
-//     plugin: PlatformAvailable. Qt tries the names of a list ("wayland;xcb",
-//     each maybe with ":options") in turn, so one of them is enough.
-//   - A platform other than xcb (offscreen, minimal, wayland, vnc...) is then
-//     left to Qt. Otherwise the X server named by DISPLAY or "-display" must
-//     accept a connection, or a Wayland display must be named:
-//     CanOpenDisplay.
+// lets parsurf print one line instead. QT_QPA_PLATFORM or "-platform" may
+// name a list of platforms ("wayland;xcb", each maybe with ":options"), which
+// Qt tries in turn until one starts. Two questions, in this order:
+//   - Which of the platforms named have a plugin: AvailablePlatformList. When
+//     none of them has, the windows cannot open.
+//   - Whether one of those can start: CanOpenDisplay. A platform other than
+//     xcb (offscreen, minimal, wayland, vnc...) is left to Qt; xcb needs the
+//     X server named by DISPLAY or "-display" to accept a connection. With
+//     no platform named, an X server or a Wayland display will do.
 // Nothing here throws or starts Qt's platform.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,9 +41,12 @@ std::string ReadPlatformPluginPath(int argc, char** argv);
 // the plugins linked in. Reads the plugins' metadata without loading them.
 std::vector<std::string> AvailablePlatforms(std::string_view platformPluginPath);
 
-// True when no platform is named, or when one of the names asked for is
-// among `available` (compared without regard to case, as Qt does).
-bool PlatformAvailable(std::string_view platform, std::span<const std::string> available);
+// The entries of the platform list whose name is among `available`
+// (compared without regard to case, as Qt does), in their order and with
+// their options; empty when no platform is named; nullopt when platforms are
+// named but none of them is available.
+std::optional<std::string> AvailablePlatformList(std::string_view platform,
+                                                 std::span<const std::string> available);
 
 bool CanOpenDisplay(const DisplayEnvironment& environment);
 

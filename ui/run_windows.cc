@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,14 @@ void ConfigureApplication() {
 }
 
 int RunWindows(int argc, char** argv) {
-  const DisplayEnvironment environment = ReadDisplayEnvironment(argc, argv);
+  DisplayEnvironment environment = ReadDisplayEnvironment(argc, argv);
   const std::vector<std::string> platforms = AvailablePlatforms(ReadPlatformPluginPath(argc, argv));
-  if (!PlatformAvailable(environment.platform, platforms)) {
+  const std::optional<std::string> usable = AvailablePlatformList(environment.platform, platforms);
+  if (!usable) {
     std::cerr << NoPlatformMessage(environment.platform, platforms) << '\n';
     return 1;
   }
+  environment.platform = *usable;
   if (!CanOpenDisplay(environment)) {
     std::cerr << kNoDisplayMessage << '\n';
     return 1;
