@@ -28,7 +28,7 @@ if [ "$built" != ON ]; then
 fi
 
 # Windows that open keep running until they are closed: still running after
-# three seconds means that they opened. The four start side by side.
+# three seconds means that they opened. They start side by side.
 opens() {
   local output status
   output=$(timeout 3 "$@" 2>&1)
@@ -40,6 +40,9 @@ opens env -u QT_QPA_PLATFORM "$parsurf" -platform offscreen & pids+=($!)
 opens env -u QT_QPA_PLATFORM "$parsurf" -platform minimal & pids+=($!)
 opens env QT_QPA_PLATFORM=offscreen "$parsurf" -style fusion & pids+=($!)
 opens env QT_QPA_PLATFORM=offscreen "$parsurf" -reverse -geometry 300x200+10+10 & pids+=($!)
+# Qt goes on to the next platform of a list when one has no plugin or no X server.
+opens env -u DISPLAY QT_QPA_PLATFORM="bogus;offscreen" "$parsurf" & pids+=($!)
+opens env -u DISPLAY QT_QPA_PLATFORM="xcb;offscreen" "$parsurf" & pids+=($!)
 for pid in "${pids[@]}"; do
   wait "$pid" || failures=$((failures + 1))
 done
