@@ -2,10 +2,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
-#include <memory>
 #include <string>
 
 #include "app/commands.h"
+#include "app/line_output.h"
 #include "expr/compile_expression.h"
 #include "expr/evaluate_postfix.h"
 #include "expr/postfix.h"
@@ -18,6 +18,12 @@ namespace {
 int Fail(std::string_view text) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
   return kExitFailure;
+}
+
+// Flushes the command's output; a lost line is a failure of the command.
+int Finish(LineOutput& out) {
+  const std::string reason = out.Finish();
+  return reason.empty() ? kExitOk : Fail("parsurf: cannot write standard output: " + reason);
 }
 
 // Function names by code, from code::kFirstFunction to code::kLastFunction.
@@ -67,13 +73,16 @@ int EvalCommand(std::string_view expression, double r, double s) {
     std::string errorText;
     CompileExpression(expression, errorText, program);
     if (!errorText.empty()) return Fail(errorText);
-    const auto state = std::make_unique<Variables>();
-    state->R = r;
-    state->S = s;
-    const double value = EvaluatePostfix(*state, program, errorText);
+    Variables variables;
+    variables.R = r;
+    variables.S = s;
+    const double value = EvaluatePostfix(variables, program, errorText);
     if (!errorText.empty()) return Fail(errorText);
-    std::printf("%.17g\n", value);
-    return kExitOk;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    LineOutput out(stdout);
+    out.Line(text);
+    return Finish(out);
   } catch (const EMathError& fault) {
     return Fail(fault.what());
   }
@@ -85,11 +94,12 @@ int CompileCommand(std::string_view expression) {
     std::string errorText;
     CompileExpression(expression, errorText, program);
     if (!errorText.empty()) return Fail(errorText);
+    LineOutput out(stdout);
     for (const PostfixItem& item : program) {
       if (item.Kind == code::kEnd) break;
-      std::printf("%s\n", ItemText(item).c_str());
+      out.Line(ItemText(item));
     }
-    return kExitOk;
+    return Finish(out);
   } catch (const EMathError& fault) {
     return Fail(fault.what());
   }
