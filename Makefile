@@ -7,7 +7,7 @@ ifdef CI
 CMAKE_FLAGS += -DPARSURF_WERROR=ON
 endif
 
-.PHONY: all deps build run test bench fuzz sanitize format clean
+.PHONY: all deps build run test bench fuzz sanitize format check-format clean
 
 all: build
 
@@ -55,7 +55,13 @@ sanitize: deps
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
 format:
+	./scripts/install-deps.sh --format
 	clang-format -i $$(git ls-files '*.h' '*.cc')
+
+# `make check-format`: fails when a tracked source is not formatted.
+check-format:
+	./scripts/install-deps.sh --format
+	clang-format --dry-run -Werror $$(git ls-files '*.h' '*.cc')
 
 clean:
 	rm -rf $(BUILD) build-*

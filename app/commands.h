@@ -2,15 +2,16 @@
 // windows.
 //
 // Each returns the process exit code: kExitOk on success, kExitFailure when
-// the expression language reports a message or a floating-point fault ends
-// the work (its text is printed on stderr in UTF-8, without an added full
-// stop), kExitUsage for arguments that cannot be used. Nothing here throws.
+// the expression language reports a message, a floating-point fault ends the
+// work, the picture cannot be written or standard output fails (each text is
+// printed on stderr in UTF-8, without an added full stop), kExitUsage for
+// arguments that cannot be used. Nothing here throws.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "app/image_file.h"
+#include "io/image_file.h"
 #include "plot/panel_texts.h"
 
 namespace parsurf {
@@ -34,10 +35,10 @@ struct RenderRequest {
 };
 
 // Performs Start on a fresh view state and a white 600 x 500 canvas, then
-// writes the whole canvas to the file, also when the run ended early.
+// writes the whole canvas to the file once the run has begun to draw, also
+// when it ended early with a message or a fault. A run that stops before
+// drawing (a numeric text that is not a number or is too large) writes no
+// file, and an existing file keeps its contents.
 int RenderCommand(const RenderRequest& request);
-
-// The option and value a numeric field is given by, such as "--r TO".
-std::string_view NumericFieldOptionName(NumericField field);
 
 }  // namespace parsurf

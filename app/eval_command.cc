@@ -2,10 +2,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
-#include <memory>
 #include <string>
 
 #include "app/commands.h"
+#include "app/line_output.h"
 #include "expr/compile_expression.h"
 #include "expr/evaluate_postfix.h"
 #include "expr/item_kinds.h"
@@ -22,6 +22,12 @@ int Fail(std::string_view text) {
   return kExitFailure;
 }
 
+// Flushes the command's output; a lost line is a failure of the command.
+int Finish(LineOutput& out) {
+  const std::string reason = out.Finish();
+  return reason.empty() ? kExitOk : Fail("parsurf: cannot write standard output: " + reason);
+}
+
 }  // namespace
 
 int EvalCommand(std::string_view expression, double r, double s) {
@@ -30,13 +36,16 @@ int EvalCommand(std::string_view expression, double r, double s) {
     std::string errorText;
     CompileExpression(expression, errorText, program);
     if (!errorText.empty()) return Fail(errorText);
-    const auto state = std::make_unique<Variables>();
-    state->R = r;
-    state->S = s;
-    const double value = EvaluatePostfix(*state, program, errorText);
+    Variables variables;
+    variables.R = r;
+    variables.S = s;
+    const double value = EvaluatePostfix(variables, program, errorText);
     if (!errorText.empty()) return Fail(errorText);
-    std::printf("%.17g\n", value);
-    return kExitOk;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    LineOutput out(stdout);
+    out.Line(text);
+    return Finish(out);
   } catch (const EMathError& fault) {
     return Fail(fault.what());
   }
@@ -49,17 +58,18 @@ int CompileCommand(std::string_view expression) {
     // The program of the language item for item, before any optimisation.
     CompilePostfix(expression, errorText, program);
     if (!errorText.empty()) return Fail(errorText);
+    LineOutput out(stdout);
     for (const PostfixItem& item : program) {
       if (item.Kind == code::kEnd) break;
       // The mark comes last: the listing is complete, and it says why the
       // expression gives no value.
       if (item.Kind == code::kMalformed) {
-        std::fflush(stdout);
-        return Fail(messages::kMalformedProgram);
+        const int listed = Finish(out);
+        return listed == kExitOk ? Fail(messages::kMalformedProgram) : listed;
       }
-      std::printf("%s\n", ItemWord(item).c_str());
+      out.Line(ItemWord(item));
     }
-    return kExitOk;
+    return Finish(out);
   } catch (const EMathError& fault) {
     return Fail(fault.what());
   }

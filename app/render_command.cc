@@ -4,6 +4,8 @@
 #include <string>
 
 #include "app/commands.h"
+#include "app/line_output.h"
+#include "app/render_options.h"
 #include "numeric/fp_faults.h"
 #include "plot/surface_plot_run.h"
 #include "render/canvas.h"
@@ -12,19 +14,31 @@ namespace parsurf {
 namespace {
 
 // Nothing to show and nothing to wait for. The run also returns its message,
-// which is printed once the picture is written.
+// which is printed once the run is over. Remembers whether the run got as far
+// as showing the view window: from then on the picture is the run's.
 class QuietHost : public PlotHost {
  public:
-  void ShowViewWindow() override {}
+  void ShowViewWindow() override { shown_ = true; }
   void RepaintPicture() override {}
   void ProcessPendingEvents() override {}
   void ShowError(std::string_view) override {}
   bool StopRequested() override { return false; }
+
+  bool Shown() const { return shown_; }
+
+ private:
+  bool shown_ = false;
 };
 
 class CurvePrinter : public CurveObserver {
  public:
-  void CurveDrawn(char family, int points) override { std::printf("%c %d\n", family, points); }
+  explicit CurvePrinter(LineOutput& out) : out_(out) {}
+  void CurveDrawn(char family, int points) override {
+    out_.Line(std::string(1, family) + ' ' + std::to_string(points));
+  }
+
+ private:
+  LineOutput& out_;
 };
 
 void PrintError(std::string_view text) {
@@ -33,46 +47,43 @@ void PrintError(std::string_view text) {
 
 }  // namespace
 
-std::string_view NumericFieldOptionName(NumericField field) {
-  // Indexed by NumericField, in the order of the enum.
-  static constexpr std::string_view kNames[kNumericFieldCount] = {
-      "--i U",    "--i V",         "--j U",          "--j V",           "--k U",
-      "--k V",    "--window LEFT", "--window RIGHT", "--window BOTTOM", "--window TOP",
-      "--r FROM", "--r TO",        "--s FROM",       "--s TO"};
-  const auto index = static_cast<std::size_t>(field);
-  return index < kNumericFieldCount ? kNames[index] : std::string_view();
-}
-
 int RenderCommand(const RenderRequest& request) {
   Canvas canvas;
   SetupCanvas(canvas, 600, 500);
   FillCanvas(canvas, 255, 255, 255);
   const auto state = std::make_unique<ViewState>();
   QuietHost host;
-  CurvePrinter printer;
+  LineOutput out(stdout);
+  CurvePrinter printer(out);
 
   std::string failure;
   try {
     const RunResult result = RunSurfacePlot(*state, canvas, request.texts, host,
                                             request.printCurves ? &printer : nullptr);
+    failure = result.message;
     if (result.outcome == RunOutcome::kBadField && result.badField) {
-      failure = result.message + ": " + std::string(NumericFieldOptionName(*result.badField)) +
-                " (" + std::string(NumericFieldEditName(*result.badField)) + ")";
-    } else {
-      failure = result.message;
+      failure += ": " + OptionNameOf(*result.badField) + " (" +
+                 std::string(NumericFieldEditName(*result.badField)) + ")";
     }
   } catch (const EMathError& fault) {
     failure = fault.what();
   }
-  std::fflush(stdout);
+  const std::string outputFailure = out.Finish();
 
   int exitCode = kExitOk;
   if (!failure.empty()) {
     PrintError(failure);
     exitCode = kExitFailure;
   }
-  if (!WriteImageFile(canvas, request.outputPath, request.format)) {
-    PrintError("parsurf: cannot write " + request.outputPath);
+  if (host.Shown()) {
+    const std::string reason = WriteImageFile(canvas, request.outputPath, request.format);
+    if (!reason.empty()) {
+      PrintError("parsurf: cannot write " + request.outputPath + ": " + reason);
+      exitCode = kExitFailure;
+    }
+  }
+  if (!outputFailure.empty()) {
+    PrintError("parsurf: cannot write standard output: " + outputFailure);
     exitCode = kExitFailure;
   }
   return exitCode;

@@ -12,8 +12,10 @@
 #include "bench/expression_cases.h"
 #include "numeric/extended.h"
 #include "numeric/fp_faults.h"
+#include "plot/grid_walk.h"
 #include "plot/panel_texts.h"
-#include "plot/plot_host.h"
+#include "plot/picture_size.h"
+#include "plot/quiet_host.h"
 #include "plot/surface_plot_run.h"
 #include "render/canvas.h"
 #include "render/projection.h"
@@ -21,26 +23,11 @@
 namespace parsurf::bench {
 namespace {
 
-constexpr std::int32_t kCanvasWidth = 600;
-constexpr std::int32_t kCanvasHeight = 500;
-
-// A host with no window: every call returns at once.
-class NullHost : public PlotHost {
- public:
-  void ShowViewWindow() override {}
-  void RepaintPicture() override {}
-  void ProcessPendingEvents() override {}
-  void ShowError(std::string_view message) override { lastError = message; }
-  bool StopRequested() override { return false; }
-
-  std::string lastError;
-};
-
 class CurveCounter : public CurveObserver {
  public:
-  void CurveDrawn(char, int points) override {
+  void CurveDrawn(char, int curvePoints) override {
     ++curves;
-    this->points += points;
+    points += curvePoints;
   }
   int curves = 0;
   int points = 0;
@@ -49,8 +36,8 @@ class CurveCounter : public CurveObserver {
 void Run(benchmark::State& state, PanelTexts texts) {
   ViewState view{};
   Canvas canvas;
-  SetupCanvas(canvas, kCanvasWidth, kCanvasHeight);
-  NullHost host;
+  SetupCanvas(canvas, kPictureWidth, kPictureHeight);
+  QuietPlotHost host;
   CurveCounter counter;
   try {
     const RunResult first = RunSurfacePlot(view, canvas, texts, host, &counter);
@@ -72,13 +59,13 @@ void Run(benchmark::State& state, PanelTexts texts) {
 
 void Fill(benchmark::State& state) {
   Canvas canvas;
-  SetupCanvas(canvas, kCanvasWidth, kCanvasHeight);
+  SetupCanvas(canvas, kPictureWidth, kPictureHeight);
   for (auto _ : state) {
     FillCanvas(canvas, 255, 255, 255);
     benchmark::DoNotOptimize(canvas.Bytes());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * 3 * kCanvasWidth * kCanvasHeight);
+  state.SetBytesProcessed(state.iterations() * 3 * kPictureWidth * kPictureHeight);
 }
 
 // The default view, and the points of every curve of the default run computed
@@ -98,7 +85,6 @@ DefaultCurves MakeDefaultCurves(const Canvas& canvas) {
   SetWindow(v.Mapping, canvas, v.X1, v.X2, v.Y1, v.Y2);
   const double dr = static_cast<double>((static_cast<Extended>(v.R2) - v.R1) * 0.025L);
   const double ds = static_cast<double>((static_cast<Extended>(v.S2) - v.S1) * 0.025L);
-  auto add = [](double a, double b) { return static_cast<double>(static_cast<Extended>(a) + b); };
   auto point = [](double r, double s) {
     return Point3D{std::sin(r) * (4 + 2 * std::cos(s)), std::cos(r) * (4 + 2 * std::cos(s)),
                    2 * std::sin(s)};
@@ -110,16 +96,19 @@ DefaultCurves MakeDefaultCurves(const Canvas& canvas) {
     const double innerLow = family == 0 ? v.S1 : v.R1;
     const double innerHigh = family == 0 ? v.S2 : v.R2;
     const double innerStep = family == 0 ? ds : dr;
-    for (double outer = outerLow; outer <= outerHigh; outer = add(outer, outerStep)) {
+    double outer = outerLow;
+    GridWalk outerWalk(outerLow, outerHigh, outerStep);
+    do {
       std::array<Point3D, kCurvePointCapacity> curve{};
       std::uint16_t n = 0;
-      for (double inner = innerLow; inner <= innerHigh && n < kCurvePointCapacity;
-           inner = add(inner, innerStep)) {
+      double inner = innerLow;
+      GridWalk innerWalk(innerLow, innerHigh, innerStep);
+      do {
         curve[n++] = family == 0 ? point(outer, inner) : point(inner, outer);
-      }
+      } while (innerWalk.Next(inner));
       result.curves.push_back(curve);
       result.counts.push_back(n);
-    }
+    } while (outerWalk.Next(outer));
   }
   result.ok = true;
   return result;
@@ -127,7 +116,7 @@ DefaultCurves MakeDefaultCurves(const Canvas& canvas) {
 
 void LinesAllCurves(benchmark::State& state) {
   Canvas canvas;
-  SetupCanvas(canvas, kCanvasWidth, kCanvasHeight);
+  SetupCanvas(canvas, kPictureWidth, kPictureHeight);
   FillCanvas(canvas, 255, 255, 255);
   const DefaultCurves curves = MakeDefaultCurves(canvas);
   if (!curves.ok) {
@@ -148,7 +137,7 @@ void LinesAllCurves(benchmark::State& state) {
 // One curve of constant r (r = 1.57, 41 points over s).
 void LinesOneCurve(benchmark::State& state) {
   Canvas canvas;
-  SetupCanvas(canvas, kCanvasWidth, kCanvasHeight);
+  SetupCanvas(canvas, kPictureWidth, kPictureHeight);
   FillCanvas(canvas, 255, 255, 255);
   const DefaultCurves curves = MakeDefaultCurves(canvas);
   if (!curves.ok) {
@@ -169,7 +158,7 @@ void LinesOneCurve(benchmark::State& state) {
 // of the line stepping.
 void PixelLineFan(benchmark::State& state) {
   Canvas canvas;
-  SetupCanvas(canvas, kCanvasWidth, kCanvasHeight);
+  SetupCanvas(canvas, kPictureWidth, kPictureHeight);
   FillCanvas(canvas, 255, 255, 255);
   std::vector<PixelPoint> ends;
   const PixelPoint centre{300, 250};

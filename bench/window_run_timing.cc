@@ -1,23 +1,27 @@
-// window_run_timing: where a run in the windows spends its time.
+// window_run_timing: how long a run takes in the windows.
 //
 // Opens the two windows (any Qt platform; `make bench` uses offscreen), then
-// times, over several default runs: Start as the button runs it (Plocha);
-// the same run through a host that does what the windows' host does and
-// times each repaint and each round of event processing; and the run without
-// windows. Prints one table; exits 1 when a run does not complete.
+// times, over several default runs: Start as the button runs it, from the
+// click until the run's end has been handled on the window's thread (the
+// curves are worked out on the worker and drawn on the window's thread, one
+// per turn of the event loop); and the run without windows, on the caller's
+// thread. Prints one table; exits 1 when a run does not complete.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QObject>
 #include <QString>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 #include <vector>
 
 #include "plot/panel_texts.h"
-#include "plot/plot_host.h"
+#include "plot/picture_size.h"
+#include "plot/quiet_host.h"
 #include "plot/surface_plot_run.h"
 #include "render/canvas.h"
 #include "ui/control_panel.h"
@@ -32,50 +36,9 @@ double MicrosecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
-// Does what the control panel's host does, timing each call.
-class TimingHost : public parsurf::PlotHost {
- public:
-  explicit TimingHost(parsurf::TDraw3D& view) : view_(view) {}
-
-  void ShowViewWindow() override {
-    view_.show();
-    view_.raise();
-  }
-  void RepaintPicture() override {
-    const Clock::time_point start = Clock::now();
-    view_.RepaintChangedPicture();
-    repaints.push_back(MicrosecondsSince(start));
-  }
-  void ProcessPendingEvents() override {
-    const Clock::time_point start = Clock::now();
-    QCoreApplication::processEvents();
-    events.push_back(MicrosecondsSince(start));
-  }
-  void ShowError(std::string_view) override { failed = true; }
-  bool StopRequested() override { return false; }
-
-  std::vector<double> repaints;
-  std::vector<double> events;
-  bool failed = false;
-
- private:
-  parsurf::TDraw3D& view_;
-};
-
-class NullHost : public parsurf::PlotHost {
- public:
-  void ShowViewWindow() override {}
-  void RepaintPicture() override {}
-  void ProcessPendingEvents() override {}
-  void ShowError(std::string_view) override { failed = true; }
-  bool StopRequested() override { return false; }
-  bool failed = false;
-};
-
 struct Summary {
   double median = 0;
   double max = 0;
-  double total = 0;
 };
 
 Summary Summarise(std::vector<double> values) {
@@ -84,13 +47,15 @@ Summary Summarise(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   s.median = values[values.size() / 2];
   s.max = values.back();
-  for (double v : values) s.total += v;
   return s;
 }
 
-double Median(std::vector<double> values) {
-  return Summarise(std::move(values)).median;
-}
+// Counts the curves the windows draw.
+class CurveCounter : public parsurf::CurveObserver {
+ public:
+  void CurveDrawn(char, int) override { ++curves; }
+  int curves = 0;
+};
 
 QtMessageHandler previousHandler = nullptr;
 
@@ -112,75 +77,54 @@ int main(int argc, char** argv) {
   parsurf::ConfigureApplication();
   parsurf::TControl_Panel panel;
   panel.show();
-  parsurf::TDraw3D& view = *panel.Draw3D();
-  view.show();
+  panel.Draw3D()->show();
   QCoreApplication::processEvents();
+  CurveCounter counter;
+  panel.SetCurveObserver(&counter);
 
   // An optional argument sets the number of runs of each kind (default 20).
   const int kRuns = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
   const parsurf::PanelTexts texts = parsurf::DefaultPanelTexts();
 
-  // Start, as the button runs it.
+  // Start, as the button runs it, until the run's end is handled. A run
+  // that has not ended after a minute counts as failed.
   std::vector<double> starts;
   for (int i = 0; i < kRuns; ++i) {
+    counter.curves = 0;
+    QEventLoop loop;
+    QObject::connect(&panel, &parsurf::TControl_Panel::runEnded, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     const Clock::time_point start = Clock::now();
     panel.Plocha();
+    if (panel.RunInProgress()) loop.exec();
     starts.push_back(MicrosecondsSince(start));
-  }
-
-  // The same run over the same windows, timing the host's calls.
-  std::vector<double> timedRuns;
-  std::vector<double> repaints;
-  std::vector<double> events;
-  int curves = 0;
-  for (int i = 0; i < kRuns; ++i) {
-    TimingHost host(view);
-    const Clock::time_point start = Clock::now();
-    const parsurf::RunResult result =
-        parsurf::RunSurfacePlot(view.State(), view.Picture(), texts, host);
-    timedRuns.push_back(MicrosecondsSince(start));
-    if (host.failed || result.outcome != parsurf::RunOutcome::kComplete) {
+    if (panel.RunInProgress() || counter.curves == 0) {
       std::fprintf(stderr, "the default run did not complete in the windows\n");
       return 1;
     }
-    curves = static_cast<int>(host.repaints.size());
-    repaints.insert(repaints.end(), host.repaints.begin(), host.repaints.end());
-    events.insert(events.end(), host.events.begin(), host.events.end());
   }
+  const int curves = counter.curves;
 
   // The run without windows, on its own state and canvas.
   std::vector<double> headless;
   parsurf::ViewState state{};
   parsurf::Canvas canvas;
-  parsurf::SetupCanvas(canvas, 600, 500);
+  parsurf::SetupCanvas(canvas, parsurf::kPictureWidth, parsurf::kPictureHeight);
   for (int i = 0; i < kRuns; ++i) {
-    NullHost host;
+    parsurf::QuietPlotHost host;
     const Clock::time_point start = Clock::now();
     const parsurf::RunResult result = parsurf::RunSurfacePlot(state, canvas, texts, host);
     headless.push_back(MicrosecondsSince(start));
-    if (host.failed || result.outcome != parsurf::RunOutcome::kComplete) return 1;
+    if (result.outcome != parsurf::RunOutcome::kComplete) return 1;
   }
 
-  const Summary repaint = Summarise(repaints);
-  const Summary event = Summarise(events);
-  // The split uses means, so that its parts add up to the whole.
-  const double timedRun = Summarise(timedRuns).total / kRuns;
-  const double perRunRepaint = repaint.total / kRuns;
-  const double perRunEvents = event.total / kRuns;
-  std::printf("\nA default run in the windows (Qt platform: %s), %d runs\n",
-              qPrintable(QGuiApplication::platformName()), kRuns);
-  std::printf("  %-44s %10.1f us\n", "Start (Plocha), whole, median", Median(starts));
-  std::printf("  %-44s %10.1f us\n", "run through a timing host, whole, mean", timedRun);
-  std::printf("  %-44s %10.1f us  (%4.1f%%)\n", "  repaints, per run", perRunRepaint,
-              100 * perRunRepaint / timedRun);
-  std::printf("  %-44s %10.1f us  (%4.1f%%)\n", "  event processing, per run", perRunEvents,
-              100 * perRunEvents / timedRun);
-  std::printf("  %-44s %10.1f us\n", "  the rest (reading, compiling, drawing)",
-              timedRun - perRunRepaint - perRunEvents);
-  std::printf("  %-44s %10.1f us\n", "run without windows, whole, median", Median(headless));
-  std::printf(
-      "  per curve (%d curves): repaint median %.1f us (max %.1f), events median %.1f us "
-      "(max %.1f)\n",
-      curves, repaint.median, repaint.max, event.median, event.max);
+  const Summary windows = Summarise(starts);
+  std::printf("\nA default run in the windows (Qt platform: %s), %d runs, %d curves\n",
+              qPrintable(QGuiApplication::platformName()), kRuns, curves);
+  std::printf("  %-44s %10.1f us (max %.1f)\n", "Start to the run's end, median", windows.median,
+              windows.max);
+  std::printf("  %-44s %10.1f us\n", "  per curve", windows.median / curves);
+  std::printf("  %-44s %10.1f us\n", "run without windows, whole, median",
+              Summarise(headless).median);
   return 0;
 }

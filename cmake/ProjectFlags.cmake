@@ -4,6 +4,9 @@ include_guard(GLOBAL)
 add_library(parsurf_flags INTERFACE)
 target_compile_options(parsurf_flags INTERFACE
   -Wall -Wextra -Wpedantic
+  # A local that hides another name, and a conversion that can change a
+  # value, are bugs waiting to happen in code that counts pixels and bits.
+  -Wshadow -Wconversion
   # Every rounding is written out in the code; the compiler must not fuse or
   # reorder floating-point operations.
   -ffp-contract=off -fno-fast-math)

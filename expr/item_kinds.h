@@ -30,9 +30,10 @@ enum class ItemRole : std::uint8_t {
   kFunction,   // a function of the language: takes one value, gives one
   kEnd,        // the end mark
   kMalformed,  // the mark of operands and operators out of turn
-  // An operation with one or both of its operands in the item itself (see
-  // ItemKind::left and right); only the optimised programs of
-  // CompileExpression hold these.
+  // Several items of the language's program in one: an operation with some
+  // of its operands named in the item (see ItemKind::left and right). Only
+  // the optimised programs of CompileExpression hold these; their codes are
+  // bytes that no other kind and no encoded text uses.
   kFused,
 };
 
@@ -61,14 +62,12 @@ struct ItemKind {
 // names are distinct runs of capital letters other than "PI", so a run of
 // letters in an expression is a function name exactly when it equals one of
 // them. Binary operators take 2 operands, the unary minus and the functions
-// 1, numbers, variables and the two marks 0. A fused kind names a binary
-// operator with at least one operand, and at most one '$', in the item, or
-// a function of a variable, or a sum or difference with a product or
-// quotient of two stack values, a function of one, or a function of a
-// variable on its right; it
-// takes as many operands from the stack as its operation has operands left
-// at 0, two more for a product or quotient and one more for a function. The
-// static_asserts below check all of this.
+// 1, numbers, variables and the two marks 0. A fused kind is one of: a
+// binary operator with one or both operands (at most one '$') in the item;
+// a function of a variable; a binary operator whose right operand is a
+// product or quotient of two stack values, a function of one, or a fused
+// function of a variable. Its operand count is the number of values it
+// takes from the stack. The static_asserts below check all of this.
 inline constexpr std::array<ItemKind, 189> kItemKinds = {{
     {code::kNumber, "$", ItemRole::kNumber, 0},
     {'K', "K", ItemRole::kVariable, 0},
@@ -217,7 +216,8 @@ inline constexpr std::array<ItemKind, 189> kItemKinds = {{
     {233, "ARCCOS(S)", ItemRole::kFused, 0, code::kArccos, 'S'},
     {234, "FA(R)", ItemRole::kFused, 0, code::kFactorial, 'R'},
     {235, "FA(S)", ItemRole::kFused, 0, code::kFactorial, 'S'},
-    // A sum or difference with a function of a variable on its right.
+    // A sum or difference with a function of a variable (the fused kinds
+    // above) on its right.
     {96, "+SIN(R)", ItemRole::kFused, 1, '+', 0, 212},
     {97, "-SIN(R)", ItemRole::kFused, 1, '-', 0, 212},
     {98, "+SIN(S)", ItemRole::kFused, 1, '+', 0, 213},

@@ -15,6 +15,7 @@
 #include "fuzz/fuzz_checks.h"
 #include "fuzz/fuzz_values.h"
 #include "numeric/fp_faults.h"
+#include "plot/view_state.h"
 #include "render/canvas.h"
 #include "render/projection.h"
 

@@ -14,7 +14,7 @@
 #include "fuzz/fuzz_checks.h"
 #include "numeric/fp_faults.h"
 #include "plot/panel_texts.h"
-#include "plot/plot_host.h"
+#include "plot/quiet_host.h"
 #include "plot/surface_plot_run.h"
 #include "render/canvas.h"
 
@@ -22,17 +22,6 @@ using namespace parsurf;
 using parsurf::fuzz::Check;
 
 namespace {
-
-class NullHost : public PlotHost {
- public:
-  void ShowViewWindow() override {}
-  void RepaintPicture() override {}
-  void ProcessPendingEvents() override {}
-  void ShowError(std::string_view message) override {
-    Check(!message.empty(), "an empty message shown");
-  }
-  bool StopRequested() override { return false; }
-};
 
 class CurveCheck : public CurveObserver {
  public:
@@ -103,7 +92,7 @@ struct Ending {
 };
 
 Ending Run(ViewState& state, Canvas& canvas, const PanelTexts& texts) {
-  NullHost host;
+  QuietPlotHost host;
   CurveCheck curves;
   try {
     return Ending{false, RunSurfacePlot(state, canvas, texts, host, &curves)};
@@ -124,6 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::vector<double> before = Fields(state);
   const Ending first = Run(state, canvas, texts);
+  if (!first.fault && first.result.outcome != RunOutcome::kComplete) {
+    Check(!first.result.message.empty(), "a run ended without its message");
+  }
   if (!first.fault && first.result.outcome == RunOutcome::kBadField) {
     Check(first.result.badField.has_value(), "a bad field not named");
     Check(SameBits(Fields(state), before), "a bad field changed the view state");

@@ -2,8 +2,14 @@
 
 namespace parsurf {
 
-void ThrowInvalidOp() { throw EInvalidOp(); }
-void ThrowZeroDivide() { throw EZeroDivide(); }
-void ThrowOverflow() { throw EOverflow(); }
+void ThrowInvalidOp() {
+  throw EInvalidOp();
+}
+void ThrowZeroDivide() {
+  throw EZeroDivide();
+}
+void ThrowOverflow() {
+  throw EOverflow();
+}
 
 }  // namespace parsurf

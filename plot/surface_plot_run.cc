@@ -15,6 +15,10 @@
 #include "numeric/extended.h"
 #include "numeric/field_conversion.h"
 #include "numeric/fp_faults.h"
+#include "plot/grid_walk.h"
+#include "plot/surface_grid.h"
+#include "render/depth_buffer.h"
+#include "render/hidden_lines.h"
 #include "render/projection.h"
 
 namespace parsurf {
@@ -76,76 +80,237 @@ struct Parameter {
 constexpr Parameter kParameterR{&Variables::R, &ViewState::R1, &ViewState::R2, &ViewState::DR};
 constexpr Parameter kParameterS{&Variables::S, &ViewState::S1, &ViewState::S2, &ViewState::DS};
 
-// (upper - lower) * 0.025, both operations in extended precision, rounded once.
-double StepOf(const ViewState& state, const Parameter& p) {
-  return static_cast<double>((static_cast<Extended>(state.*p.upper) - state.*p.lower) * 0.025L);
+// (upper - lower) * 0.025 for forty steps, (upper - lower) / steps for any
+// other count; both operations in extended precision, rounded once.
+double StepOf(const ViewState& state, const Parameter& p, int steps) {
+  const Extended span = static_cast<Extended>(state.*p.upper) - state.*p.lower;
+  if (steps == kDefaultSteps) return static_cast<double>(span * 0.025L);
+  return static_cast<double>(span / static_cast<Extended>(steps));
 }
 
-// value + step in extended precision, rounded once.
-void Advance(ViewState& state, const Parameter& p) {
-  state.Vars.*p.value =
-      static_cast<double>(static_cast<Extended>(state.Vars.*p.value) + state.*p.step);
+GridWalk WalkOf(const ViewState& state, const Parameter& p) {
+  return GridWalk(state.*p.lower, state.*p.upper, state.*p.step);
 }
-
-// Whether the loop over a parameter takes another value. Equal bounds take
-// their one value once; otherwise a zero step would never end the loop.
-bool TakesAnother(const ViewState& state, const Parameter& p) {
-  return state.Vars.*p.value <= state.*p.upper && state.*p.lower != state.*p.upper;
-}
-
-struct Programs {
-  PostfixProgram x;
-  PostfixProgram y;
-  PostfixProgram z;
-};
 
 // Evaluates x, y and z at the current r and s into Points[n], each value
 // stored before the message is looked at. False at the first message.
-bool EvaluatePoint(ViewState& state, const Programs& programs, std::size_t n,
-                   std::string& errorText) {
+bool EvaluatePoint(ViewState& state, const SurfacePrograms& programs, std::size_t n,
+                   std::string& errorText, const StopRequest* stop) {
   Point3D& point = state.Points[n];
-  point.X = EvaluatePostfix(state.Vars, programs.x, errorText);
+  point.X = EvaluatePostfix(state.Vars, programs.x, errorText, stop);
   if (!errorText.empty()) return false;
-  point.Y = EvaluatePostfix(state.Vars, programs.y, errorText);
+  point.Y = EvaluatePostfix(state.Vars, programs.y, errorText, stop);
   if (!errorText.empty()) return false;
-  point.Z = EvaluatePostfix(state.Vars, programs.z, errorText);
+  point.Z = EvaluatePostfix(state.Vars, programs.z, errorText, stop);
   return errorText.empty();
 }
 
-RunResult EndWithMessage(PlotHost& host, RunOutcome outcome, std::string message,
-                         std::optional<NumericField> badField = std::nullopt) {
-  host.ShowError(message);
-  return RunResult{outcome, std::move(message), badField};
+RunResult Ended(RunOutcome outcome, std::string message = {}) {
+  return RunResult{outcome, std::move(message), std::nullopt, nullptr};
 }
 
-// Draws one family of curves: for each value of `outer` (its current value
-// on entry first), the curve over `inner` from its lower bound. After each
-// curve: draw, step the outer parameter, repaint, process events, then stop
-// if asked, then test the outer parameter.
-RunResult DrawFamily(ViewState& state, Canvas& canvas, const Programs& programs, PlotHost& host,
-                     CurveObserver* observer, char family, const Parameter& outer,
-                     const Parameter& inner) {
+// Called from a handler of the fault: keeps the exception itself.
+RunResult Faulted(const EMathError& fault) {
+  return RunResult{RunOutcome::kFault, fault.what(), std::nullopt, std::current_exception()};
+}
+
+// How one pass over a family gets its points and what its curves carry.
+struct FamilyPass {
+  const RunOptions& options;
+  // Points are taken from here instead of being evaluated.
+  const SurfaceGrid* source = nullptr;
+  // Each curve's points are appended here as a row.
+  SurfaceGrid* collect = nullptr;
+  std::shared_ptr<const HiddenLineDrawer> drawer;
+};
+
+// The maximal runs of consecutive segments whose two ends lie inside the
+// picture, the segments that DrawPixelPolyline draws, at the unrounded
+// pixels of the points.
+std::vector<std::vector<UnroundedPixel>> PlainPieces(const ViewState& state,
+                                                     std::span<const PixelPoint> pixels) {
+  std::vector<std::vector<UnroundedPixel>> pieces;
+  auto inside = [&state](PixelPoint p) {
+    return p.X >= 0 && p.X < state.PictureWidth && p.Y >= 0 && p.Y < state.PictureHeight;
+  };
+  auto unrounded = [&state](std::size_t i) {
+    return ToUnroundedPixel(state.Mapping, ProjectParallel(state.Axes, state.Points[i]));
+  };
+  bool open = false;
+  for (std::size_t i = 0; i + 1 < pixels.size(); ++i) {
+    if (!inside(pixels[i]) || !inside(pixels[i + 1])) {
+      open = false;
+      continue;
+    }
+    if (!open) pieces.push_back({unrounded(i)});
+    pieces.back().push_back(unrounded(i + 1));
+    open = true;
+  }
+  return pieces;
+}
+
+// Maps the first n points of the buffer into a curve to hand over; on a
+// fault, the curve keeps the pixels before it and `fault` is set.
+MappedCurve MapCurve(const ViewState& state, char family, std::size_t n, RunResult& fault,
+                     const FamilyPass& pass) {
+  MappedCurve curve;
+  curve.family = family;
+  curve.points = static_cast<int>(n);
+  curve.red = state.PenRed;
+  curve.green = state.PenGreen;
+  curve.blue = state.PenBlue;
+  curve.pixels.resize(n);
+  std::size_t mapped = 0;
+  try {
+    MapPolyline(state.Axes, state.Mapping, std::span(state.Points.data(), n), curve.pixels, mapped);
+  } catch (const EMathError& error) {
+    curve.faulted = true;
+    fault = Faulted(error);
+  }
+  curve.pixels.resize(mapped);
+  if (pass.drawer && !curve.faulted) {
+    curve.drawer = pass.drawer;
+    curve.curvePoints.assign(state.Points.begin(), state.Points.begin() + n);
+  }
+  if (pass.options.collectPieces) {
+    curve.pieces = curve.drawer ? curve.drawer->VisiblePieces(curve.curvePoints)
+                                : PlainPieces(state, curve.pixels);
+  }
+  return curve;
+}
+
+// Puts point n of the current curve into Points[n]: from the pass's grid
+// when it has one (the curve's row for a curve of constant r, its column
+// for one of constant s), else evaluated. False at the first message.
+bool TakePoint(ViewState& state, const SurfacePrograms& programs, const FamilyPass& pass,
+               char family, std::size_t curve, std::size_t n, std::string& errorText,
+               const StopRequest* stop) {
+  if (const SurfaceGrid* grid = pass.source) {
+    const std::size_t row = family == 'r' ? curve : n;
+    const std::size_t column = family == 'r' ? n : curve;
+    if (row < grid->rows && column < grid->columns) {
+      state.Points[n] = grid->points[row * grid->columns + column];
+      return true;
+    }
+  }
+  return EvaluatePoint(state, programs, n, errorText, stop);
+}
+
+// One family of curves: for each value of `outer` (its current value on
+// entry first), the curve over `inner` from its lower bound. After each
+// curve: step the outer parameter, hand the curve over, stop if asked, and
+// go on while the outer walk takes another value.
+// A pass with no sink only evaluates and maps.
+RunResult ComputeFamily(ViewState& state, const SurfacePrograms& programs, CurveSink* sink,
+                        const StopRequest* stop, char family, const Parameter& outer,
+                        const Parameter& inner, const FamilyPass& pass) {
   std::string errorText;
+  GridWalk outerWalk = WalkOf(state, outer);
+  bool more = true;
+  std::size_t index = 0;
   do {
     state.Vars.*inner.value = state.*inner.lower;
+    GridWalk innerWalk = WalkOf(state, inner);
     std::size_t n = 0;
     do {
-      if (!EvaluatePoint(state, programs, n, errorText)) {
-        return EndWithMessage(host, RunOutcome::kMessage, errorText);
+      if (IsStopRequested(stop)) return Ended(RunOutcome::kStopped);
+      if (!TakePoint(state, programs, pass, family, index, n, errorText, stop)) {
+        return Ended(RunOutcome::kMessage, errorText);
       }
-      Advance(state, inner);
       ++n;
-    } while (n < kCurvePointCapacity && TakesAnother(state, inner));
+    } while (innerWalk.Next(state.Vars.*inner.value));
 
-    DrawPolyline3D(state.Axes, state.Mapping, canvas, std::span(state.Points.data(), n),
-                   state.PenRed, state.PenGreen, state.PenBlue);
-    if (observer != nullptr) observer->CurveDrawn(family, static_cast<int>(n));
-    Advance(state, outer);
-    host.RepaintPicture();
-    host.ProcessPendingEvents();
-    if (host.StopRequested()) return RunResult{RunOutcome::kStopped, {}, std::nullopt};
-  } while (TakesAnother(state, outer));
-  return RunResult{};
+    RunResult fault;
+    MappedCurve curve = MapCurve(state, family, n, fault, pass);
+    if (curve.faulted) {
+      if (sink != nullptr) sink->TakeCurve(std::move(curve));
+      return fault;
+    }
+    if (SurfaceGrid* grid = pass.collect) {
+      grid->points.insert(grid->points.end(), state.Points.begin(), state.Points.begin() + n);
+      grid->columns = n;
+      ++grid->rows;
+    }
+    more = outerWalk.Next(state.Vars.*outer.value);
+    if (sink != nullptr) sink->TakeCurve(std::move(curve));
+    if (IsStopRequested(stop)) return Ended(RunOutcome::kStopped);
+    ++index;
+  } while (more);
+  return Ended(RunOutcome::kComplete);
+}
+
+// Draws each curve at once, then repaints and processes events through the
+// host, as the synchronous run does after every curve.
+class DrawingSink final : public CurveSink {
+ public:
+  DrawingSink(Canvas& canvas, PlotHost& host, CurveObserver* observer, StopRequest& stop)
+      : canvas_(canvas), host_(host), observer_(observer), stop_(stop) {}
+
+  void TakeCurve(MappedCurve curve) override {
+    DrawMappedCurve(canvas_, curve);
+    if (observer_ != nullptr) observer_->CurveMapped(curve);
+    // A fault ends the run before anything else happens.
+    if (curve.faulted) return;
+    if (observer_ != nullptr) observer_->CurveDrawn(curve.family, curve.points);
+    host_.RepaintPicture();
+    host_.ProcessPendingEvents();
+    if (host_.StopRequested()) stop_.store(true, std::memory_order_relaxed);
+  }
+
+ private:
+  Canvas& canvas_;
+  PlotHost& host_;
+  CurveObserver* observer_;
+  StopRequest& stop_;
+};
+
+// The whole grid, evaluated and mapped as the curves of constant r are, on a
+// prepared state. Where those curves have single points (the bounds of s are
+// equal) they map nothing, and the run's first mapping is of the one curve
+// of constant s: that column is mapped too, so that its fault comes here.
+RunResult EvaluateGridOnState(ViewState& state, const SurfacePrograms& programs, SurfaceGrid& grid,
+                              const StopRequest* stop, const RunOptions& options) {
+  grid = SurfaceGrid{};
+  FamilyPass pass{options, nullptr, nullptr, nullptr};
+  pass.collect = &grid;
+  RunResult result =
+      ComputeFamily(state, programs, nullptr, stop, 'r', kParameterR, kParameterS, pass);
+  if (result.outcome != RunOutcome::kComplete || grid.columns != 1) return result;
+  std::vector<PixelPoint> pixels(grid.points.size());
+  std::size_t mapped = 0;
+  MapPolyline(state.Axes, state.Mapping, grid.points, pixels, mapped);
+  return result;
+}
+
+// Sets up everything a run reads besides the texts' values, for a picture of
+// width x height: the mapping, the pen, the steps and the first r. Faults
+// of the mapping propagate.
+void SetUpRun(ViewState& state, std::int32_t width, std::int32_t height,
+              const RunOptions& options) {
+  SetWindow(state.Mapping, width, height, state.X1, state.X2, state.Y1, state.Y2);
+  state.PictureWidth = width;
+  state.PictureHeight = height;
+  state.PenRed = options.pen.red;
+  state.PenGreen = options.pen.green;
+  state.PenBlue = options.pen.blue;
+  const int steps = ClampSteps(options.steps);
+  state.DR = StepOf(state, kParameterR, steps);
+  state.DS = StepOf(state, kParameterS, steps);
+  state.Vars.R = state.R1;
+}
+
+// Compiles all three; the last one that fails decides the message, returned
+// (empty when all compile).
+std::string CompilePrograms(const PanelTexts& texts, SurfacePrograms& programs) {
+  std::string errorText;
+  std::string lastFailure;
+  const std::string* const sources[3] = {&texts.x, &texts.y, &texts.z};
+  PostfixProgram* const targets[3] = {&programs.x, &programs.y, &programs.z};
+  for (std::size_t i = 0; i < 3; ++i) {
+    CompileExpression(*sources[i], errorText, *targets[i]);
+    if (!errorText.empty()) lastFailure = errorText;
+  }
+  return lastFailure;
 }
 
 }  // namespace
@@ -164,40 +329,110 @@ std::optional<NumericField> ReadInputs(ViewState& state, const PanelTexts& texts
   return std::nullopt;
 }
 
-RunResult RunSurfacePlot(ViewState& state, Canvas& canvas, const PanelTexts& texts, PlotHost& host,
-                         CurveObserver* observer) {
+std::optional<RunResult> PrepareRun(ViewState& state, Canvas& canvas, const PanelTexts& texts,
+                                    ViewHost& host, SurfacePrograms& programs,
+                                    const RunOptions& options) {
   if (const std::optional<NumericField> bad = ReadInputs(state, texts)) {
-    return EndWithMessage(host, RunOutcome::kBadField, std::string(messages::kBadNumber), bad);
+    host.ShowError(messages::kBadNumber);
+    return RunResult{RunOutcome::kBadField, std::string(messages::kBadNumber), bad, nullptr};
   }
-  // The run keeps its own texts: handlers that run inside it may change the panel's.
-  const std::array<std::string, 3> expressions = {texts.x, texts.y, texts.z};
-
   host.ShowViewWindow();
-  FillCanvas(canvas, 255, 255, 255);
-  SetWindow(state.Mapping, canvas, state.X1, state.X2, state.Y1, state.Y2);
-  state.PenRed = 255;
-  state.PenGreen = 0;
-  state.PenBlue = 0;
-  state.DR = StepOf(state, kParameterR);
-  state.DS = StepOf(state, kParameterS);
-  state.Vars.R = state.R1;
+  FillCanvas(canvas, options.background.red, options.background.green, options.background.blue);
+  SetUpRun(state, canvas.Width(), canvas.Height(), options);
 
-  // All three are compiled; the last one that fails decides the message.
-  Programs programs;
-  std::string errorText;
-  std::string lastFailure;
-  PostfixProgram* const targets[3] = {&programs.x, &programs.y, &programs.z};
-  for (std::size_t i = 0; i < 3; ++i) {
-    CompileExpression(expressions[i], errorText, *targets[i]);
-    if (!errorText.empty()) lastFailure = errorText;
+  const std::string lastFailure = CompilePrograms(texts, programs);
+  if (!lastFailure.empty()) {
+    host.ShowError(lastFailure);
+    return Ended(RunOutcome::kMessage, lastFailure);
   }
-  if (!lastFailure.empty()) return EndWithMessage(host, RunOutcome::kMessage, lastFailure);
+  return std::nullopt;
+}
 
-  RunResult result =
-      DrawFamily(state, canvas, programs, host, observer, 'r', kParameterR, kParameterS);
-  if (result.outcome != RunOutcome::kComplete) return result;
-  state.Vars.S = state.S1;
-  return DrawFamily(state, canvas, programs, host, observer, 's', kParameterS, kParameterR);
+RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, CurveSink& sink,
+                        const StopRequest* stop, const RunOptions& options) {
+  try {
+    FamilyPass pass{options, nullptr, nullptr, nullptr};
+    SurfaceGrid grid;
+    if (options.hideHiddenLines) {
+      // The whole grid first: its messages and faults end the run before
+      // anything is handed over. The curves are then taken from it.
+      RunResult result = EvaluateGridOnState(state, programs, grid, stop, options);
+      if (result.outcome != RunOutcome::kComplete) return result;
+      state.Vars.R = state.R1;
+      pass.source = &grid;
+      if (!ViewDirectionOf(state.Axes).IsZero()) {
+        pass.drawer = std::make_shared<const HiddenLineDrawer>(
+            state.Axes, state.Mapping, state.PictureWidth, state.PictureHeight,
+            PointGrid{grid.points, grid.rows, grid.columns});
+      }
+    }
+    RunResult result =
+        ComputeFamily(state, programs, &sink, stop, 'r', kParameterR, kParameterS, pass);
+    if (result.outcome != RunOutcome::kComplete) return result;
+    state.Vars.S = state.S1;
+    return ComputeFamily(state, programs, &sink, stop, 's', kParameterS, kParameterR, pass);
+  } catch (const EMathError& fault) {
+    return Faulted(fault);
+  } catch (const EvaluationStopped&) {
+    return Ended(RunOutcome::kStopped);
+  }
+}
+
+void DrawMappedCurve(Canvas& canvas, const MappedCurve& curve) {
+  if (curve.drawer) {
+    try {
+      curve.drawer->DrawPolyline(canvas, curve.curvePoints, curve.red, curve.green, curve.blue);
+    } catch (const EMathError&) {
+      // Not reached: these points were mapped without a fault before the
+      // curve was handed over, and drawing maps them the same way.
+    }
+    return;
+  }
+  DrawPixelPolyline(canvas, curve.pixels, curve.red, curve.green, curve.blue);
+}
+
+RunResult RunSurfacePlot(ViewState& state, Canvas& canvas, const PanelTexts& texts, PlotHost& host,
+                         CurveObserver* observer, const RunOptions& options) {
+  SurfacePrograms programs;
+  if (std::optional<RunResult> ended = PrepareRun(state, canvas, texts, host, programs, options)) {
+    return *ended;
+  }
+  StopRequest stop{false};
+  DrawingSink sink(canvas, host, observer, stop);
+  RunResult result = ComputeCurves(state, programs, sink, &stop, options);
+  if (result.outcome == RunOutcome::kFault) std::rethrow_exception(result.fault);
+  if (result.outcome == RunOutcome::kMessage) host.ShowError(result.message);
+  return result;
+}
+
+}  // namespace parsurf
+
+namespace parsurf {
+
+RunResult EvaluateSurfaceGrid(const PanelTexts& texts, const RunOptions& options,
+                              std::int32_t width, std::int32_t height, SurfaceGrid& grid,
+                              const StopRequest* stop) {
+  grid = SurfaceGrid{};
+  const auto state = std::make_unique<ViewState>();
+  try {
+    if (const std::optional<NumericField> bad = ReadInputs(*state, texts)) {
+      return RunResult{RunOutcome::kBadField, std::string(messages::kBadNumber), bad, nullptr};
+    }
+    SetUpRun(*state, width, height, options);
+    SurfacePrograms programs;
+    const std::string lastFailure = CompilePrograms(texts, programs);
+    if (!lastFailure.empty()) return Ended(RunOutcome::kMessage, lastFailure);
+    return EvaluateGridOnState(*state, programs, grid, stop, options);
+  } catch (const EMathError& fault) {
+    return Faulted(fault);
+  } catch (const EvaluationStopped&) {
+    return Ended(RunOutcome::kStopped);
+  }
+}
+
+RunResult EvaluateSurfaceGrid(const PanelTexts& texts, const RunOptions& options, SurfaceGrid& grid,
+                              const StopRequest* stop) {
+  return EvaluateSurfaceGrid(texts, options, kPictureWidth, kPictureHeight, grid, stop);
 }
 
 }  // namespace parsurf

@@ -2,41 +2,73 @@
 //
 // ReadInputs checks that all fourteen numeric texts are numbers, then
 // converts them into the view state in order, each stored before the next is
-// read. RunSurfacePlot performs the whole run on one view state and one
-// canvas: it reads the inputs, shows the view window, paints the canvas
-// white, sets the mapping, the colour and the steps, compiles the three
-// expressions and draws the curves of constant r, then those of constant s,
-// repainting and processing events through the host after each curve.
+// read. A run has three parts, usable apart so that its curves can be worked
+// out on another thread than the one that draws them:
+//   - PrepareRun reads the inputs, shows the view window, paints the canvas
+//     with the background colour, sets the mapping, the pen colour and the
+//     steps, and compiles the three expressions;
+//   - ComputeCurves evaluates the curves of constant r, then those of
+//     constant s, maps each curve's points to pixels and hands it to a sink,
+//     without touching any canvas;
+//   - DrawMappedCurve draws a handed-over curve on the canvas.
+// RunSurfacePlot does all three in turn on the caller's thread, drawing each
+// curve as soon as it is handed over and repainting and processing events
+// through the host after it.
+//
+// Each parameter walks from its first bound to its second (downwards when the
+// first is greater) in forty steps (RunOptions::steps: 1 to 800), its last value the second bound
+// itself where a rounding carried the last sum just past it (GridWalk). A parameter whose bounds
+// are equal takes that one value once, and no curve ever takes more than 801 points.
+//
+// With RunOptions::hideHiddenLines, ComputeCurves evaluates the whole grid
+// first (a message or a fault then ends the run before any curve is handed
+// over), builds a HiddenLineDrawer from it, and hands over the same curves,
+// each carrying the drawer and its points, without evaluating them again;
+// DrawMappedCurve then sets only the pixels that are seen. A projection with
+// a zero viewing direction hides nothing: the curves are drawn plain.
 //
 // Outcomes: a message (compile, evaluation, or a field that is not a number)
-// is shown through the host and returned; a floating-point fault (EMathError)
-// propagates to the caller, leaving the view state and the canvas as they
-// were at that moment. A field that is not a number ends the run before
-// anything changes. A parameter whose bounds are equal takes that one value
-// once, and no curve ever takes more than 801 points.
+// ends the run and is returned; a field that is not a number ends it before
+// anything changes. A floating-point fault (EMathError) ends the run, leaving
+// the view state and the canvas as they were at that moment: a fault while a
+// curve's points are mapped comes after the curve's segments before it.
 #pragma once
 
+#include <cstdint>
+#include <exception>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "expr/postfix.h"
+#include "expr/stop_request.h"
 #include "plot/panel_texts.h"
 #include "plot/plot_host.h"
+#include "plot/run_options.h"
 #include "plot/view_state.h"
 #include "render/canvas.h"
+#include "render/point3d.h"
+#include "render/unrounded_pixel.h"
 
 namespace parsurf {
 
+class HiddenLineDrawer;
+struct MappedCurve;
+
 enum class RunOutcome {
   kComplete,  // every curve of both families was drawn
-  kMessage,   // ended with a message, shown through the host
+  kMessage,   // ended with a message
   kBadField,  // a numeric field is not a number; nothing changed
-  kStopped,   // the host asked the run to stop at a curve boundary
+  kStopped,   // a stop was asked for; nothing more is drawn
+  kFault,     // ended by a floating-point fault (ComputeCurves only)
 };
 
 struct RunResult {
   RunOutcome outcome = RunOutcome::kComplete;
-  std::string message;                   // empty when complete or stopped
+  std::string message;                   // the message, or the fault's text; else empty
   std::optional<NumericField> badField;  // set for kBadField
+  std::exception_ptr fault;              // set for kFault
 };
 
 // Observes each curve as it is drawn (the family letter 'r' for a curve of
@@ -45,6 +77,47 @@ class CurveObserver {
  public:
   virtual ~CurveObserver() = default;
   virtual void CurveDrawn(char family, int points) = 0;
+  // Sees every curve RunSurfacePlot draws, a faulted one too, right after it
+  // is drawn (with its pieces when RunOptions::collectPieces is set).
+  virtual void CurveMapped(const MappedCurve& /*curve*/) {}
+};
+
+// The three compiled expressions of a run.
+struct SurfacePrograms {
+  PostfixProgram x;
+  PostfixProgram y;
+  PostfixProgram z;
+};
+
+// One curve as ComputeCurves hands it over: plain values, safe to move to
+// another thread.
+struct MappedCurve {
+  char family = 'r';
+  int points = 0;                  // the points evaluated
+  std::vector<PixelPoint> pixels;  // the ends of the segments to draw, in order
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  // Mapping a point faulted: `pixels` holds the points before it, and the
+  // run ends with that fault right after this curve.
+  bool faulted = false;
+  // With hidden lines: the drawer, shared by every curve of the run and never
+  // changed once built, and the curve's points, which it draws from. Empty
+  // otherwise.
+  std::shared_ptr<const HiddenLineDrawer> drawer;
+  std::vector<Point3D> curvePoints;
+  // With RunOptions::collectPieces: the polylines this curve draws, in
+  // unrounded pixel coordinates. Plain: each maximal run of consecutive
+  // segments with both ends inside the picture; hidden: the seen parts
+  // (HiddenLineDrawer::VisiblePieces). Empty otherwise.
+  std::vector<std::vector<UnroundedPixel>> pieces;
+};
+
+// Takes the curves of a run in drawing order.
+class CurveSink {
+ public:
+  virtual ~CurveSink() = default;
+  virtual void TakeCurve(MappedCurve curve) = 0;
 };
 
 // Converts the numeric texts into the view state. Returns the first field
@@ -53,7 +126,31 @@ class CurveObserver {
 // values.
 std::optional<NumericField> ReadInputs(ViewState& state, const PanelTexts& texts);
 
+// The run up to its curves. Returns nullopt when the curves can be computed
+// with `programs`; otherwise how the run ended (kBadField or kMessage), its
+// message already shown through the host. Faults propagate.
+std::optional<RunResult> PrepareRun(ViewState& state, Canvas& canvas, const PanelTexts& texts,
+                                    ViewHost& host, SurfacePrograms& programs,
+                                    const RunOptions& options = RunOptions{});
+
+// The curves of a prepared run, on `state` (its Vars, Points, steps, mapping
+// and colour). After each curve is handed over, and between points, looks at
+// `stop` (may be null); a set stop ends the run with kStopped, also inside a
+// long power. Returns kComplete, kMessage (not shown), kStopped, or kFault
+// (after the faulting curve, when mapping faulted). Only std::bad_alloc and
+// what the sink throws propagate. `options` gives hidden lines and pieces;
+// its steps and colours were taken by PrepareRun.
+RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, CurveSink& sink,
+                        const StopRequest* stop, const RunOptions& options = RunOptions{});
+
+// Draws a handed-over curve in its colour; with a drawer, only its seen
+// pixels.
+void DrawMappedCurve(Canvas& canvas, const MappedCurve& curve);
+
+// The whole run on the caller's thread. A message is shown through the host
+// and returned; a fault propagates; kStopped when the host asks to stop.
 RunResult RunSurfacePlot(ViewState& state, Canvas& canvas, const PanelTexts& texts, PlotHost& host,
-                         CurveObserver* observer = nullptr);
+                         CurveObserver* observer = nullptr,
+                         const RunOptions& options = RunOptions{});
 
 }  // namespace parsurf

@@ -78,71 +78,27 @@ inline void SetPixel(std::uint8_t* pixel, Colour colour) {
   pixel[2] = colour.red;
 }
 
-// Integer stepping along the major axis for lines that are neither
-// horizontal, vertical nor diagonal (major > minor > 0). `pixel` addresses
-// the start, which is already set; `major_step` and `minor_step` are the byte
-// offsets of one step along each axis. A decision value of 0 keeps the minor
-// coordinate, so an exact half rounds towards the start. The pointer only ever
-// moves onto a pixel that is set next, so it never leaves the block.
-inline void Step(std::uint8_t* pixel, std::ptrdiff_t major_step, std::ptrdiff_t minor_step,
-                 std::int64_t major, std::int64_t minor, Colour colour) {
-  std::int64_t e = 2 * minor - major;
-  const std::int64_t advance = 2 * (minor - major);
-  const std::int64_t keep = 2 * minor;
-  for (std::int64_t k = 0; k < major; ++k) {
-    pixel += major_step;
-    if (e > 0) {
-      pixel += minor_step;
-      e += advance;
-    } else {
-      e += keep;
-    }
-    SetPixel(pixel, colour);
-  }
-}
-
 }  // namespace
 
 void DrawPixelLine(Canvas& canvas, PixelPoint p, PixelPoint q, std::uint8_t red, std::uint8_t green,
                    std::uint8_t blue) {
-  const std::int32_t width = canvas.Width();
-  const std::int32_t height = canvas.Height();
-  if (p.X < 0 || p.X >= width || p.Y < 0 || p.Y >= height) return;
-  if (q.X < 0 || q.X >= width || q.Y < 0 || q.Y >= height) return;
+  if (!canvas.Contains(p) || !canvas.Contains(q)) return;
 
   // Always draw from the left end, so both orders of p and q give one line.
   const PixelPoint start = q.X < p.X ? q : p;
   const PixelPoint end = q.X < p.X ? p : q;
   const std::int32_t x1 = start.X;
   const std::int32_t y1 = start.Y;
-  const std::int32_t dx = end.X - start.X;  // never negative
-  const std::int32_t dy = end.Y - start.Y;  // positive runs down the picture
   const Colour colour{blue, green, red};
-  const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(canvas.Stride());
   canvas.MarkChanged(x1, std::min(y1, end.Y), end.X, std::max(y1, end.Y));
 
-  std::uint8_t* pixel = canvas.Row(y1) + 3 * static_cast<std::ptrdiff_t>(x1);
+  // The row address is taken once, for the start; the walk then moves the
+  // byte address by whole pixels and rows.
+  std::uint8_t* const pixel = canvas.Row(y1) + 3 * static_cast<std::ptrdiff_t>(x1);
   SetPixel(pixel, colour);
-
-  if (dx == 0 && dy > 0) {  // vertical, downwards
-    for (std::int32_t k = 0; k < dy; ++k) SetPixel(pixel += stride, colour);
-  } else if (dx == 0) {  // vertical, upwards; a single point when dy = 0
-    for (std::int32_t k = 0; k < -dy; ++k) SetPixel(pixel -= stride, colour);
-  } else if (dy == 0) {  // horizontal: one row
-    for (std::int32_t k = 0; k < dx; ++k) SetPixel(pixel += 3, colour);
-  } else if (dy == dx) {  // diagonal, downwards
-    for (std::int32_t k = 0; k < dx; ++k) SetPixel(pixel += stride + 3, colour);
-  } else if (dy == -dx) {  // diagonal, upwards
-    for (std::int32_t k = 0; k < dx; ++k) SetPixel(pixel += 3 - stride, colour);
-  } else if (dy > 0 && dy > dx) {  // steep, downwards
-    Step(pixel, stride, 3, dy, dx, colour);
-  } else if (dy > 0) {  // shallow, downwards
-    Step(pixel, 3, stride, dx, dy, colour);
-  } else if (-dy > dx) {  // steep, upwards
-    Step(pixel, -stride, 3, -static_cast<std::int64_t>(dy), dx, colour);
-  } else {  // shallow, upwards
-    Step(pixel, 3, -stride, dx, -static_cast<std::int64_t>(dy), colour);
-  }
+  auto set = [colour](std::uint8_t* next) { SetPixel(next, colour); };
+  WalkPixelLineFrom(pixel, end.X - x1, end.Y - y1, std::ptrdiff_t{3},
+                    static_cast<std::ptrdiff_t>(canvas.Stride()), set);
 }
 
 }  // namespace parsurf

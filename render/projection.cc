@@ -1,5 +1,7 @@
 #include "render/projection.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 
 #include "numeric/extended.h"
@@ -10,8 +12,13 @@ namespace parsurf {
 
 void SetWindow(PlaneMapping& mapping, const Canvas& canvas, double left, double right,
                double bottom, double top) {
-  const Extended width = canvas.Width();
-  const Extended height = canvas.Height();
+  SetWindow(mapping, canvas.Width(), canvas.Height(), left, right, bottom, top);
+}
+
+void SetWindow(PlaneMapping& mapping, std::int32_t picture_width, std::int32_t picture_height,
+               double left, double right, double bottom, double top) {
+  const Extended width = picture_width;
+  const Extended height = picture_height;
 
   // Each field is stored before the next one is computed, so a fault leaves
   // the failing field and those after it as they were.
@@ -61,11 +68,64 @@ void DrawSegment3D(const AxisImages& axes, const PlaneMapping& mapping, Canvas& 
   DrawPixelLine(canvas, a, b, red, green, blue);
 }
 
+namespace {
+
+PixelPoint ToPixel(const PlaneMapping& mapping, const PlanePoint& plane) {
+  PixelPoint pixel;
+  pixel.X = ToPixelX(mapping, plane.U);
+  pixel.Y = ToPixelY(mapping, plane.V);
+  return pixel;
+}
+
+}  // namespace
+
+void MapPolyline(const AxisImages& axes, const PlaneMapping& mapping,
+                 std::span<const Point3D> points, std::span<PixelPoint> pixels,
+                 std::size_t& mapped) {
+  mapped = 0;
+  const std::size_t n = std::min(points.size(), pixels.size());
+  if (n < 2) return;
+  // The first segment in DrawSegment3D's order: both projections, then both
+  // pixels.
+  const PlanePoint first = ProjectParallel(axes, points[0]);
+  const PlanePoint second = ProjectParallel(axes, points[1]);
+  pixels[0] = ToPixel(mapping, first);
+  mapped = 1;
+  pixels[1] = ToPixel(mapping, second);
+  mapped = 2;
+  // Each later segment starts at a point already mapped without a fault, and
+  // mapping it again would give the same pixel: only its far end is new.
+  for (std::size_t i = 2; i < n; ++i) {
+    pixels[i] = ToPixel(mapping, ProjectParallel(axes, points[i]));
+    mapped = i + 1;
+  }
+}
+
+void DrawPixelPolyline(Canvas& canvas, std::span<const PixelPoint> pixels, std::uint8_t red,
+                       std::uint8_t green, std::uint8_t blue) {
+  for (std::size_t i = 0; i + 1 < pixels.size(); ++i) {
+    DrawPixelLine(canvas, pixels[i], pixels[i + 1], red, green, blue);
+  }
+}
+
 void DrawPolyline3D(const AxisImages& axes, const PlaneMapping& mapping, Canvas& canvas,
                     std::span<const Point3D> points, std::uint8_t red, std::uint8_t green,
                     std::uint8_t blue) {
-  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-    DrawSegment3D(axes, mapping, canvas, points[i], points[i + 1], red, green, blue);
+  // In pieces of a fixed buffer, each starting at the last point of the one
+  // before, so any number of points is drawn without allocating.
+  constexpr std::size_t kPiece = 64;
+  std::array<PixelPoint, kPiece> pixels;
+  for (std::size_t first = 0; first + 1 < points.size(); first += kPiece - 1) {
+    const std::span<const Point3D> piece =
+        points.subspan(first, std::min(kPiece, points.size() - first));
+    std::size_t mapped = 0;
+    try {
+      MapPolyline(axes, mapping, piece, pixels, mapped);
+    } catch (...) {
+      DrawPixelPolyline(canvas, std::span(pixels.data(), mapped), red, green, blue);
+      throw;
+    }
+    DrawPixelPolyline(canvas, std::span(pixels.data(), mapped), red, green, blue);
   }
 }
 

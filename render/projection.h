@@ -3,7 +3,9 @@
 // SetWindow sets the plane-to-pixel mapping from a 2D window and the canvas
 // size; ToPixelX/ToPixelY map plane coordinates to
 // pixels; ProjectParallel projects a 3D point by i', j', k'; DrawSegment3D
-// and DrawPolyline3D draw on the canvas. Sums and products are formed in
+// and DrawPolyline3D draw on the canvas; MapPolyline and DrawPixelPolyline
+// are DrawPolyline3D's two halves, so that points can be mapped in one place
+// and drawn in another. Sums and products are formed in
 // extended precision and rounded where stored.
 // Faults: SetWindow with a window of zero width or height raises EZeroDivide,
 // and a scale that overflows a double raises EOverflow (fields from the
@@ -12,6 +14,7 @@
 // range raises EInvalidOp. Segments drawn before a fault stay drawn.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -45,6 +48,9 @@ struct PlanePoint {
 
 void SetWindow(PlaneMapping& mapping, const Canvas& canvas, double left, double right,
                double bottom, double top);
+// The same for a picture of width x height pixels.
+void SetWindow(PlaneMapping& mapping, std::int32_t width, std::int32_t height, double left,
+               double right, double bottom, double top);
 
 std::int32_t ToPixelX(const PlaneMapping& mapping, double x);
 std::int32_t ToPixelY(const PlaneMapping& mapping, double y);
@@ -55,8 +61,25 @@ void DrawSegment3D(const AxisImages& axes, const PlaneMapping& mapping, Canvas& 
                    const Point3D& p, const Point3D& q, std::uint8_t red, std::uint8_t green,
                    std::uint8_t blue);
 
-// Draws the segments through consecutive points; fewer than two points draw
+// Maps the points of a polyline to pixels segment by segment, as
+// DrawPolyline3D does: for each segment both ends are projected, then both
+// are mapped to pixels, so the fault raised is always the first that
+// DrawSegment3D would raise. Writes the pixel of point i to pixels[i] and
+// counts in `mapped` the leading pixels written; a fault propagates with
+// `mapped` holding the pixels before it, which are exactly the ends of the
+// segments DrawPolyline3D draws before the fault. Fewer than two points map
+// nothing. Only min(points.size(), pixels.size()) points are looked at.
+void MapPolyline(const AxisImages& axes, const PlaneMapping& mapping,
+                 std::span<const Point3D> points, std::span<PixelPoint> pixels,
+                 std::size_t& mapped);
+
+// Draws the pixel lines between consecutive pixels; fewer than two draw
 // nothing.
+void DrawPixelPolyline(Canvas& canvas, std::span<const PixelPoint> pixels, std::uint8_t red,
+                       std::uint8_t green, std::uint8_t blue);
+
+// Draws the segments through consecutive points (MapPolyline, then
+// DrawPixelPolyline); fewer than two points draw nothing.
 void DrawPolyline3D(const AxisImages& axes, const PlaneMapping& mapping, Canvas& canvas,
                     std::span<const Point3D> points, std::uint8_t red, std::uint8_t green,
                     std::uint8_t blue);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that parsurf needs to build, test and run.
-# Installs only what is missing; uses sudo when not run as root.
+#   scripts/install-deps.sh [--fuzz] [--format]
+# --fuzz adds clang and libFuzzer, --format clang-format. Installs only what
+# is missing; uses sudo when not run as root.
 set -euo pipefail
 
 packages=(
@@ -9,9 +11,13 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libmuparser-dev
   xvfb xdotool x11-apps imagemagick fonts-dejavu-core fonts-liberation
 )
-if [ "${1:-}" = "--fuzz" ]; then
-  packages+=(clang libclang-rt-14-dev)
-fi
+for option in "$@"; do
+  case $option in
+    --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    --format) packages+=(clang-format) ;;
+    *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -9,9 +9,11 @@
 #include <QPushButton>
 #include <array>
 #include <exception>
+#include <optional>
 #include <string_view>
+#include <variant>
 
-#include "numeric/fp_faults.h"
+#include "plot/picture_size.h"
 #include "render/canvas.h"
 #include "ui/message_boxes.h"
 #include "ui/text_bytes.h"
@@ -19,53 +21,68 @@
 namespace parsurf {
 namespace {
 
-enum class ControlKind { kButton, kLabel, kEdit };
+enum class ControlKind { kStartButton, kExitButton, kLabel, kNumericEdit, kExpressionEdit };
+
+// The expression edits, indexed as ControlDesign::slot.
+enum ExpressionSlot : std::size_t { kExpressionX, kExpressionY, kExpressionZ };
 
 struct ControlDesign {
-  const char* name;
   ControlKind kind;
-  const char* text;
+  const char* name;
+  // The caption of a button or label. An edit starts with its default from
+  // DefaultPanelTexts().
+  const char* caption;
+  // A numeric edit's NumericField, or an expression edit's ExpressionSlot.
+  std::size_t slot;
   int left;
   int top;
   int width;
   int height;
 };
 
+constexpr std::size_t Field(NumericField field) {
+  return static_cast<std::size_t>(field);
+}
+
 // Every control of the panel in tab order; labels are not tab stops.
 constexpr std::array<ControlDesign, 32> kControls = {{
-    {"Start_Button", ControlKind::kButton, "Start", 195, 7, 40, 20},
-    {"StaticText10", ControlKind::kLabel, "Projection", 52, 7, 64, 20},
-    {"StaticText11", ControlKind::kLabel, "i'  =", 33, 33, 23, 20},
-    {"StaticText12", ControlKind::kLabel, "j'  =", 33, 59, 23, 20},
-    {"StaticText13", ControlKind::kLabel, "k' =", 33, 85, 24, 20},
-    {"EditI1", ControlKind::kEdit, "-0.6", 65, 33, 40, 21},
-    {"EditI2", ControlKind::kEdit, "-0.6", 117, 33, 40, 21},
-    {"EditJ1", ControlKind::kEdit, "1", 65, 59, 40, 21},
-    {"EditJ2", ControlKind::kEdit, "0", 117, 59, 40, 21},
-    {"EditK1", ControlKind::kEdit, "0", 65, 85, 40, 21},
-    {"EditK2", ControlKind::kEdit, "1", 117, 85, 40, 21},
-    {"StaticText14", ControlKind::kLabel, "2D Scale", 215, 33, 59, 20},
-    {"StaticText15", ControlKind::kLabel, "x =", 169, 59, 20, 20},
-    {"StaticText16", ControlKind::kLabel, "y =", 169, 85, 21, 20},
-    {"EditX1", ControlKind::kEdit, "-8", 195, 59, 40, 21},
-    {"EditX2", ControlKind::kEdit, "8", 247, 59, 40, 21},
-    {"EditY1", ControlKind::kEdit, "-5", 195, 85, 40, 21},
-    {"EditY2", ControlKind::kEdit, "5", 247, 85, 40, 21},
-    {"Exit_Button", ControlKind::kButton, "Exit", 247, 7, 40, 20},
-    {"StaticText1", ControlKind::kLabel, "Boundary of Par", 189, 117, 100, 20},
-    {"EditR1", ControlKind::kEdit, "0", 195, 143, 40, 21},
-    {"EditR2", ControlKind::kEdit, "6.28", 247, 143, 40, 21},
-    {"EditS1", ControlKind::kEdit, "3.14", 195, 169, 40, 21},
-    {"EditS2", ControlKind::kEdit, "6.28", 247, 169, 40, 21},
-    {"StaticText2", ControlKind::kLabel, "r=", 169, 143, 15, 20},
-    {"StaticText3", ControlKind::kLabel, "s=", 169, 169, 18, 20},
-    {"StaticText4", ControlKind::kLabel, "x(r,s)=", 7, 117, 39, 20},
-    {"EditRovX", ControlKind::kEdit, "sin(r)*(4+2*cos(s))", 52, 117, 105, 21},
-    {"EditRovY", ControlKind::kEdit, "cos(r)*(4+2*cos(s))", 52, 143, 105, 21},
-    {"EditRovZ", ControlKind::kEdit, "2*sin(s)", 52, 169, 105, 21},
-    {"StaticText5", ControlKind::kLabel, "y(r,s)=", 7, 143, 40, 20},
-    {"StaticText6", ControlKind::kLabel, "z(r,s)=", 7, 169, 39, 20},
+    {ControlKind::kStartButton, "Start_Button", "Start", 0, 195, 7, 40, 20},
+    {ControlKind::kLabel, "StaticText10", "Projection", 0, 52, 7, 64, 20},
+    {ControlKind::kLabel, "StaticText11", "i'  =", 0, 33, 33, 23, 20},
+    {ControlKind::kLabel, "StaticText12", "j'  =", 0, 33, 59, 23, 20},
+    {ControlKind::kLabel, "StaticText13", "k' =", 0, 33, 85, 24, 20},
+    {ControlKind::kNumericEdit, "EditI1", nullptr, Field(NumericField::I1), 65, 33, 40, 21},
+    {ControlKind::kNumericEdit, "EditI2", nullptr, Field(NumericField::I2), 117, 33, 40, 21},
+    {ControlKind::kNumericEdit, "EditJ1", nullptr, Field(NumericField::J1), 65, 59, 40, 21},
+    {ControlKind::kNumericEdit, "EditJ2", nullptr, Field(NumericField::J2), 117, 59, 40, 21},
+    {ControlKind::kNumericEdit, "EditK1", nullptr, Field(NumericField::K1), 65, 85, 40, 21},
+    {ControlKind::kNumericEdit, "EditK2", nullptr, Field(NumericField::K2), 117, 85, 40, 21},
+    {ControlKind::kLabel, "StaticText14", "2D Scale", 0, 215, 33, 59, 20},
+    {ControlKind::kLabel, "StaticText15", "x =", 0, 169, 59, 20, 20},
+    {ControlKind::kLabel, "StaticText16", "y =", 0, 169, 85, 21, 20},
+    {ControlKind::kNumericEdit, "EditX1", nullptr, Field(NumericField::X1), 195, 59, 40, 21},
+    {ControlKind::kNumericEdit, "EditX2", nullptr, Field(NumericField::X2), 247, 59, 40, 21},
+    {ControlKind::kNumericEdit, "EditY1", nullptr, Field(NumericField::Y1), 195, 85, 40, 21},
+    {ControlKind::kNumericEdit, "EditY2", nullptr, Field(NumericField::Y2), 247, 85, 40, 21},
+    {ControlKind::kExitButton, "Exit_Button", "Exit", 0, 247, 7, 40, 20},
+    {ControlKind::kLabel, "StaticText1", "Boundary of Par", 0, 189, 117, 100, 20},
+    {ControlKind::kNumericEdit, "EditR1", nullptr, Field(NumericField::R1), 195, 143, 40, 21},
+    {ControlKind::kNumericEdit, "EditR2", nullptr, Field(NumericField::R2), 247, 143, 40, 21},
+    {ControlKind::kNumericEdit, "EditS1", nullptr, Field(NumericField::S1), 195, 169, 40, 21},
+    {ControlKind::kNumericEdit, "EditS2", nullptr, Field(NumericField::S2), 247, 169, 40, 21},
+    {ControlKind::kLabel, "StaticText2", "r=", 0, 169, 143, 15, 20},
+    {ControlKind::kLabel, "StaticText3", "s=", 0, 169, 169, 18, 20},
+    {ControlKind::kLabel, "StaticText4", "x(r,s)=", 0, 7, 117, 39, 20},
+    {ControlKind::kExpressionEdit, "EditRovX", nullptr, kExpressionX, 52, 117, 105, 21},
+    {ControlKind::kExpressionEdit, "EditRovY", nullptr, kExpressionY, 52, 143, 105, 21},
+    {ControlKind::kExpressionEdit, "EditRovZ", nullptr, kExpressionZ, 52, 169, 105, 21},
+    {ControlKind::kLabel, "StaticText5", "y(r,s)=", 0, 7, 143, 40, 20},
+    {ControlKind::kLabel, "StaticText6", "z(r,s)=", 0, 7, 169, 39, 20},
 }};
+
+QString FromBytes(const std::string& text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // The panel's client area holds every control with a margin like the
 // original form's (its outer 312 x 239 less the frame).
@@ -102,7 +119,7 @@ QFont LabelFont() {
     for (const ControlDesign& control : kControls) {
       if (control.kind != ControlKind::kLabel) continue;
       fits = fits &&
-             metrics.horizontalAdvance(QString::fromLatin1(control.text)) <= control.width &&
+             metrics.horizontalAdvance(QString::fromLatin1(control.caption)) <= control.width &&
              metrics.height() <= control.height;
     }
     if (fits) return font;
@@ -112,8 +129,8 @@ QFont LabelFont() {
 
 }  // namespace
 
-// The run's view of the two windows.
-class TControl_Panel::WindowHost final : public PlotHost {
+// What the preparation of a run needs from the two windows.
+class TControl_Panel::WindowHost final : public ViewHost {
  public:
   explicit WindowHost(TControl_Panel& panel) : panel_(panel) {}
 
@@ -121,16 +138,11 @@ class TControl_Panel::WindowHost final : public PlotHost {
     panel_.draw3d_->show();
     panel_.draw3d_->raise();
   }
-  void RepaintPicture() override { panel_.draw3d_->RepaintChangedPicture(); }
-  void ProcessPendingEvents() override { QCoreApplication::processEvents(); }
   void ShowError(std::string_view message) override {
-    // The box's own event loop then shows the canvas as the run left it
-    // (white, when the first point fails).
+    // The box's own event loop then shows the canvas as the run left it.
     panel_.draw3d_->Image()->update();
-    // Once the program is ending, the event loop no longer runs a box.
     if (!panel_.ending_) ShowErrorBox(&panel_, message);
   }
-  bool StopRequested() override { return panel_.stop_requested_; }
 
  private:
   TControl_Panel& panel_;
@@ -144,53 +156,70 @@ TControl_Panel::TControl_Panel() {
   resize(kClientWidth, kClientHeight);
   move(kLeft, kTop);
   SetDrawCaption();
+  // The worker only wakes the panel; the events themselves pass through the
+  // run's own locked queue.
+  run_ = std::make_unique<BackgroundRun>([this] { emit runEventsWaiting(QPrivateSignal()); });
+  connect(this, &TControl_Panel::runEventsWaiting, this, &TControl_Panel::TakeRunEvent,
+          Qt::QueuedConnection);
 }
 
-TControl_Panel::~TControl_Panel() = default;
+TControl_Panel::~TControl_Panel() {
+  // First of all: the worker may still wake this panel.
+  run_.reset();
+}
 
 void TControl_Panel::BuildControls() {
   const QFont label_font = LabelFont();
+  const PanelTexts defaults = DefaultPanelTexts();
+  const std::array<const std::string*, 3> expression_defaults = {&defaults.x, &defaults.y,
+                                                                 &defaults.z};
   QWidget* previous = nullptr;
   for (const ControlDesign& design : kControls) {
-    const QString name = QString::fromLatin1(design.name);
-    const QString text = QString::fromLatin1(design.text);
     QWidget* control = nullptr;
     switch (design.kind) {
-      case ControlKind::kButton:
-        control = new QPushButton(text, this);
+      case ControlKind::kStartButton:
+        start_button_ = new QPushButton(QString::fromLatin1(design.caption), this);
+        control = start_button_;
+        break;
+      case ControlKind::kExitButton:
+        exit_button_ = new QPushButton(QString::fromLatin1(design.caption), this);
+        control = exit_button_;
         break;
       case ControlKind::kLabel: {
-        auto* label = new QLabel(text, this);
+        auto* label = new QLabel(QString::fromLatin1(design.caption), this);
         label->setFont(label_font);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         control = label;
         break;
       }
-      case ControlKind::kEdit:
-        control = new QLineEdit(text, this);
+      case ControlKind::kNumericEdit: {
+        const auto field = static_cast<NumericField>(design.slot);
+        numeric_edits_[design.slot] = new QLineEdit(FromBytes(defaults[field]), this);
+        control = numeric_edits_[design.slot];
+        break;
+      }
+      case ControlKind::kExpressionEdit:
+        expression_edits_[design.slot] =
+            new QLineEdit(FromBytes(*expression_defaults[design.slot]), this);
+        control = expression_edits_[design.slot];
         break;
     }
-    control->setObjectName(name);
+    control->setObjectName(QString::fromLatin1(design.name));
     control->setGeometry(design.left, design.top, design.width, design.height);
     if (design.kind != ControlKind::kLabel) {
       if (previous != nullptr) setTabOrder(previous, control);
       previous = control;
     }
   }
-  start_button_ = findChild<QPushButton*>(QStringLiteral("Start_Button"));
-  exit_button_ = findChild<QPushButton*>(QStringLiteral("Exit_Button"));
-  rov_x_ = findChild<QLineEdit*>(QStringLiteral("EditRovX"));
-  rov_y_ = findChild<QLineEdit*>(QStringLiteral("EditRovY"));
-  rov_z_ = findChild<QLineEdit*>(QStringLiteral("EditRovZ"));
   connect(start_button_, &QPushButton::clicked, this, &TControl_Panel::Plocha);
   connect(exit_button_, &QPushButton::clicked, this, &TControl_Panel::Exit);
 }
 
 void TControl_Panel::SetDrawCaption() {
   draw3d_ = std::make_unique<TDraw3D>();
-  draw3d_->setGeometry(310, 40, 600, 500);
+  draw3d_->setGeometry(310, 40, kPictureWidth, kPictureHeight);
   draw3d_->setWindowTitle(QStringLiteral("Parametric Surface"));
-  draw3d_->SetupCanvas(600, 500);
+  draw3d_->SetupCanvas(kPictureWidth, kPictureHeight);
   FillCanvas(draw3d_->Picture(), 255, 255, 255);
   draw3d_->show();
   connect(draw3d_.get(), &TDraw3D::closed, this, &TControl_Panel::EndProgram);
@@ -198,9 +227,8 @@ void TControl_Panel::SetDrawCaption() {
 }
 
 QLineEdit* TControl_Panel::NumericEdit(NumericField field) const {
-  const std::string_view name = NumericFieldEditName(field);
-  return findChild<QLineEdit*>(
-      QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+  const auto index = static_cast<std::size_t>(field);
+  return index < kNumericFieldCount ? numeric_edits_[index] : nullptr;
 }
 
 PanelTexts TControl_Panel::ReadTexts() const {
@@ -209,52 +237,80 @@ PanelTexts TControl_Panel::ReadTexts() const {
     const auto field = static_cast<NumericField>(i);
     texts[field] = EditTextToBytes(NumericEdit(field)->text());
   }
-  texts.x = EditTextToBytes(rov_x_->text());
-  texts.y = EditTextToBytes(rov_y_->text());
-  texts.z = EditTextToBytes(rov_z_->text());
+  texts.x = EditTextToBytes(expression_edits_[kExpressionX]->text());
+  texts.y = EditTextToBytes(expression_edits_[kExpressionY]->text());
+  texts.z = EditTextToBytes(expression_edits_[kExpressionZ]->text());
   return texts;
 }
 
 void TControl_Panel::Plocha() {
   if (ending_) return;
-  if (running_) {
-    // The run in progress returns at its next curve boundary; the loop
-    // below then starts the new one.
-    stop_requested_ = true;
-    restart_pending_ = true;
-    return;
+  StopRun();
+  WindowHost host(*this);
+  try {
+    SurfacePrograms programs;
+    const std::optional<RunResult> ended =
+        PrepareRun(draw3d_->State(), draw3d_->Picture(), ReadTexts(), host, programs);
+    draw3d_->UpdateChangedPicture();
+    if (ended) {
+      if (ended->outcome == RunOutcome::kBadField && ended->badField && !ending_) {
+        FocusField(*ended->badField);
+      }
+      return;
+    }
+    run_->Start(draw3d_->State(), programs);
+    ++runs_started_;
+    running_ = true;
+    draw3d_->ShowRunInProgress(true);
+  } catch (const std::exception& failure) {
+    // A fault while preparing (a field too large, a 2D window of zero width
+    // or height), or a worker that cannot start. The picture is brought up
+    // to date before the box.
+    draw3d_->Image()->update();
+    if (!ending_) ShowFaultBox(this, failure.what());
   }
-  running_ = true;
-  do {
-    restart_pending_ = false;
-    stop_requested_ = false;
-    RunOnce();
-  } while (restart_pending_ && !ending_);
-  running_ = false;
 }
 
-void TControl_Panel::RunOnce() {
-  WindowHost host(*this);
-  // A run that ends early may have changed the canvas since its last repaint
-  // (a fault right after painting it white): the picture is brought up to
-  // date before any box, and after the run.
-  auto show_fault = [this](const char* text) {
-    draw3d_->Image()->update();
-    if (!ending_) ShowFaultBox(this, text);
-  };
-  try {
-    const RunResult result =
-        RunSurfacePlot(draw3d_->State(), draw3d_->Picture(), ReadTexts(), host, observer_);
-    if (result.outcome == RunOutcome::kBadField && result.badField && !ending_) {
-      FocusField(*result.badField);
+void TControl_Panel::TakeRunEvent() {
+  TakenEvent taken = run_->TakeEvent();
+  if (taken.event) {
+    if (auto* curve = std::get_if<MappedCurve>(&*taken.event)) {
+      DrawMappedCurve(draw3d_->Picture(), *curve);
+      draw3d_->UpdateChangedPicture();
+      if (!curve->faulted && observer_ != nullptr) {
+        observer_->CurveDrawn(curve->family, curve->points);
+      }
+    } else {
+      EndRun(std::get<RunEnd>(*taken.event));
     }
-  } catch (const EMathError& fault) {
-    show_fault(fault.what());
-  } catch (const std::exception& failure) {
-    // Nothing else is expected; it must not reach the event loop either.
-    show_fault(failure.what());
   }
+  // One event per turn, after what the last one may have queued (a click
+  // handled between two curves, as it would be between two repaints).
+  if (taken.more) {
+    QMetaObject::invokeMethod(this, &TControl_Panel::TakeRunEvent, Qt::QueuedConnection);
+  }
+}
+
+void TControl_Panel::EndRun(RunEnd& end) {
+  const std::uint64_t run = runs_started_;
+  draw3d_->ShowRunInProgress(false);
+  if (end.state) draw3d_->State() = *end.state;
+  // The box's own event loop shows the picture up to date behind it.
   draw3d_->Image()->update();
+  const RunResult& result = end.result;
+  if (!ending_ && result.outcome == RunOutcome::kMessage) ShowErrorBox(this, result.message);
+  if (!ending_ && result.outcome == RunOutcome::kFault) ShowFaultBox(this, result.message);
+  // A Start while the box was up belongs to a later run.
+  if (run != runs_started_) return;
+  running_ = false;
+  emit runEnded();
+}
+
+void TControl_Panel::StopRun() {
+  run_->Stop();
+  ++runs_started_;
+  running_ = false;
+  draw3d_->ShowRunInProgress(false);
 }
 
 void TControl_Panel::FocusField(NumericField field) {
@@ -277,10 +333,10 @@ void TControl_Panel::Exit() {
 
 void TControl_Panel::EndProgram() {
   ending_ = true;
-  stop_requested_ = true;
-  restart_pending_ = false;
-  // exit(), not quit(): the request cannot be refused. It returns here; a
-  // run in progress stops at its next curve boundary and the event loop
+  // Nothing more of the run is drawn; the worker gives it up within moments
+  // and is joined when the panel goes.
+  StopRun();
+  // exit(), not quit(): the request cannot be refused. The event loop
   // returns once the handlers have unwound.
   QCoreApplication::exit(0);
 }

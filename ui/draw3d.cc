@@ -80,12 +80,20 @@ void TDraw3D::SetupCanvas(std::int32_t width, std::int32_t height) {
   image_->ShowCanvas(canvas_);
 }
 
-void TDraw3D::RepaintChangedPicture() {
+void TDraw3D::UpdateChangedPicture() {
   const PixelRect changed = canvas_.TakeChangedRect();
   if (changed.Empty()) return;
   // Canvas pixel (x, y) is the image control's point (x, y).
-  image_->repaint(
+  image_->update(
       QRect(changed.Left, changed.Top, changed.Right - changed.Left, changed.Bottom - changed.Top));
+}
+
+void TDraw3D::ShowRunInProgress(bool running) {
+  if (running) {
+    image_->setCursor(Qt::BusyCursor);
+  } else {
+    image_->unsetCursor();
+  }
 }
 
 bool TDraw3D::SavePicture(const QString& path) const {

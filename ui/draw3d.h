@@ -3,7 +3,9 @@
 //
 // The image control (PictureView, object name "Image") paints a QImage laid
 // over the canvas's own bytes, so a repaint never copies the picture. The
-// window never draws on the canvas itself; the run does. Closing the window
+// window never draws on the canvas itself; the control panel does, on the
+// window's thread. While a run is in progress the picture shows the busy
+// cursor. Closing the window
 // emits closed() (the program then ends); its context menu saves the picture
 // as PNG or asks for the control panel again.
 #pragma once
@@ -52,10 +54,13 @@ class TDraw3D : public QWidget {
   // pixels are zero until filled.
   void SetupCanvas(std::int32_t width, std::int32_t height);
 
-  // Repaints at once the part of the image control that the canvas's verbs
-  // changed since the last call (nothing when none changed). Other paths
-  // that show the canvas update the whole image control.
-  void RepaintChangedPicture();
+  // Schedules a repaint of the part of the image control that the canvas's
+  // verbs changed since the last call (nothing when none changed). Other
+  // paths that show the canvas update the whole image control.
+  void UpdateChangedPicture();
+
+  // While a run is in progress the image control shows the busy cursor.
+  void ShowRunInProgress(bool running);
 
   // Writes the whole canvas to a PNG file; false when it cannot be written.
   bool SavePicture(const QString& path) const;

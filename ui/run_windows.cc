@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "ui/control_panel.h"
 #include "ui/display_check.h"
@@ -17,7 +20,15 @@ void ConfigureApplication() {
 }
 
 int RunWindows(int argc, char** argv) {
-  if (!CanOpenDisplay(ReadDisplayEnvironment(argc, argv))) {
+  DisplayEnvironment environment = ReadDisplayEnvironment(argc, argv);
+  const std::vector<std::string> platforms = AvailablePlatforms(ReadPlatformPluginPath(argc, argv));
+  const std::optional<std::string> usable = AvailablePlatformList(environment.platform, platforms);
+  if (!usable) {
+    std::cerr << NoPlatformMessage(environment.platform, platforms) << '\n';
+    return 1;
+  }
+  environment.platform = *usable;
+  if (!CanOpenDisplay(environment)) {
     std::cerr << kNoDisplayMessage << '\n';
     return 1;
   }

@@ -1,7 +1,9 @@
 // RunWindows: starts parsurf's two windows and runs the event loop.
 //
-// Returns the program's exit code. Where no display can be opened it prints
-// one line saying so (pointing to `parsurf render`) and returns 1 instead of
+// Returns the program's exit code. Qt reads its own options from the
+// arguments ("-platform offscreen", "-style fusion"). Where Qt has no plugin
+// for the platform asked for, or no display can be opened, it prints one
+// line saying so (pointing to `parsurf render`) and returns 1 instead of
 // letting the platform abort.
 #pragma once
 

@@ -5,12 +5,18 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "expr/evaluate_postfix.h"
 #include "expr/messages.h"
 #include "numeric/fp_faults.h"
+#include "plot/grid_walk.h"
+#include "plot/picture_size.h"
+#include "plot/quiet_host.h"
 #include "render/canvas.h"
 
 namespace parsurf {
@@ -88,17 +94,17 @@ long CountPixels(const Canvas& canvas, Rgb c) {
 
 constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kBlue{0, 0, 255};
-constexpr long kAllPixels = 600L * 500L;
+constexpr long kAllPixels = long{kPictureWidth} * kPictureHeight;
 
 // A 600 x 500 canvas, white as after start-up, and a fresh view state.
 class RunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetupCanvas(canvas, 600, 500);
+    SetupCanvas(canvas, kPictureWidth, kPictureHeight);
     Fill(canvas, kWhite);
   }
-  RunResult Run(const PanelTexts& texts) {
-    return RunSurfacePlot(state, canvas, texts, host, &curves);
+  RunResult Run(const PanelTexts& given) {
+    return RunSurfacePlot(state, canvas, given, host, &curves);
   }
 
   ViewState state;
@@ -186,11 +192,13 @@ TEST_F(RunTest, CurveCountsFollowTheBounds) {
     const char* s2;
     const char* curves;
   } cases[] = {
-      {"defaults", "0", "6.28", "3.14", "6.28", "r40x41 s41x40"},
-      {"unit square", "0", "1", "0", "1", "r40x40 s40x40"},
-      {"r reversed", "1", "0", "3.14", "6.28", "r40x1 s1x40"},
-      {"s reversed", "0", "6.28", "1", "0", "r1x41 s41x1"},
-      {"r bounds equal", "2", "2.0", "3.14", "6.28", "r40x1 s1x40"},
+      {"defaults", "0", "6.28", "3.14", "6.28", "r41x41 s41x41"},
+      {"unit square", "0", "1", "0", "1", "r41x41 s41x41"},
+      {"r reversed", "6.28", "0", "3.14", "6.28", "r41x41 s41x41"},
+      {"s reversed", "0", "6.28", "1", "0", "r41x41 s41x41"},
+      {"both reversed", "1", "-1", "1", "0", "r41x41 s41x41"},
+      {"sums land on the bounds", "0", "40", "-40", "0", "r41x41 s41x41"},
+      {"r bounds equal", "2", "2.0", "3.14", "6.28", "r41x1 s1x41"},
       {"s bounds equal", "0", "6.28", "-0", "0", "r1x41 s41x1"},
       {"both equal", "1", "1", "1", "1", "r1x1 s1x1"},
   };
@@ -227,7 +235,7 @@ TEST_F(RunTest, DefaultRunLeavesStepsAndLastValues) {
   // upper bounds by the last step.
   EXPECT_GT(state.Vars.R, r2);
   EXPECT_GT(state.Vars.S, r2);
-  EXPECT_EQ(state.Mapping.ScaleX, 600.0 / 16.0);
+  EXPECT_EQ(state.Mapping.ScaleX, kPictureWidth / 16.0);
   EXPECT_GT(CountPixels(canvas, {255, 0, 0}), 0);
   EXPECT_EQ(CountPixels(canvas, {255, 0, 0}) + CountPixels(canvas, kWhite), kAllPixels);
 }
@@ -281,7 +289,7 @@ TEST_F(RunTest, LaterFailureKeepsTheCurvesDrawnBefore) {
   const RunResult result = Run(texts);
   EXPECT_EQ(result.outcome, RunOutcome::kMessage);
   EXPECT_EQ(result.message, messages::kNegativeRootArgument);
-  EXPECT_EQ(curves.Summary(), "r40x20");
+  EXPECT_EQ(curves.Summary(), "r41x20");
   EXPECT_GT(state.Vars.R, 3.0);
   EXPECT_EQ(state.Vars.S, state.S1);
   EXPECT_GT(CountPixels(canvas, {255, 0, 0}), 0);
@@ -325,7 +333,7 @@ TEST_F(RunTest, StopRequestEndsTheRunAtTheNextCurve) {
   const struct {
     int stopAfter;
     const char* curves;
-  } cases[] = {{1, "r40x1"}, {41, "r40x41"}, {43, "r40x41 s41x2"}};
+  } cases[] = {{1, "r41x1"}, {41, "r41x41"}, {43, "r41x41 s41x2"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stopAfter);
     host = RecordingHost();
@@ -339,6 +347,180 @@ TEST_F(RunTest, StopRequestEndsTheRunAtTheNextCurve) {
   }
 }
 
+// Records the curves handed over; can raise a stop request after some.
+class CollectingSink : public CurveSink {
+ public:
+  void TakeCurve(MappedCurve curve) override {
+    curves.push_back(std::move(curve));
+    if (stop != nullptr && curves.size() == stopAfter) stop->store(true);
+  }
+  std::vector<MappedCurve> curves;
+  StopRequest* stop = nullptr;
+  std::size_t stopAfter = 0;
+};
+
+// A run prepared on a fresh state and white canvas.
+struct Prepared {
+  ViewState state;
+  Canvas canvas;
+  SurfacePrograms programs;
+};
+
+std::unique_ptr<Prepared> Prepare(const PanelTexts& texts) {
+  auto prepared = std::make_unique<Prepared>();
+  SetupCanvas(prepared->canvas, kPictureWidth, kPictureHeight);
+  QuietPlotHost host;
+  EXPECT_EQ(PrepareRun(prepared->state, prepared->canvas, texts, host, prepared->programs),
+            std::nullopt);
+  return prepared;
+}
+
+// The run drawn the old way, each segment with DrawSegment3D (a path of its
+// own for the mapping and its faults), on a white canvas. Returns the text
+// of the fault that ends it, or "" when none does.
+std::string DrawBySegments(const PanelTexts& texts, Canvas& canvas) {
+  const auto prepared = Prepare(texts);
+  ViewState& v = prepared->state;
+  canvas = prepared->canvas;
+  std::string errorText;
+  auto evaluate = [&](const PostfixProgram& program) {
+    const double value = EvaluatePostfix(v.Vars, program, errorText);
+    EXPECT_EQ(errorText, "");
+    return value;
+  };
+  try {
+    for (const bool rFamily : {true, false}) {
+      double& outer = rFamily ? v.Vars.R : v.Vars.S;
+      double& inner = rFamily ? v.Vars.S : v.Vars.R;
+      outer = rFamily ? v.R1 : v.S1;
+      GridWalk outerWalk = rFamily ? GridWalk(v.R1, v.R2, v.DR) : GridWalk(v.S1, v.S2, v.DS);
+      do {
+        std::vector<Point3D> points;
+        inner = rFamily ? v.S1 : v.R1;
+        GridWalk innerWalk = rFamily ? GridWalk(v.S1, v.S2, v.DS) : GridWalk(v.R1, v.R2, v.DR);
+        do {
+          const double x = evaluate(prepared->programs.x);
+          const double y = evaluate(prepared->programs.y);
+          points.push_back({x, y, evaluate(prepared->programs.z)});
+        } while (innerWalk.Next(inner));
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+          DrawSegment3D(v.Axes, v.Mapping, canvas, points[i], points[i + 1], 255, 0, 0);
+        }
+      } while (outerWalk.Next(outer));
+    }
+  } catch (const EMathError& fault) {
+    return fault.what();
+  }
+  return "";
+}
+
+TEST_F(RunTest, FaultWhileMappingComesAfterTheSegmentsBeforeIt) {
+  const struct {
+    const char* name;
+    const char* x;
+    const char* y;
+    const char* z;
+    const char* s2;
+    const char* fault;
+    std::size_t curves;
+  } cases[] = {
+      {"none", "sin(r)*(4+2*cos(s))", "cos(r)*(4+2*cos(s))", "2*sin(s)", "6.28", "", 82},
+      // The second curve leaves the 32-bit pixel range part of the way along.
+      {"in the middle of a curve", "1000000000*sqr(r*(s-3.14))", "cos(r)*(4+2*cos(s))", "2*sin(s)",
+       "6.28", "Invalid floating point operation", 2},
+      // The first point's pixel is out of range, and the second point's
+      // projection overflows: both ends are projected before either is
+      // mapped to a pixel, so the overflow comes first.
+      {"both ends of the first segment", "-sin(s*20*pi)*15*10^307+10000000000",
+       "sin(s*20*pi)*15*10^307", "0", "1", "Floating point overflow", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PanelTexts faulty = texts;
+    faulty.x = c.x;
+    faulty.y = c.y;
+    faulty.z = c.z;
+    if (std::string(c.s2) == "1") faulty[NumericField::S1] = "0";
+    faulty[NumericField::S2] = c.s2;
+    Canvas expected;
+    const std::string expectedFault = DrawBySegments(faulty, expected);
+    EXPECT_EQ(expectedFault, c.fault);
+
+    state = ViewState();
+    std::string fault;
+    try {
+      Run(faulty);
+    } catch (const EMathError& error) {
+      fault = error.what();
+    }
+    EXPECT_EQ(fault, c.fault);
+    EXPECT_EQ(std::vector<std::uint8_t>(canvas.Bytes(),
+                                        canvas.Bytes() + canvas.Stride() * kPictureHeight),
+              std::vector<std::uint8_t>(expected.Bytes(),
+                                        expected.Bytes() + expected.Stride() * kPictureHeight));
+
+    // What ComputeCurves hands over: the faulting curve last, with the
+    // pixels before the fault, and the fault itself.
+    const auto prepared = Prepare(faulty);
+    CollectingSink sink;
+    const RunResult result = ComputeCurves(prepared->state, prepared->programs, sink, nullptr);
+    ASSERT_EQ(sink.curves.size(), c.curves);
+    EXPECT_EQ(result.message, c.fault);
+    if (*c.fault == '\0') {
+      EXPECT_EQ(result.outcome, RunOutcome::kComplete);
+      EXPECT_FALSE(sink.curves.back().faulted);
+    } else {
+      EXPECT_EQ(result.outcome, RunOutcome::kFault);
+      EXPECT_TRUE(sink.curves.back().faulted);
+      EXPECT_LT(sink.curves.back().pixels.size(), 41u);
+      EXPECT_THROW(std::rethrow_exception(result.fault), EMathError);
+    }
+    for (std::size_t i = 0; i + 1 < sink.curves.size(); ++i) {
+      EXPECT_FALSE(sink.curves[i].faulted);
+      EXPECT_EQ(sink.curves[i].pixels.size(), 41u);
+    }
+    for (const MappedCurve& curve : sink.curves) DrawMappedCurve(prepared->canvas, curve);
+    EXPECT_EQ(std::vector<std::uint8_t>(
+                  prepared->canvas.Bytes(),
+                  prepared->canvas.Bytes() + prepared->canvas.Stride() * kPictureHeight),
+              std::vector<std::uint8_t>(expected.Bytes(),
+                                        expected.Bytes() + expected.Stride() * kPictureHeight));
+  }
+}
+
+TEST(ComputeCurvesTest, StopRequestEndsTheRunAtOnce) {
+  const struct {
+    const char* name;
+    const char* x;
+    std::size_t stopAfter;  // 0: raised before the run
+    std::size_t curves;
+  } cases[] = {
+      {"before the first point", "sin(r)", 0, 0},
+      {"after the third curve", "sin(r)", 3, 3},
+      {"after the last curve", "sin(r)", 82, 82},
+      // The second curve's first evaluation would take many seconds; the
+      // power looks at the request between stretches of its steps.
+      {"inside a long power", "r^2147483647", 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PanelTexts texts = DefaultPanelTexts();
+    texts.x = c.x;
+    if (c.stopAfter == 1) {
+      texts[NumericField::R1] = "1";
+      texts[NumericField::R2] = "1.0000001";
+    }
+    const auto prepared = Prepare(texts);
+    StopRequest stop{c.stopAfter == 0};
+    CollectingSink sink;
+    sink.stop = &stop;
+    sink.stopAfter = c.stopAfter;
+    const RunResult result = ComputeCurves(prepared->state, prepared->programs, sink, &stop);
+    EXPECT_EQ(result.outcome, RunOutcome::kStopped);
+    EXPECT_EQ(sink.curves.size(), c.curves);
+  }
+}
+
 // The default surface, pixel for pixel, against the picture kept in
 // tests/data (binary PPM, rows top to bottom, red, green, blue).
 TEST_F(RunTest, DefaultSurfaceMatchesTheGoldenPicture) {
@@ -346,15 +528,16 @@ TEST_F(RunTest, DefaultSurfaceMatchesTheGoldenPicture) {
   std::ifstream file(PARSURF_TEST_DATA_DIR "/default_surface.ppm", std::ios::binary);
   ASSERT_TRUE(file) << "missing golden picture";
   const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  const std::string header = "P6\n600 500\n255\n";
+  const std::string header =
+      "P6\n" + std::to_string(kPictureWidth) + " " + std::to_string(kPictureHeight) + "\n255\n";
   ASSERT_EQ(bytes.size(), header.size() + 3 * kAllPixels);
   ASSERT_EQ(bytes.substr(0, header.size()), header);
   long differing = 0;
-  for (std::int32_t y = 0; y < 500; ++y) {
+  for (std::int32_t y = 0; y < kPictureHeight; ++y) {
     const std::uint8_t* row = canvas.Row(y);
-    for (std::int32_t x = 0; x < 600; ++x) {
+    for (std::int32_t x = 0; x < kPictureWidth; ++x) {
       const auto* golden = reinterpret_cast<const std::uint8_t*>(bytes.data()) + header.size() +
-                           3 * (static_cast<std::size_t>(y) * 600 + x);
+                           3 * (static_cast<std::size_t>(y) * kPictureWidth + x);
       if (row[3 * x + 2] != golden[0] || row[3 * x + 1] != golden[1] || row[3 * x] != golden[2]) {
         ++differing;
       }

@@ -1,9 +1,13 @@
 // The two windows under the offscreen platform: start-up state, what Start
-// draws, the boxes, restarting, ending and closing.
+// draws, the boxes, restarting, ending and closing, also in the middle of
+// one long evaluation. A run's curves are worked out on a worker thread:
+// tests wait for its end through the event loop, never by sleeping.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,8 +23,10 @@
 #include <string>
 #include <vector>
 
+#include "numeric/fp_faults.h"
 #include "plot/panel_texts.h"
-#include "plot/plot_host.h"
+#include "plot/picture_size.h"
+#include "plot/quiet_host.h"
 #include "plot/surface_plot_run.h"
 #include "render/canvas.h"
 #include "ui/control_panel.h"
@@ -29,8 +35,8 @@
 namespace parsurf {
 namespace {
 
-constexpr int kWidth = 600;
-constexpr int kHeight = 500;
+constexpr int kWidth = kPictureWidth;
+constexpr int kHeight = kPictureHeight;
 
 struct BoxSeen {
   QString title;
@@ -40,7 +46,7 @@ struct BoxSeen {
 };
 
 // Closes every modal message box as soon as it is up, with its first
-// button, and records what it showed.
+// button, and records what it showed; `on_box` runs while the box is up.
 class ModalBoxCloser {
  public:
   ModalBoxCloser() {
@@ -48,6 +54,7 @@ class ModalBoxCloser {
     timer_.start(5);
   }
   const std::vector<BoxSeen>& Seen() const { return seen_; }
+  std::function<void()> on_box;
 
  private:
   void Poll() {
@@ -56,6 +63,7 @@ class ModalBoxCloser {
     BoxSeen seen{box->windowTitle(), box->text(), box->icon(), {}};
     for (QAbstractButton* button : box->buttons()) seen.buttons.push_back(button->text());
     seen_.push_back(seen);
+    if (on_box) on_box();
     box->buttons().front()->click();
   }
 
@@ -75,13 +83,10 @@ class CurveLog : public CurveObserver {
 };
 
 // A host without windows that can stop the run after some curves.
-class QuietHost : public PlotHost {
+class QuietHost : public QuietPlotHost {
  public:
   explicit QuietHost(int stop_after_curves) : stop_after_(stop_after_curves) {}
-  void ShowViewWindow() override {}
-  void RepaintPicture() override {}
   void ProcessPendingEvents() override { ++curves_; }
-  void ShowError(std::string_view) override {}
   bool StopRequested() override { return stop_after_ >= 0 && curves_ >= stop_after_; }
 
  private:
@@ -95,7 +100,7 @@ struct WindowlessRun {
   RunResult result;
 };
 
-// The run on a fresh white 600 x 500 canvas, with no windows; stopped after
+// The run on a fresh white canvas, with no windows; stopped after
 // `stop_after_curves` curves when that is not negative.
 std::unique_ptr<WindowlessRun> RunWithoutWindows(const PanelTexts& texts,
                                                  int stop_after_curves = -1) {
@@ -103,7 +108,11 @@ std::unique_ptr<WindowlessRun> RunWithoutWindows(const PanelTexts& texts,
   SetupCanvas(run->canvas, kWidth, kHeight);
   FillCanvas(run->canvas, 255, 255, 255);
   QuietHost host(stop_after_curves);
-  run->result = RunSurfacePlot(run->state, run->canvas, texts, host);
+  try {
+    run->result = RunSurfacePlot(run->state, run->canvas, texts, host);
+  } catch (const EMathError& fault) {
+    run->result = RunResult{RunOutcome::kFault, fault.what(), std::nullopt, nullptr};
+  }
   return run;
 }
 
@@ -134,6 +143,25 @@ PanelTexts WithText(PanelTexts texts, NumericField field, std::string text) {
   return texts;
 }
 
+// Runs the event loop until the panel's run has ended (its box closed, if
+// any). The timeout only keeps a broken build from hanging.
+bool WaitForRunEnd(TControl_Panel& panel) {
+  if (!panel.RunInProgress()) return true;
+  QEventLoop loop;
+  QObject::connect(&panel, &TControl_Panel::runEnded, &loop, &QEventLoop::quit);
+  QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+  loop.exec();
+  return !panel.RunInProgress();
+}
+
+// One evaluation of this takes many seconds for r just above 1 (2^31 - 1
+// multiplications whose product keeps moving); for r = 1 it is quick.
+constexpr const char* kLongPower = "R^2147483647";
+
+std::unique_ptr<Canvas> CopyOf(const Canvas& canvas) {
+  return std::make_unique<Canvas>(canvas);
+}
+
 class WindowsTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -148,6 +176,27 @@ class WindowsTest : public testing::Test {
     return panel_->findChild<QLineEdit*>(QString::fromLatin1(name));
   }
   void ClickStart() { QTest::mouseClick(panel_->StartButton(), Qt::LeftButton); }
+  // Start, then the event loop until the run has ended.
+  void StartAndWait() {
+    ClickStart();
+    ASSERT_TRUE(WaitForRunEnd(*panel_));
+  }
+  // The edits of a run whose first curve (r = 1) is drawn at once and
+  // whose second spends many seconds in each evaluation.
+  void EnterLongEvaluation() {
+    Edit("EditRovX")->setText(QString::fromLatin1(kLongPower));
+    Edit("EditR1")->setText(QStringLiteral("1"));
+    Edit("EditR2")->setText(QStringLiteral("1.0000001"));
+  }
+  void EnterTexts(const PanelTexts& texts) {
+    for (std::size_t i = 0; i < kNumericFieldCount; ++i) {
+      const auto field = static_cast<NumericField>(i);
+      Panel().NumericEdit(field)->setText(QString::fromStdString(texts[field]));
+    }
+    Edit("EditRovX")->setText(QString::fromStdString(texts.x));
+    Edit("EditRovY")->setText(QString::fromStdString(texts.y));
+    Edit("EditRovZ")->setText(QString::fromStdString(texts.z));
+  }
 
   // Runs the event loop until the program is asked to end, starting with
   // `first`. Returns what the loop returned; -99 means it never ended (the
@@ -316,13 +365,13 @@ TEST_F(WindowsTest, EveryCaptionFitsItsControl) {
 }
 
 TEST_F(WindowsTest, StartDrawsThePictureOfTheRunWithoutWindows) {
-  ClickStart();
+  StartAndWait();
   EXPECT_FALSE(Panel().RunInProgress());
   const auto expected = RunWithoutWindows(DefaultPanelTexts());
   ASSERT_EQ(expected->result.outcome, RunOutcome::kComplete);
   EXPECT_FALSE(AllWhite(expected->canvas));
   EXPECT_EQ(DifferentPixels(View().Picture(), expected->canvas), 0);
-  EXPECT_EQ(curves_.curves.size(), 81u);
+  EXPECT_EQ(curves_.curves.size(), 82u);
   EXPECT_TRUE(boxes_.Seen().empty());
   EXPECT_TRUE(View().isVisible());
   const ViewState& state = View().State();
@@ -347,7 +396,7 @@ TEST_F(WindowsTest, StartUsesTheEditedTexts) {
   Edit("EditRovZ")->setText(QStringLiteral("SIN(S)"));
   PanelTexts texts = WithText(DefaultPanelTexts(), NumericField::X2, " 12 ");
   texts.z = "SIN(S)";
-  ClickStart();
+  StartAndWait();
   const auto expected = RunWithoutWindows(texts);
   EXPECT_EQ(DifferentPixels(View().Picture(), expected->canvas), 0);
   EXPECT_TRUE(boxes_.Seen().empty());
@@ -378,6 +427,7 @@ TEST(WindowBoxes, EachFailureShowsItsBox) {
     const QString original = edit->text();
     edit->setText(c.text);
     panel.StartButton()->click();
+    ASSERT_TRUE(WaitForRunEnd(panel));
     ASSERT_EQ(boxes.Seen().size(), 1u);
     const BoxSeen& box = boxes.Seen().front();
     EXPECT_EQ(box.title, c.title);
@@ -390,17 +440,19 @@ TEST(WindowBoxes, EachFailureShowsItsBox) {
     // The program goes on: the next Start draws.
     edit->setText(original);
     panel.StartButton()->click();
+    ASSERT_TRUE(WaitForRunEnd(panel));
     EXPECT_EQ(boxes.Seen().size(), 1u);
     EXPECT_FALSE(AllWhite(panel.Draw3D()->Picture()));
   }
 }
 
 TEST_F(WindowsTest, FieldThatIsNotANumberGetsTheFocusWithItsTextSelected) {
-  ClickStart();
+  StartAndWait();
   const auto before = RunWithoutWindows(DefaultPanelTexts());
   Edit("EditS2")->setText(QStringLiteral("6,28x"));
   Edit("EditR1")->setText(QStringLiteral("0.5"));
-  ClickStart();
+  ClickStart();  // ends before any curve is computed
+  EXPECT_FALSE(Panel().RunInProgress());
   ASSERT_EQ(boxes_.Seen().size(), 1u);
   EXPECT_EQ(boxes_.Seen().front().text, "Chybne cislo");
   EXPECT_EQ(Panel().focusWidget(), Edit("EditS2"));
@@ -416,12 +468,12 @@ TEST_F(WindowsTest, StartDuringARunRestartsWithTheNewTexts) {
     Edit("EditRovZ")->setText(QStringLiteral("sin(s)"));
     QTest::mouseClick(Panel().StartButton(), Qt::LeftButton);
   });
-  ClickStart();
+  StartAndWait();
   PanelTexts texts = WithText(DefaultPanelTexts(), NumericField::X2, "10");
   texts.z = "sin(s)";
   const auto expected = RunWithoutWindows(texts);
   // The first run stopped after its third curve; the second drew alone.
-  EXPECT_EQ(curves_.curves.size(), 3u + 81u);
+  EXPECT_EQ(curves_.curves.size(), 3u + 82u);
   EXPECT_EQ(DifferentPixels(View().Picture(), expected->canvas), 0);
   EXPECT_FALSE(Panel().RunInProgress());
   EXPECT_TRUE(boxes_.Seen().empty());
@@ -462,11 +514,11 @@ TEST_F(WindowsTest, ClosingTheViewWindowDuringARunStopsIt) {
 
 TEST_F(WindowsTest, ClosingTheControlPanelDuringARunOnlyHidesIt) {
   AfterCurve(1, [this] { Panel().close(); });
-  ClickStart();
+  StartAndWait();
   EXPECT_FALSE(Panel().isVisible());
   EXPECT_TRUE(View().isVisible());
   // The run goes on to its end.
-  EXPECT_EQ(curves_.curves.size(), 81u);
+  EXPECT_EQ(curves_.curves.size(), 82u);
   const auto expected = RunWithoutWindows(DefaultPanelTexts());
   EXPECT_EQ(DifferentPixels(View().Picture(), expected->canvas), 0);
   // The program goes on: the view window's close still ends it.
@@ -486,7 +538,7 @@ TEST_F(WindowsTest, ContextMenuSavesThePictureAndShowsTheControlPanel) {
   actions[1]->trigger();
   EXPECT_TRUE(Panel().isVisible());
 
-  ClickStart();
+  StartAndWait();
   QTemporaryDir directory;
   ASSERT_TRUE(directory.isValid());
   const QString path = directory.filePath(QStringLiteral("surface.png"));
@@ -498,6 +550,109 @@ TEST_F(WindowsTest, ContextMenuSavesThePictureAndShowsTheControlPanel) {
         << "row " << y;
   }
   EXPECT_FALSE(View().SavePicture(directory.filePath(QStringLiteral("missing/x.png"))));
+}
+
+TEST_F(WindowsTest, BoxComesAfterTheCurvesBeforeItAreDrawn) {
+  const struct {
+    const char* name;
+    const char* x;
+    const char* z;
+    QString title;
+    QString text;
+    std::size_t curves;
+  } cases[] = {
+      {"message", "sin(r)*(4+2*cos(s))", "sqrt(3-r)", "Error",
+       QStringLiteral("Z\u00E1porn\u00FD argument odmocniny"), 20},
+      // The points of the second curve leave the 32-bit pixel range part of
+      // the way along: its first segments are drawn, then the fault ends
+      // the run.
+      {"fault while mapping", "1000000000*sqr(r*(s-3.14))", "2*sin(s)", "parsurf",
+       "Invalid floating point operation.", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PanelTexts texts = DefaultPanelTexts();
+    texts.x = c.x;
+    texts.z = c.z;
+    EnterTexts(texts);
+    curves_.curves.clear();
+    const std::size_t boxes_before = boxes_.Seen().size();
+    std::size_t curves_at_box = 0;
+    std::unique_ptr<Canvas> picture_at_box;
+    boxes_.on_box = [&] {
+      curves_at_box = curves_.curves.size();
+      picture_at_box = CopyOf(View().Picture());
+    };
+    StartAndWait();
+    ASSERT_EQ(boxes_.Seen().size(), boxes_before + 1);
+    EXPECT_EQ(boxes_.Seen().back().title, c.title);
+    EXPECT_EQ(boxes_.Seen().back().text, c.text);
+    EXPECT_EQ(curves_at_box, c.curves);
+    const auto expected = RunWithoutWindows(texts);
+    EXPECT_NE(expected->result.outcome, RunOutcome::kComplete);
+    ASSERT_NE(picture_at_box, nullptr);
+    EXPECT_EQ(DifferentPixels(*picture_at_box, expected->canvas), 0);
+    EXPECT_EQ(curves_.curves.size(), c.curves);
+  }
+  boxes_.on_box = nullptr;
+}
+
+TEST_F(WindowsTest, StartInTheMiddleOfALongEvaluationRestartsAtOnce) {
+  EnterLongEvaluation();
+  QElapsedTimer clock;
+  AfterCurve(1, [this, &clock] {
+    // The second curve's first evaluation has begun.
+    EXPECT_TRUE(Panel().RunInProgress());
+    EXPECT_EQ(View().Image()->cursor().shape(), Qt::BusyCursor);
+    EnterTexts(DefaultPanelTexts());
+    clock.start();
+    QTest::mouseClick(Panel().StartButton(), Qt::LeftButton);
+  });
+  ClickStart();
+  EXPECT_EQ(View().Image()->cursor().shape(), Qt::BusyCursor);
+  ASSERT_TRUE(WaitForRunEnd(Panel()));
+  // Far less than the one evaluation that the first run was in.
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_EQ(curves_.curves.size(), 1u + 82u);
+  const auto expected = RunWithoutWindows(DefaultPanelTexts());
+  EXPECT_EQ(DifferentPixels(View().Picture(), expected->canvas), 0);
+  EXPECT_FALSE(View().Image()->testAttribute(Qt::WA_SetCursor));
+  EXPECT_TRUE(boxes_.Seen().empty());
+}
+
+TEST_F(WindowsTest, ExitOrCloseInTheMiddleOfALongEvaluationEndsTheProgramAtOnce) {
+  const struct {
+    const char* name;
+    bool exit;
+  } cases[] = {{"Exit", true}, {"closing the view window", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    panel_ = std::make_unique<TControl_Panel>();
+    panel_->show();
+    curves_.curves.clear();
+    panel_->SetCurveObserver(&curves_);
+    EnterLongEvaluation();
+    QElapsedTimer clock;
+    AfterCurve(1, [this, &clock, &c] {
+      clock.start();
+      if (c.exit) {
+        QTest::mouseClick(Panel().ExitButton(), Qt::LeftButton);
+      } else {
+        View().close();
+      }
+    });
+    EXPECT_EQ(RunEventLoop([this] { ClickStart(); }), 0);
+    const qint64 loop_ended = clock.elapsed();
+    // The program's end: the panel goes and joins the worker, which gives
+    // up the evaluation it is in.
+    panel_.reset();
+    const qint64 joined = clock.elapsed();
+    EXPECT_LT(loop_ended, 5000);
+    EXPECT_LT(joined, 5000);
+    EXPECT_EQ(curves_.curves.size(), 1u);
+    EXPECT_TRUE(boxes_.Seen().empty());
+    curves_.on_curve = nullptr;
+  }
 }
 
 }  // namespace

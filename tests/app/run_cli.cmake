@@ -5,13 +5,17 @@
 #   EXPECT_EXIT    the exit code
 #   CHECK_STDOUT   ON to compare stdout with EXPECT_STDOUT, whose "|" are line ends
 #   CHECK_STDERR   ON to compare stderr (without its last line end) with EXPECT_STDERR
+#   STDERR_HAS     a text stderr must contain, optional
 #   OUTPUT         a picture the run must write (removed first), optional
 #   GOLDEN         a file OUTPUT must equal byte for byte, optional
+#   NO_OUTPUT      a picture the run must not write (removed first), optional
 cmake_minimum_required(VERSION 3.25)
 
-if(OUTPUT)
-  file(REMOVE "${OUTPUT}")
-endif()
+foreach(picture IN ITEMS "${OUTPUT}" "${NO_OUTPUT}")
+  if(picture)
+    file(REMOVE "${picture}")
+  endif()
+endforeach()
 
 # Bracket arguments keep every text as typed, an empty one included.
 string(REPLACE "|" ";" arg_list "${ARGS}")
@@ -37,6 +41,15 @@ if(CHECK_STDERR)
   if(NOT err_line STREQUAL EXPECT_STDERR)
     string(APPEND failures "stderr: '${err}', expected '${EXPECT_STDERR}'\n")
   endif()
+endif()
+if(STDERR_HAS)
+  string(FIND "${err}" "${STDERR_HAS}" found)
+  if(found EQUAL -1)
+    string(APPEND failures "stderr: '${err}', expected it to contain '${STDERR_HAS}'\n")
+  endif()
+endif()
+if(NO_OUTPUT AND EXISTS "${NO_OUTPUT}")
+  string(APPEND failures "${NO_OUTPUT} was written\n")
 endif()
 if(OUTPUT)
   if(NOT EXISTS "${OUTPUT}")

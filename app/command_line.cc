@@ -1,0 +1,265 @@
+#include "app/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstddef>
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/commands.h"
+#include "app/plain_number.h"
+#include "app/render_options.h"
+#include "app/value_options.h"
+#include "io/image_file.h"
+#include "plot/panel_texts.h"
+
+namespace parsurf {
+namespace {
+
+// The options of QGuiApplication and QApplication, and those of the X11
+// platform; each is written with a single "-".
+// clang-format off
+constexpr std::string_view kQtOptions[] = {
+    "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qmljsdebugger",
+    "-qwindowgeometry", "-qwindowicon", "-qwindowtitle", "-reverse", "-session",
+    "-style", "-stylesheet", "-widgetcount",
+    "-display", "-geometry", "-fn", "-font", "-bg", "-background", "-fg", "-foreground",
+    "-btn", "-button", "-name", "-title", "-visual", "-ncols", "-cmap", "-im", "-inputstyle",
+    "-nograb", "-dograb", "-sync"};
+// clang-format on
+
+constexpr std::string_view kCommands[] = {"eval", "compile", "render"};
+
+int UsageError(const std::string& text) {
+  std::fprintf(stderr, "%s\nRun with --help for more information.\n", text.c_str());
+  return kExitUsage;
+}
+
+// The expression of eval or compile: the one positional argument, or the one
+// argument that CLI11 set aside because it starts with "-" like an option
+// ("-R^2"). "--" is only a separator; an unknown "--name" is an error.
+std::optional<std::string> TakeExpression(const CLI::App& command, const CLI::Option& positional,
+                                          const std::string& value, std::string& error) {
+  std::vector<std::string> found;
+  if (positional.count() > 0) found.push_back(value);
+  for (const std::string& extra : command.remaining()) {
+    if (extra == "--") continue;
+    if (extra.rfind("--", 0) == 0) {
+      error = "The following argument was not expected: " + extra;
+      return std::nullopt;
+    }
+    found.push_back(extra);
+  }
+  if (found.size() != 1) {
+    error = found.empty() ? "EXPR is required" : "Give exactly one EXPR";
+    return std::nullopt;
+  }
+  return found.front();
+}
+
+// Shows an option of several values by their names ("--r FROM TO") rather
+// than CLI11's count ("--r TEXT x 2").
+class HelpFormatter : public CLI::Formatter {
+ public:
+  std::string make_option_opts(const CLI::Option* option) const override {
+    if (option->get_expected_min() > 1) return " " + option->get_type_name();
+    return CLI::Formatter::make_option_opts(option);
+  }
+};
+
+std::vector<ValueOption> EvalValueOptions() {
+  return {{"--r", 1, "VALUE"}, {"--s", 1, "VALUE"}};
+}
+
+std::vector<ValueOption> RenderValueOptions() {
+  std::vector<ValueOption> options;
+  for (const PanelTextOption& option : PanelTextOptions()) {
+    options.push_back({option.name, option.count, ValueNamesOf(option)});
+  }
+  return options;
+}
+
+// "Bounds of r (default 0 6.28)", from the control panel's defaults.
+std::string RenderOptionHelp(const PanelTextOption& option) {
+  const PanelTexts defaults = DefaultPanelTexts();
+  std::string help = std::string(option.help) + " (default";
+  for (std::size_t i = 0; i < option.count; ++i) help += ' ' + PanelTextOf(defaults, option, i);
+  return help + ")";
+}
+
+// The value of eval's --r or --s; 0 when it is not given.
+std::optional<double> EvalVariable(const TakenOptions& taken, std::string_view name,
+                                   std::string& error) {
+  const auto found = taken.values.find(name);
+  if (found == taken.values.end()) return 0.0;
+  const std::string& text = found->second.front();
+  const std::optional<double> value = ReadPlainNumber(text);
+  if (!value) {
+    error = std::string(name) +
+            " needs a plain decimal number within the range of a double, not '" + text + "'";
+  }
+  return value;
+}
+
+// CLI11's view of the command line: the three commands, the options it
+// reads itself, and those read by TakeValueOptions, which it knows only for
+// the help (their variables stay unused).
+struct Commands {
+  CLI::App app{
+      "parsurf draws a parametric surface as a wire mesh. Without a command, or with Qt's own "
+      "options such as -platform or -style, it opens its windows.",
+      "parsurf"};
+  std::vector<ValueOption> evalValueOptions = EvalValueOptions();
+  std::vector<ValueOption> renderValueOptions = RenderValueOptions();
+  CLI::App* eval = nullptr;
+  CLI::App* compile = nullptr;
+  CLI::Option* evalPositional = nullptr;
+  CLI::Option* compilePositional = nullptr;
+  std::string evalText;
+  std::string compileText;
+  RenderRequest request;
+  std::string unusedText;
+  std::vector<std::string> unusedTexts;
+
+  Commands();
+};
+
+Commands::Commands() {
+  app.formatter(std::make_shared<HelpFormatter>());
+  app.require_subcommand(1);
+
+  eval = app.add_subcommand("eval", "Evaluate one expression at r and s");
+  evalPositional =
+      eval->add_option("EXPR", evalText, "The expression, as typed (it may start with -)");
+  for (const ValueOption& option : evalValueOptions) {
+    eval->add_option(std::string(option.name), unusedText,
+                     "Value of " + std::string(option.name.substr(2)) +
+                         ", a plain decimal number (default 0)")
+        ->type_name(option.valueNames);
+  }
+  eval->allow_extras();
+
+  compile =
+      app.add_subcommand("compile", "List the compiled program of one expression, one item a line");
+  compilePositional =
+      compile->add_option("EXPR", compileText, "The expression, as typed (it may start with -)");
+  compile->allow_extras();
+
+  CLI::App* render = app.add_subcommand(
+      "render",
+      "Run Start without windows and write the 600 x 500 picture to a PNG or PPM file. Every "
+      "value is a text as typed into the control panel; omitted ones keep its defaults.");
+  for (const PanelTextOption& option : PanelTextOptions()) {
+    render->add_option(std::string(option.name), unusedTexts, RenderOptionHelp(option))
+        ->expected(static_cast<int>(option.count))
+        ->type_name(ValueNamesOf(option));
+  }
+  render->add_flag("--curves", request.printCurves,
+                   "Print one line per curve drawn: its family (r or s) and its number of points");
+  render->add_option("--output", request.outputPath, "The picture file, *.png or *.ppm")
+      ->required()
+      ->type_name("FILE");
+}
+
+// The help goes to std::cout; a help that did not get there is a failure.
+int HelpWritten() {
+  errno = 0;
+  if (std::cout.flush()) return kExitOk;
+  const int error = errno != 0 ? errno : EIO;
+  std::fprintf(stderr, "parsurf: cannot write standard output: %s\n",
+               std::generic_category().message(error).c_str());
+  return kExitFailure;
+}
+
+int RunEval(Commands& commands, const TakenOptions& taken) {
+  std::string error;
+  const std::optional<double> r = EvalVariable(taken, "--r", error);
+  if (!r) return UsageError(error);
+  const std::optional<double> s = EvalVariable(taken, "--s", error);
+  if (!s) return UsageError(error);
+  const std::optional<std::string> text =
+      TakeExpression(*commands.eval, *commands.evalPositional, commands.evalText, error);
+  return text ? EvalCommand(*text, *r, *s) : UsageError(error);
+}
+
+int RunCompile(Commands& commands) {
+  std::string error;
+  const std::optional<std::string> text =
+      TakeExpression(*commands.compile, *commands.compilePositional, commands.compileText, error);
+  return text ? CompileCommand(*text) : UsageError(error);
+}
+
+int RunRender(Commands& commands, const TakenOptions& taken) {
+  RenderRequest& request = commands.request;
+  const std::optional<ImageFormat> format = ImageFormatFor(request.outputPath);
+  if (!format) return UsageError("--output: the file name must end in .png or .ppm");
+  request.format = *format;
+  for (const PanelTextOption& option : PanelTextOptions()) {
+    const auto found = taken.values.find(option.name);
+    if (found == taken.values.end()) continue;
+    for (std::size_t i = 0; i < option.count; ++i) {
+      PanelTextOf(request.texts, option, i) = found->second[i];
+    }
+  }
+  return RenderCommand(request);
+}
+
+}  // namespace
+
+bool IsQtOption(std::string_view arg) {
+  const std::string_view name = arg.substr(0, arg.find('='));
+  return std::find(std::begin(kQtOptions), std::end(kQtOptions), name) != std::end(kQtOptions);
+}
+
+bool OpensWindows(int argc, char** argv) {
+  return argc <= 1 || IsQtOption(argv[1]);
+}
+
+int RunCommandLine(int argc, char** argv) {
+  std::signal(SIGPIPE, SIG_IGN);
+  const std::vector<std::string> args(argv + 1, argv + std::max(argc, 1));
+  const std::string command = args.empty() ? std::string() : args.front();
+  const bool isCommand =
+      std::find(std::begin(kCommands), std::end(kCommands), command) != std::end(kCommands);
+  if (!isCommand && command != "-h" && command != "--help") {
+    return UsageError(
+        std::string(command.rfind('-', 0) == 0 ? "Unknown option '" : "Unknown command '") +
+        command +
+        "': the commands are eval, compile and render; without one, or with one of Qt's "
+        "options, parsurf opens its windows");
+  }
+
+  Commands commands;
+  std::span<const ValueOption> valueOptions;
+  if (command == "eval") valueOptions = commands.evalValueOptions;
+  if (command == "render") valueOptions = commands.renderValueOptions;
+  const TakenOptions taken =
+      TakeValueOptions(std::span(args).subspan(isCommand ? 1 : 0), valueOptions);
+  if (!taken.error.empty()) return UsageError(taken.error);
+
+  // CLI11 takes the arguments last first.
+  std::vector<std::string> rest;
+  if (isCommand) rest.push_back(command);
+  rest.insert(rest.end(), taken.rest.begin(), taken.rest.end());
+  std::reverse(rest.begin(), rest.end());
+  try {
+    commands.app.parse(rest);
+  } catch (const CLI::ParseError& e) {
+    const int code = commands.app.exit(e);  // prints the help or the error
+    return code == 0 ? HelpWritten() : kExitUsage;
+  }
+  if (commands.eval->parsed()) return RunEval(commands, taken);
+  if (commands.compile->parsed()) return RunCompile(commands);
+  return RunRender(commands, taken);
+}
+
+}  // namespace parsurf

@@ -1,0 +1,11 @@
+// The windows are built: they open.
+#include "app/windows_entry.h"
+#include "ui/run_windows.h"
+
+namespace parsurf {
+
+int OpenWindows(int argc, char** argv) {
+  return RunWindows(argc, argv);
+}
+
+}  // namespace parsurf

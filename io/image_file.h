@@ -1,0 +1,34 @@
+// Picture files: a canvas written as PNG or as binary PPM (P6), whole or not
+// at all.
+//
+// ImageFormatFor picks the format from the file name's extension, ".png" or
+// ".ppm" in any case, and gives nullopt for any other name.
+//
+// WriteImageFile encodes every pixel of the canvas in memory (padding bytes
+// are never read), writes the bytes to a temporary file in the target's
+// folder and renames it over the target only once all of them are written
+// and flushed to disk. It returns an empty string on success. On any failure
+// the target is left as it was, no temporary file remains, and the reason is
+// returned as the system states it ("No space left on device", "Permission
+// denied", "Is a directory"). A target that exists but is not a regular file
+// (a device, a named pipe) cannot be replaced, so it is written in place.
+// The path is in the system's encoding, as program arguments are. Never
+// throws (except std::bad_alloc).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "render/canvas.h"
+
+namespace parsurf {
+
+enum class ImageFormat { kPng, kPpm };
+
+std::optional<ImageFormat> ImageFormatFor(std::string_view path);
+
+[[nodiscard]] std::string WriteImageFile(const Canvas& canvas, const std::string& path,
+                                         ImageFormat format);
+
+}  // namespace parsurf

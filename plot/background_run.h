@@ -1,0 +1,107 @@
+// BackgroundRun: works out the curves of one run at a time on its own thread
+// and hands them to the thread that owns it, which draws them.
+//
+// The owner prepares a run on its own thread (PrepareRun), then Start gives
+// the worker a copy of the view state and the programs. The worker computes
+// the curves (ComputeCurves) and queues each one, then the run's end (its
+// RunResult and the view state as the run left it); the owner takes them
+// with TakeEvent and draws each curve with DrawMappedCurve. Start and Stop
+// never wait for the worker: they raise the stop request, and from the
+// moment they return nothing of an earlier run is queued or taken any more.
+// The worker looks at the stop request between points and inside a long
+// power, so a run stops within moments even in the middle of one long
+// evaluation. The destructor stops the run in progress and joins the thread.
+//
+// Threads share only the queue, the job and the flags below, all under one
+// mutex, and the atomic stop request. A failure on the worker (even
+// std::bad_alloc) ends that run with kFault; nothing escapes the thread.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <variant>
+
+#include "expr/stop_request.h"
+#include "plot/run_options.h"
+#include "plot/surface_plot_run.h"
+#include "plot/view_state.h"
+
+namespace parsurf {
+
+// The last event of a run.
+struct RunEnd {
+  RunResult result;
+  std::unique_ptr<ViewState> state;  // the view state as the run left it
+};
+
+using RunEvent = std::variant<MappedCurve, RunEnd>;
+
+struct TakenEvent {
+  std::optional<RunEvent> event;  // empty when none waits
+  bool more = false;              // more events wait after this one
+};
+
+class BackgroundRun {
+ public:
+  // `wake` is called on the worker thread when an event is queued and no
+  // wake is outstanding. A wake is outstanding until TakeEvent reports that
+  // none wait any more; so while TakeEvent says `more`, the owner must call
+  // it again later by itself. `wake` must only post a call to the owner's
+  // thread: it must not block, throw, or take events itself.
+  explicit BackgroundRun(std::function<void()> wake);
+  ~BackgroundRun();
+
+  BackgroundRun(const BackgroundRun&) = delete;
+  BackgroundRun& operator=(const BackgroundRun&) = delete;
+
+  // Stops the run in progress, drops its events, and starts computing the
+  // curves of a prepared run on copies of `state` and `programs`, with
+  // `options` (hidden lines are then worked out on the worker). Raises
+  // std::system_error when the thread cannot be started.
+  void Start(const ViewState& state, const SurfacePrograms& programs,
+             const RunOptions& options = RunOptions{});
+
+  // Stops the run in progress and drops its events; nothing of it is taken
+  // after this returns, not even its end.
+  void Stop();
+
+  // The oldest event of the current run, if any.
+  TakenEvent TakeEvent();
+
+ private:
+  struct Job {
+    std::unique_ptr<ViewState> state;
+    SurfacePrograms programs;
+    RunOptions options;
+  };
+  class QueueSink;
+
+  void WorkerLoop();
+  void RunJob(Job& job, std::uint64_t generation);
+  // Queues an event of the run `generation`; dropped when that run is no
+  // longer the current one.
+  void Push(std::uint64_t generation, RunEvent event);
+  // Under the lock: ends the current run's claim on the queue.
+  void DropCurrentLocked();
+
+  const std::function<void()> wake_;
+  StopRequest stop_{false};
+
+  std::mutex mutex_;
+  std::condition_variable work_ready_;
+  std::unique_ptr<Job> job_;       // waiting for the worker
+  std::uint64_t generation_ = 0;   // the current run; events of others are dropped
+  std::deque<RunEvent> events_;    // of the current run, oldest first
+  bool wake_outstanding_ = false;  // a wake was given and TakeEvent has not emptied the queue
+  bool shutdown_ = false;
+
+  std::thread worker_;  // started by the first Start
+};
+
+}  // namespace parsurf

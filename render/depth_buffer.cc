@@ -1,0 +1,288 @@
+#include "render/depth_buffer.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+#include "numeric/fp_faults.h"
+
+namespace parsurf {
+
+// How far behind the nearest surface a pixel of a line may lie and still be
+// seen.
+//
+// A mesh line lies on the surface it bounds, yet the line's depth and the
+// surface's depth at one of its pixels are found in two ways: the line's is
+// interpolated step by step between its rounded ends, the surface's is that
+// of the triangle under the pixel's centre. That centre lies within half a
+// pixel of the exact line along the line's major axis and within one pixel
+// across it (half a pixel for the rounding of the ends, half for the
+// stepping), so the two depths differ by at most one pixel's worth of the
+// triangle's depth slope, |dz/dx| + |dz/dy|. Each triangle therefore records
+// its depth less kSlopePixels = 1.5 times its slope; the extra half pixel
+// covers a line's pixels next to a joint, where the pixel may fall into a
+// triangle that only shares the line's end point. Such a pixel may also be
+// one step along the line from that point, so a line is allowed one step's
+// change of its own depth as well (SegmentDepth::Slack). Last, every
+// triangle's tolerance holds an eighth of a pixel's worth of the mesh's mean
+// slope (its depth range spread over the picture's larger side), which
+// absorbs the rounding of depths stored as floats.
+//
+// A single tolerance taken from the depth range alone fails at silhouettes,
+// where the surface turns away and its slope per pixel grows without bound:
+// lines on the near side would break up there, and a tolerance large enough
+// for them would let lines far behind flatter parts show. Scaled by each
+// triangle's slope, a line behind shows only where it comes within about a
+// pixel of the surface in front, that is where the two meet in the picture.
+constexpr double kSlopePixels = 1.5;
+constexpr double kRoundingPixels = 0.125;
+
+namespace {
+
+// Grid points farther than this from the picture leave their cells out, which
+// keeps every edge intersection well within a double's precision.
+constexpr Extended kFarthestPixel = 1099511627776.0L;  // 2^40
+// Line depths are clamped to this, and triangle tolerances to twice it, so
+// that every value stays finite as a float.
+constexpr double kDepthLimit = 1048576.0;  // 2^20
+
+// An edge of a triangle for scanning rows, always taken from its endpoint
+// with the smaller (y, x): two triangles that share an edge then find bit for
+// bit the same crossing in every row, so no pixel centre on a shared edge
+// falls between them.
+struct Edge {
+  double x0 = 0.0;
+  double y0 = 0.0;
+  double x1 = 0.0;
+  double slope = 0.0;  // dx / dy, unused for a horizontal edge
+  bool horizontal = true;
+
+  Edge(double ax, double ay, double bx, double by) : x0(ax), y0(ay), x1(bx) {
+    if (by > ay) {
+      slope = (bx - ax) / (by - ay);
+      horizontal = false;
+    }
+  }
+  // Widens [left, right] by the edge's crossing of row y, which lies within
+  // the edge's rows; a horizontal edge adds both its ends.
+  void Cross(double y, double& left, double& right) const {
+    if (horizontal) {
+      left = std::min(left, std::min(x0, x1));
+      right = std::max(right, std::max(x0, x1));
+      return;
+    }
+    const double x = x0 + (y - y0) * slope;
+    left = std::min(left, x);
+    right = std::max(right, x);
+  }
+};
+
+// Whether the grid has points for all its rows and columns; others are left
+// out whole.
+bool Usable(const PointGrid& grid) {
+  return grid.Rows > 0 && grid.Columns > 0 && grid.Rows <= grid.Points.size() / grid.Columns;
+}
+
+bool Below(const UnroundedPixel& a, const UnroundedPixel& b) {
+  return a.Y < b.Y || (a.Y == b.Y && a.X < b.X);
+}
+
+}  // namespace
+
+ViewDirection ViewDirectionOf(const AxisImages& axes) {
+  ViewDirection d;
+  d.X = static_cast<Extended>(axes.J1) * axes.K2 - static_cast<Extended>(axes.K1) * axes.J2;
+  d.Y = static_cast<Extended>(axes.K1) * axes.I2 - static_cast<Extended>(axes.I1) * axes.K2;
+  d.Z = static_cast<Extended>(axes.I1) * axes.J2 - static_cast<Extended>(axes.J1) * axes.I2;
+  return d;
+}
+
+UnroundedPixel ToUnroundedPixel(const PlaneMapping& mapping, const PlanePoint& point) {
+  return UnroundedPixel{
+      static_cast<double>(static_cast<Extended>(mapping.ScaleX) * point.U + mapping.OffsetX),
+      static_cast<double>(mapping.OffsetY - static_cast<Extended>(mapping.ScaleY) * point.V)};
+}
+
+void DepthBuffer::Fill(const AxisImages& axes, const PlaneMapping& mapping, std::int32_t width,
+                       std::int32_t height, std::span<const PointGrid> grids) {
+  width_ = std::max<std::int32_t>(width, 0);
+  height_ = std::max<std::int32_t>(height, 0);
+  direction_ = ViewDirectionOf(axes);
+  hides_ = !direction_.IsZero();
+  middle_ = 0.0L;
+  scale_ = 0.0L;
+  thresholds_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
+                     -std::numeric_limits<float>::infinity());
+  if (!hides_ || thresholds_.empty()) return;
+
+  // Project and map every point; keep its unscaled depth for now.
+  const Extended reach_u =
+      std::fabs(static_cast<Extended>(axes.I1)) + std::fabs(axes.J1) + std::fabs(axes.K1);
+  const Extended reach_v =
+      std::fabs(static_cast<Extended>(axes.I2)) + std::fabs(axes.J2) + std::fabs(axes.K2);
+  const Extended reach = std::max(reach_u, reach_v);
+  vertices_.clear();
+  raw_depths_.clear();
+  Extended nearest = -std::numeric_limits<Extended>::infinity();
+  Extended farthest = std::numeric_limits<Extended>::infinity();
+  for (const PointGrid& grid : grids) {
+    if (!Usable(grid)) continue;
+    const std::size_t count = grid.Rows * grid.Columns;
+    for (std::size_t i = 0; i < count; ++i) {
+      const Point3D& p = grid.Points[i];
+      Vertex v;
+      const Extended size =
+          std::max({std::fabs(static_cast<Extended>(p.X)), std::fabs(static_cast<Extended>(p.Y)),
+                    std::fabs(static_cast<Extended>(p.Z))});
+      // Only where the projection cannot overflow; a coordinate that is not
+      // finite fails here or at the range test below.
+      if (size * reach < static_cast<Extended>(DBL_MAX) / 4) {
+        PlanePoint plane;
+        bool projected = true;
+        try {
+          plane = ProjectParallel(axes, p);
+        } catch (const EMathError&) {
+          projected = false;
+        }
+        const Extended x = static_cast<Extended>(mapping.ScaleX) * plane.U + mapping.OffsetX;
+        const Extended y = mapping.OffsetY - static_cast<Extended>(mapping.ScaleY) * plane.V;
+        if (projected && std::fabs(x) <= kFarthestPixel && std::fabs(y) <= kFarthestPixel) {
+          v.x = static_cast<double>(x);
+          v.y = static_cast<double>(y);
+          v.valid = true;
+        }
+      }
+      Extended depth = 0.0L;
+      if (v.valid) {
+        depth = static_cast<Extended>(p.X) * direction_.X +
+                static_cast<Extended>(p.Y) * direction_.Y +
+                static_cast<Extended>(p.Z) * direction_.Z;
+        nearest = std::max(nearest, depth);
+        farthest = std::min(farthest, depth);
+      }
+      vertices_.push_back(v);
+      raw_depths_.push_back(depth);
+    }
+  }
+  if (!(farthest <= nearest)) return;  // no point to fill from
+
+  middle_ = farthest + (nearest - farthest) / 2;
+  scale_ = nearest > farthest ? 2 / (nearest - farthest) : 0.0L;
+  for (std::size_t i = 0; i < vertices_.size(); ++i) {
+    vertices_[i].depth = static_cast<double>((raw_depths_[i] - middle_) * scale_);
+  }
+  rounding_ = kRoundingPixels * 2.0 / std::max(width_, height_);
+
+  // Two triangles per cell, split along the diagonal from (i, j) to
+  // (i + 1, j + 1); a cell with a corner left out is left out.
+  std::size_t first = 0;
+  for (const PointGrid& grid : grids) {
+    if (!Usable(grid)) continue;
+    for (std::size_t i = 0; i + 1 < grid.Rows; ++i) {
+      for (std::size_t j = 0; j + 1 < grid.Columns; ++j) {
+        const Vertex& v00 = vertices_[first + i * grid.Columns + j];
+        const Vertex& v01 = vertices_[first + i * grid.Columns + j + 1];
+        const Vertex& v10 = vertices_[first + (i + 1) * grid.Columns + j];
+        const Vertex& v11 = vertices_[first + (i + 1) * grid.Columns + j + 1];
+        if (!v00.valid || !v01.valid || !v10.valid || !v11.valid) continue;
+        AddTriangle(v00, v01, v11);
+        AddTriangle(v00, v11, v10);
+      }
+    }
+    first += grid.Rows * grid.Columns;
+  }
+}
+
+void DepthBuffer::AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c) {
+  const double top = std::min({a.y, b.y, c.y});
+  const double bottom = std::max({a.y, b.y, c.y});
+  const double leftmost = std::min({a.x, b.x, c.x});
+  const double rightmost = std::max({a.x, b.x, c.x});
+  const double last_column = width_ - 1;
+  const double last_row = height_ - 1;
+  if (bottom < 0 || top > last_row || rightmost < 0 || leftmost > last_column) return;
+
+  const double bx = b.x - a.x;
+  const double by = b.y - a.y;
+  const double bz = b.depth - a.depth;
+  const double cx = c.x - a.x;
+  const double cy = c.y - a.y;
+  const double cz = c.depth - a.depth;
+  const double area = bx * cy - cx * by;            // twice the signed area
+  if (area == 0.0 || !std::isfinite(area)) return;  // covers nothing
+  const double dzdx = (bz * cy - cz * by) / area;
+  const double dzdy = (bx * cz - cx * bz) / area;
+  const double tolerance =
+      std::min(kSlopePixels * (std::fabs(dzdx) + std::fabs(dzdy)) + rounding_, 2 * kDepthLimit);
+  if (!std::isfinite(dzdx) || !std::isfinite(dzdy) || !(tolerance >= 0)) return;
+  // Interpolation stays within the triangle's own depths.
+  const auto highest = static_cast<float>(std::max({a.depth, b.depth, c.depth}) - tolerance);
+  const auto lowest = static_cast<float>(std::min({a.depth, b.depth, c.depth}) - tolerance);
+
+  // The corners from top to bottom (ties from left to right); every edge
+  // runs from its upper corner.
+  UnroundedPixel p0{a.x, a.y};
+  UnroundedPixel p1{b.x, b.y};
+  UnroundedPixel p2{c.x, c.y};
+  if (Below(p1, p0)) std::swap(p0, p1);
+  if (Below(p2, p1)) std::swap(p1, p2);
+  if (Below(p1, p0)) std::swap(p0, p1);
+  const Edge long_edge(p0.X, p0.Y, p2.X, p2.Y);
+  const Edge upper_edge(p0.X, p0.Y, p1.X, p1.Y);
+  const Edge lower_edge(p1.X, p1.Y, p2.X, p2.Y);
+
+  const auto row_first = static_cast<std::int32_t>(std::max(0.0, std::ceil(top)));
+  const auto row_last = static_cast<std::int32_t>(std::min(last_row, std::floor(bottom)));
+  for (std::int32_t row = row_first; row <= row_last; ++row) {
+    const double y = row;
+    double left = std::numeric_limits<double>::infinity();
+    double right = -left;
+    long_edge.Cross(y, left, right);
+    if (y <= p1.Y) upper_edge.Cross(y, left, right);
+    if (y >= p1.Y) lower_edge.Cross(y, left, right);
+    const double from = std::max(0.0, std::ceil(left));
+    const double to = std::min(last_column, std::floor(right));
+    if (!(from <= to)) continue;
+    const auto column_first = static_cast<std::int32_t>(from);
+    const auto column_last = static_cast<std::int32_t>(to);
+    float* const cells = thresholds_.data() + static_cast<std::size_t>(row) * width_;
+    // The plane through the triangle less its tolerance, from its corner a:
+    // within the picture every term stays of the order of the triangle's own
+    // depths. Stepped in floats along the row (the buffer's precision), with
+    // no branch, so that the compiler can do several pixels at once.
+    const auto start =
+        static_cast<float>(a.depth + dzdx * (from - a.x) + dzdy * (y - a.y) - tolerance);
+    const auto step = static_cast<float>(dzdx);
+    const std::int32_t count = column_last - column_first + 1;
+    float* const row_cells = cells + column_first;
+    for (std::int32_t i = 0; i < count; ++i) {
+      const float seen_from =
+          std::min(std::max(start + step * static_cast<float>(i), lowest), highest);
+      row_cells[i] = std::max(row_cells[i], seen_from);
+    }
+  }
+}
+
+double DepthBuffer::DepthOf(const Point3D& point) const {
+  const Extended depth = static_cast<Extended>(point.X) * direction_.X +
+                         static_cast<Extended>(point.Y) * direction_.Y +
+                         static_cast<Extended>(point.Z) * direction_.Z;
+  const Extended scaled = (depth - middle_) * scale_;
+  if (!(scaled >= -kDepthLimit)) return -kDepthLimit;  // a NaN too
+  if (!(scaled <= kDepthLimit)) return kDepthLimit;
+  return static_cast<double>(scaled);
+}
+
+SegmentDepth::SegmentDepth(PixelPoint a, PixelPoint b, double depth_a, double depth_b) {
+  reversed_ = b.X < a.X;
+  const std::int64_t dx = static_cast<std::int64_t>(b.X) - a.X;
+  const std::int64_t dy = static_cast<std::int64_t>(b.Y) - a.Y;
+  steps_ = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+  start_ = reversed_ ? depth_b : depth_a;
+  const double end = reversed_ ? depth_a : depth_b;
+  step_ = steps_ > 0 ? (end - start_) / static_cast<double>(steps_) : 0.0;
+  slack_ = std::fabs(step_);
+}
+
+}  // namespace parsurf

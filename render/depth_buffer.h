@@ -1,0 +1,144 @@
+// The depth of a surface's mesh under the parallel projection, pixel by pixel,
+// and the test whether a pixel of a line is seen or lies behind the surface.
+//
+// The viewing direction is d = (I1, J1, K1) x (I2, J2, K2), the direction
+// that the projection maps to the plane's origin; a point p is nearer the
+// viewer the larger p . d is. With d = 0 (all axis images on one line) there
+// is no depth and nothing is hidden.
+//
+// DepthBuffer::Fill projects and maps every point of one or more grids
+// (rows x columns of points, row after row) with ProjectParallel and the
+// unrounded pixel coordinates that ToPixelX/ToPixelY round, splits each cell
+// of four neighbouring points into two triangles, and rasterises them with
+// their depth interpolated: a pixel is covered when its centre (its integer
+// coordinates) lies inside a triangle or on its edge. Each pixel keeps the
+// depth that a line's pixel there must reach to be seen: the greatest, over
+// the triangles that cover it, of the triangle's depth there less the
+// triangle's tolerance, about a pixel's worth of its depth slope (see
+// depth_buffer.cc). Depths are scaled so that the grids' points span -1
+// (farthest) to 1 (nearest).
+//
+// Bad input: a grid whose Rows x Columns exceeds its points is left out.
+// A point that is not finite, whose projection would overflow a double, or
+// that maps more than 2^40 pixels away leaves out the cells around it; cells
+// of zero area cover nothing; triangles are clipped to the picture, so
+// corners far outside cost nothing. Nothing here throws except std::bad_alloc
+// (floating-point faults of the projection are not raised), and nothing reads
+// or writes outside the buffer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "numeric/extended.h"
+#include "render/pixel_point.h"
+#include "render/point3d.h"
+#include "render/projection.h"
+#include "render/unrounded_pixel.h"
+
+namespace parsurf {
+
+struct ViewDirection {
+  Extended X = 0.0L;
+  Extended Y = 0.0L;
+  Extended Z = 0.0L;
+
+  bool IsZero() const { return X == 0.0L && Y == 0.0L && Z == 0.0L; }
+};
+
+// d = (I1, J1, K1) x (I2, J2, K2), formed in extended precision.
+ViewDirection ViewDirectionOf(const AxisImages& axes);
+
+// Rows x Columns points, row after row: point (i, j) is Points[i * Columns + j].
+// A run's grid has one row per curve of constant r and one column per value
+// of s.
+struct PointGrid {
+  std::span<const Point3D> Points;
+  std::size_t Rows = 0;
+  std::size_t Columns = 0;
+};
+
+// The values that ToPixelX and ToPixelY round, as doubles. Never throws;
+// a result beyond the double range is infinite.
+UnroundedPixel ToUnroundedPixel(const PlaneMapping& mapping, const PlanePoint& point);
+
+class DepthBuffer {
+ public:
+  // Sizes the buffer to width x height (a negative size counts as 0) and
+  // fills it from the grids' cells. Reuses its memory when the size stays.
+  void Fill(const AxisImages& axes, const PlaneMapping& mapping, std::int32_t width,
+            std::int32_t height, std::span<const PointGrid> grids);
+
+  std::int32_t Width() const { return width_; }
+  std::int32_t Height() const { return height_; }
+  bool Contains(PixelPoint p) const {
+    return p.X >= 0 && p.X < width_ && p.Y >= 0 && p.Y < height_;
+  }
+  // False when the viewing direction is zero: every pixel is then seen.
+  bool Hides() const { return hides_; }
+
+  // The depth of a point on the buffer's scale, clamped to -2^20 .. 2^20.
+  double DepthOf(const Point3D& point) const;
+
+  // The depth that a line's pixel at p must reach to be seen; minus infinity
+  // where no cell covers p. p must lie inside the buffer.
+  float Threshold(PixelPoint p) const {
+    return thresholds_[static_cast<std::size_t>(p.Y) * static_cast<std::size_t>(width_) +
+                       static_cast<std::size_t>(p.X)];
+  }
+
+  // Whether a line's pixel at p of the given depth, allowed `slack` more
+  // (SegmentDepth::Slack), is seen. p must lie inside the buffer.
+  bool Seen(PixelPoint p, double depth, double slack) const {
+    return depth + slack >= Threshold(p);
+  }
+
+ private:
+  struct Vertex {
+    double x = 0.0;
+    double y = 0.0;
+    double depth = 0.0;
+    bool valid = false;
+  };
+
+  void AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c);
+
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  bool hides_ = false;
+  ViewDirection direction_;
+  Extended middle_ = 0.0L;  // depth of the grids' middle
+  Extended scale_ = 0.0L;   // 2 / (depth range), or 0 for a range of 0
+  double rounding_ = 0.0;   // the constant part of every triangle's tolerance
+  std::vector<float> thresholds_;
+  // Scratch for Fill, kept to reuse its memory.
+  std::vector<Vertex> vertices_;
+  std::vector<Extended> raw_depths_;
+};
+
+// The depth along the pixel line from a to b, whose ends have the depths
+// depth_a and depth_b, pixel by pixel in the order of WalkPixelLine (which
+// starts at b when b.X < a.X), and how much a pixel of it may lie behind the
+// surface and still be seen: one step's change of its depth.
+class SegmentDepth {
+ public:
+  SegmentDepth(PixelPoint a, PixelPoint b, double depth_a, double depth_b);
+
+  // The depth of the k-th pixel of the walk, k = 0 .. Steps().
+  double At(std::int64_t k) const { return start_ + step_ * static_cast<double>(k); }
+  std::int64_t Steps() const { return steps_; }
+  double Slack() const { return slack_; }
+  // Whether the walk runs from b to a.
+  bool Reversed() const { return reversed_; }
+
+ private:
+  bool reversed_ = false;
+  std::int64_t steps_ = 0;
+  double start_ = 0.0;
+  double step_ = 0.0;
+  double slack_ = 0.0;
+};
+
+}  // namespace parsurf

@@ -1,0 +1,60 @@
+// HiddenLineDrawer: draws a surface's curves without the parts that the
+// surface itself covers.
+//
+// Built from the projection, the plane-to-pixel mapping, the picture's size
+// and the surface's grid (or several grids), it fills a DepthBuffer once.
+// DrawPolyline then draws a polyline as DrawPolyline3D does, segment by
+// segment with the same pixel lines, but sets only the pixels that are seen;
+// VisiblePieces gives the seen parts of a polyline as polylines in unrounded
+// pixel coordinates, for writers of vector pictures. With a zero viewing
+// direction nothing is hidden and DrawPolyline is DrawPolyline3D, bit for bit.
+//
+// Faults: building raises none. DrawPolyline and VisiblePieces project and
+// map the ends of each segment as DrawSegment3D does and raise its faults in
+// the same order (EOverflow, EInvalidOp); segments before a fault stay drawn.
+// A segment with an end outside the picture is left out, as DrawPixelLine
+// leaves it out. A canvas of another size than the drawer's gets the plain
+// polyline. Nothing reads or writes outside the canvas or the buffer.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "render/canvas.h"
+#include "render/depth_buffer.h"
+#include "render/point3d.h"
+#include "render/projection.h"
+
+namespace parsurf {
+
+class HiddenLineDrawer {
+ public:
+  HiddenLineDrawer(const AxisImages& axes, const PlaneMapping& mapping, std::int32_t width,
+                   std::int32_t height, const PointGrid& grid);
+  HiddenLineDrawer(const AxisImages& axes, const PlaneMapping& mapping, std::int32_t width,
+                   std::int32_t height, std::span<const PointGrid> grids);
+
+  // False when the viewing direction is zero: everything is then drawn.
+  bool Hides() const { return buffer_.Hides(); }
+  const DepthBuffer& Buffer() const { return buffer_; }
+
+  // Draws the seen pixels of the segments through consecutive points; fewer
+  // than two points draw nothing.
+  void DrawPolyline(Canvas& canvas, std::span<const Point3D> points, std::uint8_t red,
+                    std::uint8_t green, std::uint8_t blue) const;
+
+  // The seen parts of the polyline, in its order, each a polyline of at
+  // least two points (which may coincide when a segment is a single pixel).
+  // A seen run of a segment's pixels spans from half a pixel step before its
+  // first pixel to half a step after its last one (never beyond the
+  // segment's ends), so runs that meet at a joint join into one part.
+  std::vector<std::vector<UnroundedPixel>> VisiblePieces(std::span<const Point3D> points) const;
+
+ private:
+  AxisImages axes_;
+  PlaneMapping mapping_;
+  DepthBuffer buffer_;
+};
+
+}  // namespace parsurf
