@@ -9,11 +9,12 @@
 // A malformed program (too few operands, no value at the end, an unknown
 // item, no end mark) gives "Chybný výraz", and so does reaching the mark
 // that the compiler puts at the end of an expression whose operands and
-// operators do not alternate; nothing outside the program or
-// the fixed 256-value stack is ever read. Faults the checks do not cover
-// raise EOverflow, EZeroDivide or EInvalidOp. When `stop` is given and set
-// while a long power is being worked out, EvaluationStopped is raised. The
-// success path allocates nothing.
+// operators do not alternate; nothing outside the program or the fixed
+// 256-value stack is ever read. Every kind of expr/item_kinds.h is
+// understood, the fused kinds of an optimised program included. Faults the
+// checks do not cover raise EOverflow, EZeroDivide or EInvalidOp. When
+// `stop` is given and set while a long power is being worked out,
+// EvaluationStopped is raised. The success path allocates nothing.
 #pragma once
 
 #include <string>

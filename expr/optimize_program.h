@@ -3,17 +3,19 @@
 // same value bit for bit, the same message or the same fault, met at the
 // same point among the operations that can fail.
 //
-// Two rewrites. Every subexpression made only of numbers (PI included) is
-// worked out here, by the evaluator's own operations, and becomes one number;
-// one that gives a message or a fault stays as it is, to give it at its
-// place, and so does an integer power of more than kLongestFoldedPower
-// steps. A power with the number 2 as its exponent becomes SQR of its base,
-// which it equals bit for bit. Then an operation whose operand is a number or the variable R or S
-// takes that operand into its own item (the fused kinds of
-// expr/item_kinds.h): a binary operator one or both of its operands, a
-// function its variable. Reading a number or a variable has no effect, so
-// doing it later changes nothing; around + and * a finite number and a
-// variable may change places, which gives the same result bit for bit.
+// Every subexpression made only of numbers (PI included) is worked out
+// here, by the evaluator's own operations, and becomes one number; one that
+// gives a message or a fault stays as it is, to give it at its place, and so
+// does an integer power of more than kLongestFoldedPower steps. A power with
+// the number 2 as its exponent becomes SQR of its base, which it equals bit
+// for bit. Then items are fused (the fused kinds of expr/item_kinds.h): a
+// binary operator takes a number or R or S among its operands into its own
+// item, a function its variable R or S, and a sum or difference a function
+// of R or S, or a product, quotient or function of stack values, on its
+// right. Each fused item does the operations of the items it stands for in
+// their order; reading a number or a variable has no effect, so doing it
+// later changes nothing, and around + and * a finite number and a variable
+// may change places, which gives the same result bit for bit.
 //
 // A program that is not made of well-formed language items (one whose items
 // do not all find their operands, that does not end with one value at the

@@ -9,10 +9,12 @@
 // gives the result where the extended result is provably exact, so that
 // storing it rounds once as the plain operation does: a sum of operands with
 // close exponents, a product with a short factor, a quotient by a power of
-// two. Any other product is computed both ways, and the plain one is kept
-// when the two agree. Plain results are kept only when normal (or an exact
-// 0), so a flush-to-zero mode could not change them either. Everything
-// else, infinities and NaNs included, takes the extended operation itself.
+// two. A sum beyond that range keeps the plain result where its exact error
+// shows that rounding twice cannot differ from rounding once; any other
+// product or quotient is computed both ways, and the plain one is kept when
+// the two agree. Plain results are kept only when normal (or an exact 0), so
+// a flush-to-zero mode could not change them either. Everything else,
+// infinities and NaNs included, takes the extended operation itself.
 #pragma once
 
 #include <algorithm>
