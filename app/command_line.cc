@@ -21,6 +21,7 @@
 #include "app/value_options.h"
 #include "io/image_file.h"
 #include "plot/panel_texts.h"
+#include "plot/picture_size.h"
 
 namespace parsurf {
 namespace {
@@ -156,8 +157,10 @@ Commands::Commands() {
 
   CLI::App* render = app.add_subcommand(
       "render",
-      "Run Start without windows and write the 600 x 500 picture to a PNG or PPM file. Every "
-      "value is a text as typed into the control panel; omitted ones keep its defaults.");
+      "Run Start without windows and write the " + std::to_string(kPictureWidth) + " x " +
+          std::to_string(kPictureHeight) +
+          " picture to a PNG or PPM file. Every value is a text as typed into the control "
+          "panel; omitted ones keep its defaults.");
   for (const PanelTextOption& option : PanelTextOptions()) {
     render->add_option(std::string(option.name), unusedTexts, RenderOptionHelp(option))
         ->expected(static_cast<int>(option.count))

@@ -7,27 +7,24 @@
 #include "app/line_output.h"
 #include "app/render_options.h"
 #include "numeric/fp_faults.h"
+#include "plot/picture_size.h"
+#include "plot/quiet_host.h"
 #include "plot/surface_plot_run.h"
 #include "render/canvas.h"
 
 namespace parsurf {
 namespace {
 
-// Nothing to show and nothing to wait for. The run also returns its message,
-// which is printed once the run is over. Remembers whether the run got as far
-// as showing the view window: from then on the picture is the run's.
-class QuietHost : public PlotHost {
+// The shared quiet host, which also remembers whether the run got as far as
+// showing the view window: from then on the picture is the run's. The run
+// returns its message, which is printed once the run is over.
+class StartRecordingHost : public QuietPlotHost {
  public:
-  void ShowViewWindow() override { shown_ = true; }
-  void RepaintPicture() override {}
-  void ProcessPendingEvents() override {}
-  void ShowError(std::string_view) override {}
-  bool StopRequested() override { return false; }
-
-  bool Shown() const { return shown_; }
+  void ShowViewWindow() override { started_ = true; }
+  bool Started() const { return started_; }
 
  private:
-  bool shown_ = false;
+  bool started_ = false;
 };
 
 class CurvePrinter : public CurveObserver {
@@ -49,10 +46,10 @@ void PrintError(std::string_view text) {
 
 int RenderCommand(const RenderRequest& request) {
   Canvas canvas;
-  SetupCanvas(canvas, 600, 500);
+  SetupCanvas(canvas, kPictureWidth, kPictureHeight);
   FillCanvas(canvas, 255, 255, 255);
   const auto state = std::make_unique<ViewState>();
-  QuietHost host;
+  StartRecordingHost host;
   LineOutput out(stdout);
   CurvePrinter printer(out);
 
@@ -75,7 +72,7 @@ int RenderCommand(const RenderRequest& request) {
     PrintError(failure);
     exitCode = kExitFailure;
   }
-  if (host.Shown()) {
+  if (host.Started()) {
     const std::string reason = WriteImageFile(canvas, request.outputPath, request.format);
     if (!reason.empty()) {
       PrintError("parsurf: cannot write " + request.outputPath + ": " + reason);
