@@ -24,6 +24,7 @@
 #include "io/output_format.h"
 #include "io/surface_file.h"
 #include "plot/panel_texts.h"
+#include "plot/picture_size.h"
 
 namespace parsurf {
 namespace {

@@ -16,14 +16,16 @@
 #include <optional>
 #include <string_view>
 
+#include "plot/picture_size.h"
+
 namespace parsurf {
 
 inline constexpr int kMinPictureSide = 2;
 inline constexpr int kMaxPictureSide = 8192;
 
 struct PictureSize {
-  int width = 600;
-  int height = 500;
+  int width = kPictureWidth;
+  int height = kPictureHeight;
 };
 
 struct Color {

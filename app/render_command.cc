@@ -12,6 +12,7 @@
 #include "io/mesh_file.h"
 #include "io/vector_file.h"
 #include "numeric/fp_faults.h"
+#include "plot/quiet_host.h"
 #include "plot/run_options.h"
 #include "plot/surface_grid.h"
 #include "plot/surface_plot_run.h"
@@ -20,21 +21,16 @@
 namespace parsurf {
 namespace {
 
-// Nothing to show and nothing to wait for. The run also returns its message,
-// which is printed once the run is over. Remembers whether the run got as far
-// as showing the view window: from then on the picture is the run's.
-class QuietHost : public PlotHost {
+// The shared quiet host, which also remembers whether the run got as far as
+// showing the view window: from then on the picture is the run's. The run
+// returns its message, which is printed once the run is over.
+class StartRecordingHost : public QuietPlotHost {
  public:
-  void ShowViewWindow() override { shown_ = true; }
-  void RepaintPicture() override {}
-  void ProcessPendingEvents() override {}
-  void ShowError(std::string_view) override {}
-  bool StopRequested() override { return false; }
-
-  bool Shown() const { return shown_; }
+  void ShowViewWindow() override { started_ = true; }
+  bool Started() const { return started_; }
 
  private:
-  bool shown_ = false;
+  bool started_ = false;
 };
 
 // Prints each curve when asked, and keeps each curve's drawn pieces for a
@@ -130,7 +126,7 @@ int RenderCommand(const RenderRequest& request) {
   SetupCanvas(canvas, request.view.size.width, request.view.size.height);
   FillCanvas(canvas, request.background.red, request.background.green, request.background.blue);
   const auto state = std::make_unique<ViewState>();
-  QuietHost host;
+  StartRecordingHost host;
   LineOutput out(stdout);
   VectorPicture picture;
   picture.width = request.view.size.width;
@@ -155,7 +151,7 @@ int RenderCommand(const RenderRequest& request) {
     PrintError(failure);
     exitCode = kExitFailure;
   }
-  if (host.Shown()) {
+  if (host.Started()) {
     const std::string reason = WritePicture(request, canvas, picture);
     if (!reason.empty()) {
       PrintError("parsurf: cannot write " + request.outputPath + ": " + reason);
