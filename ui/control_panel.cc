@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <array>
 #include <exception>
 #include <optional>
@@ -39,6 +40,9 @@ struct ControlDesign {
   int width;
   int height;
 };
+
+// A run started by a gesture is first shown when complete, or after this.
+constexpr int kGestureFrameMilliseconds = 16;
 
 constexpr std::size_t Field(NumericField field) {
   return static_cast<std::size_t>(field);
@@ -141,7 +145,10 @@ class TControl_Panel::WindowHost final : public ViewHost {
   void ShowError(std::string_view message) override {
     // The box's own event loop then shows the canvas as the run left it.
     panel_.draw3d_->Image()->update();
-    if (!panel_.ending_) ShowErrorBox(&panel_, message);
+    if (panel_.ending_) return;
+    panel_.BeginBox();
+    ShowErrorBox(&panel_, message);
+    --panel_.boxes_open_;
   }
 
  private:
@@ -161,6 +168,10 @@ TControl_Panel::TControl_Panel() {
   run_ = std::make_unique<BackgroundRun>([this] { emit runEventsWaiting(QPrivateSignal()); });
   connect(this, &TControl_Panel::runEventsWaiting, this, &TControl_Panel::TakeRunEvent,
           Qt::QueuedConnection);
+  frame_timer_ = new QTimer(this);
+  frame_timer_->setSingleShot(true);
+  frame_timer_->setInterval(kGestureFrameMilliseconds);
+  connect(frame_timer_, &QTimer::timeout, this, &TControl_Panel::FrameElapsed);
 }
 
 TControl_Panel::~TControl_Panel() {
@@ -224,6 +235,10 @@ void TControl_Panel::SetDrawCaption() {
   draw3d_->show();
   connect(draw3d_.get(), &TDraw3D::closed, this, &TControl_Panel::EndProgram);
   connect(draw3d_.get(), &TDraw3D::controlPanelRequested, this, &TControl_Panel::ShowControlPanel);
+  connect(draw3d_.get(), &TDraw3D::resetViewRequested, this, &TControl_Panel::ResetView);
+  gestures_ = new ViewGestures(
+      draw3d_->Image(), CanvasSize{kPictureWidth, kPictureHeight}, [this] { return ReadTexts(); },
+      [this](const ViewEdit& edit) { EditView(edit); });
 }
 
 QLineEdit* TControl_Panel::NumericEdit(NumericField field) const {
@@ -243,21 +258,83 @@ PanelTexts TControl_Panel::ReadTexts() const {
   return texts;
 }
 
+void TControl_Panel::WriteTexts(const PanelTexts& texts) {
+  const auto write = [](QLineEdit* edit, const std::string& text) {
+    const QString shown = FromBytes(text);
+    if (edit->text() != shown) edit->setText(shown);
+  };
+  for (std::size_t i = 0; i < kNumericFieldCount; ++i) {
+    const auto field = static_cast<NumericField>(i);
+    write(NumericEdit(field), texts[field]);
+  }
+  write(expression_edits_[kExpressionX], texts.x);
+  write(expression_edits_[kExpressionY], texts.y);
+  write(expression_edits_[kExpressionZ], texts.z);
+}
+
+void TControl_Panel::EditView(const ViewEdit& edit) {
+  if (ending_ || boxes_open_ > 0) return;
+  const std::optional<PanelTexts> next = edit(ReadTexts());
+  if (!next) return;
+  WriteTexts(*next);
+  RestartForGesture();
+}
+
+void TControl_Panel::ResetView() {
+  EditView([](const PanelTexts& current) { return parsurf::ResetView(current); });
+}
+
+void TControl_Panel::RestartForGesture() {
+  if (running_ && gesture_run_ && !frame_elapsed_) {
+    restart_pending_ = true;
+    return;
+  }
+  StartRun(true);
+}
+
+void TControl_Panel::FrameElapsed() {
+  if (!running_ || !gesture_run_) return;
+  frame_elapsed_ = true;
+  if (restart_pending_) {
+    StartRun(true);
+  } else {
+    ShowProgress();
+  }
+}
+
+void TControl_Panel::ShowProgress() {
+  if (!gesture_run_ || frame_elapsed_) draw3d_->UpdateChangedPicture();
+}
+
+void TControl_Panel::BeginBox() {
+  ++boxes_open_;
+  restart_pending_ = false;
+  gestures_->CancelDrag();
+}
+
 void TControl_Panel::Plocha() {
+  StartRun(false);
+}
+
+void TControl_Panel::StartRun(bool gesture) {
   if (ending_) return;
   StopRun();
+  gesture_run_ = gesture;
+  frame_elapsed_ = !gesture;
+  if (gesture) frame_timer_->start();
   WindowHost host(*this);
   try {
     SurfacePrograms programs;
     const std::optional<RunResult> ended =
         PrepareRun(draw3d_->State(), draw3d_->Picture(), ReadTexts(), host, programs);
-    draw3d_->UpdateChangedPicture();
     if (ended) {
+      draw3d_->UpdateChangedPicture();
       if (ended->outcome == RunOutcome::kBadField && ended->badField && !ending_) {
         FocusField(*ended->badField);
       }
       return;
     }
+    ShowProgress();
     run_->Start(draw3d_->State(), programs);
     ++runs_started_;
     running_ = true;
@@ -267,7 +344,11 @@ void TControl_Panel::Plocha() {
     // or height), or a worker that cannot start. The picture is brought up
     // to date before the box.
     draw3d_->Image()->update();
-    if (!ending_) ShowFaultBox(this, failure.what());
+    if (!ending_) {
+      BeginBox();
+      ShowFaultBox(this, failure.what());
+      --boxes_open_;
+    }
   }
 }
 
@@ -276,7 +357,7 @@ void TControl_Panel::TakeRunEvent() {
   if (taken.event) {
     if (auto* curve = std::get_if<MappedCurve>(&*taken.event)) {
       DrawMappedCurve(draw3d_->Picture(), *curve);
-      draw3d_->UpdateChangedPicture();
+      ShowProgress();
       if (!curve->faulted && observer_ != nullptr) {
         observer_->CurveDrawn(curve->family, curve->points);
       }
@@ -294,15 +375,31 @@ void TControl_Panel::TakeRunEvent() {
 void TControl_Panel::EndRun(RunEnd& end) {
   const std::uint64_t run = runs_started_;
   draw3d_->ShowRunInProgress(false);
+  frame_timer_->stop();
+  frame_elapsed_ = true;
   if (end.state) draw3d_->State() = *end.state;
   // The box's own event loop shows the picture up to date behind it.
+  draw3d_->UpdateChangedPicture();
   draw3d_->Image()->update();
   const RunResult& result = end.result;
-  if (!ending_ && result.outcome == RunOutcome::kMessage) ShowErrorBox(this, result.message);
-  if (!ending_ && result.outcome == RunOutcome::kFault) ShowFaultBox(this, result.message);
+  const bool message = result.outcome == RunOutcome::kMessage;
+  if (!ending_ && (message || result.outcome == RunOutcome::kFault)) {
+    BeginBox();
+    if (message) {
+      ShowErrorBox(this, result.message);
+    } else {
+      ShowFaultBox(this, result.message);
+    }
+    --boxes_open_;
+  }
   // A Start while the box was up belongs to a later run.
   if (run != runs_started_) return;
   running_ = false;
+  // The latest gesture is drawn now; the run that follows ends in its turn.
+  if (restart_pending_) {
+    StartRun(true);
+    return;
+  }
   emit runEnded();
 }
 
@@ -310,6 +407,8 @@ void TControl_Panel::StopRun() {
   run_->Stop();
   ++runs_started_;
   running_ = false;
+  restart_pending_ = false;
+  frame_timer_->stop();
   draw3d_->ShowRunInProgress(false);
 }
 

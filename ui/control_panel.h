@@ -13,6 +13,19 @@
 // curves before it are drawn; nothing escapes into the event loop. A field
 // that is not a number gets the focus, its text selected. The destructor
 // joins the worker.
+//
+// The view window's gestures (ViewGestures), Fit and Reset view write the
+// panel's view fields and restart the run, so the picture is always the one
+// Start would draw for the panel's texts. A run started by a gesture is not
+// shown curve by curve for its first frame (16 ms): the picture is shown
+// when it is complete, or from then on as it grows. A gesture during that
+// frame does not restart at once: it writes the fields and one restart
+// waits for the run's end or the frame's end, whichever comes first, and
+// reads the texts as they are then. So while the mouse moves faster than
+// runs complete, no queue builds up, and only the latest texts are drawn.
+// A gesture's run that ends with a message or fault shows its box once;
+// the drag then ignores further motion until the buttons are released,
+// and no gesture does anything while a box is up.
 #pragma once
 
 #include <QWidget>
@@ -24,8 +37,10 @@
 #include "plot/panel_texts.h"
 #include "plot/surface_plot_run.h"
 #include "ui/draw3d.h"
+#include "ui/view_gestures.h"
 
 class QLineEdit;
+class QTimer;
 class QPushButton;
 
 namespace parsurf {
@@ -46,6 +61,16 @@ class TControl_Panel : public QWidget {
   // The click handlers of Start_Button and Exit_Button.
   void Plocha();
   void Exit();
+
+  // Applies a view operation to the panel's texts: writes the fields it
+  // changes and restarts the run as described above. Nothing happens when
+  // the operation gives nullopt, while a box is up, or once the program is
+  // ending.
+  void EditView(const ViewEdit& edit);
+  // The ten view fields back at their defaults, and the run restarted.
+  void ResetView();
+  // Writes the seventeen texts into the edits (only those that differ).
+  void WriteTexts(const PanelTexts& texts);
 
   // From a Start whose curves are being computed until the run has ended
   // (after its box, if it shows one) or was stopped.
@@ -68,6 +93,15 @@ class TControl_Panel : public QWidget {
 
   void SetDrawCaption();
   void BuildControls();
+  // Plocha for a click (gesture false) or a gesture.
+  void StartRun(bool gesture);
+  // Restarts for a gesture now, or once the current frame or run ends.
+  void RestartForGesture();
+  void FrameElapsed();
+  // Shows the picture's changes unless a gesture's first frame is pending.
+  void ShowProgress();
+  // Before any box: no gesture acts until it closes, and the drag stops.
+  void BeginBox();
   // Takes one event of the run: draws a curve, or ends the run.
   void TakeRunEvent();
   void EndRun(RunEnd& end);
@@ -86,6 +120,12 @@ class TControl_Panel : public QWidget {
   CurveObserver* observer_ = nullptr;
   bool running_ = false;
   bool ending_ = false;
+  bool gesture_run_ = false;      // the run in progress was started by a gesture
+  bool frame_elapsed_ = true;     // its first frame has passed
+  bool restart_pending_ = false;  // a gesture waits for the frame or the run's end
+  int boxes_open_ = 0;
+  QTimer* frame_timer_ = nullptr;
+  ViewGestures* gestures_ = nullptr;
   std::uint64_t runs_started_ = 0;  // tells a run's end from a later run's
   std::unique_ptr<BackgroundRun> run_;
 };
