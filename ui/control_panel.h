@@ -35,7 +35,9 @@
 
 #include "plot/background_run.h"
 #include "plot/panel_texts.h"
+#include "plot/run_options.h"
 #include "plot/surface_plot_run.h"
+#include "ui/background_fit.h"
 #include "ui/draw3d.h"
 #include "ui/view_gestures.h"
 
@@ -72,6 +74,24 @@ class TControl_Panel : public QWidget {
   // Writes the seventeen texts into the edits (only those that differ).
   void WriteTexts(const PanelTexts& texts);
 
+  // Fit: the grid is evaluated on a thread of its own (BackgroundFit) for
+  // the canvas's size; then the window fields take the fitted window and the
+  // run restarts, or the box of the message or fault that Start would show
+  // comes up and nothing changes. A gesture, Start or another Fit gives up a
+  // fit in progress, and a fit whose texts were edited meanwhile is dropped.
+  void Fit();
+  bool FitInProgress() const { return fit_->InProgress(); }
+  // Hidden lines off or on for this run and the later ones; redraws at once.
+  void SetHideHiddenLines(bool hide);
+  const RunOptions& Options() const { return options_; }
+  // Fill the panel from a surface file or an example and start the run, or
+  // show the error in a box and change nothing; true when loaded.
+  bool OpenSurface(const QString& path);
+  bool OpenExample(const QString& name);
+  // Writes the panel's texts to a surface file, or shows why it could not
+  // in a box; true when written.
+  bool SaveSurface(const QString& path);
+
   // From a Start whose curves are being computed until the run has ended
   // (after its box, if it shows one) or was stopped.
   bool RunInProgress() const { return running_; }
@@ -87,6 +107,10 @@ class TControl_Panel : public QWidget {
   void runEnded();
   // Emitted on the worker's thread: the run has events waiting.
   void runEventsWaiting(QPrivateSignal);
+  // A fit has ended: its run started, or its box closed, or it was dropped.
+  void fitEnded();
+  // Emitted on the fit's thread: its result waits.
+  void fitResultWaiting(QPrivateSignal);
 
  private:
   class WindowHost;
@@ -102,6 +126,13 @@ class TControl_Panel : public QWidget {
   void ShowProgress();
   // Before any box: no gesture acts until it closes, and the drag stops.
   void BeginBox();
+  // Shows an error box (for a message) or a fault box, as Start does.
+  void ShowRunEndBox(const RunResult& result);
+  void TakeFitResult();
+  // Fills the panel with loaded texts and starts their run.
+  void LoadTexts(const PanelTexts& texts);
+  void OpenSurfaceAs();
+  void SaveSurfaceAs();
   // Takes one event of the run: draws a curve, or ends the run.
   void TakeRunEvent();
   void EndRun(RunEnd& end);
@@ -128,6 +159,8 @@ class TControl_Panel : public QWidget {
   ViewGestures* gestures_ = nullptr;
   std::uint64_t runs_started_ = 0;  // tells a run's end from a later run's
   std::unique_ptr<BackgroundRun> run_;
+  RunOptions options_;
+  std::unique_ptr<BackgroundFit> fit_;
 };
 
 }  // namespace parsurf

@@ -5,12 +5,15 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QMenu>
 #include <QPainter>
 #include <QPalette>
 #include <QRect>
 #include <string_view>
 
+#include "io/examples.h"
 #include "io/image_file.h"
 #include "ui/message_boxes.h"
 
@@ -20,7 +23,7 @@ namespace {
 // The disabled line of the context menu that names the picture's keys.
 constexpr const char* kPictureKeys =
     "Drag: turn; Shift+drag, middle drag: pan; wheel, +, -: zoom; arrows: turn; "
-    "Shift+arrows: pan";
+    "Shift+arrows: pan; F: fit; Home: reset; H: hidden lines";
 
 }  // namespace
 
@@ -85,6 +88,7 @@ TDraw3D::TDraw3D() {
   addAction(save);
   addAction(control_panel);
   AddViewActions();
+  AddSurfaceActions();
   setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
@@ -97,12 +101,48 @@ void TDraw3D::AddViewActions() {
   auto* reset = new QAction(QStringLiteral("Reset view"), this);
   reset->setShortcut(QKeySequence(Qt::Key_Home));
   connect(reset, &QAction::triggered, this, &TDraw3D::resetViewRequested);
+  hidden_lines_ = new QAction(QStringLiteral("Hide hidden lines"), this);
+  hidden_lines_->setCheckable(true);
+  hidden_lines_->setShortcut(QKeySequence(Qt::Key_H));
+  connect(hidden_lines_, &QAction::toggled, this, &TDraw3D::hiddenLinesToggled);
   auto* keys = new QAction(QString::fromLatin1(kPictureKeys), this);
   keys->setEnabled(false);
   addAction(separator);
   addAction(fit);
   addAction(reset);
+  addAction(hidden_lines_);
   addAction(keys);
+}
+
+void TDraw3D::AddSurfaceActions() {
+  auto* separator = new QAction(this);
+  separator->setSeparator(true);
+  auto* open = new QAction(QStringLiteral("Open surface..."), this);
+  connect(open, &QAction::triggered, this, &TDraw3D::openSurfaceRequested);
+  auto* save = new QAction(QStringLiteral("Save surface as..."), this);
+  connect(save, &QAction::triggered, this, &TDraw3D::saveSurfaceRequested);
+  auto* examples = new QMenu(QStringLiteral("Examples"), this);
+  for (const Example& example : ListExamples()) {
+    const QString name = QString::fromStdString(example.name);
+    QAction* item = examples->addAction(name);
+    item->setToolTip(QString::fromStdString(example.description));
+    connect(item, &QAction::triggered, this, [this, name] { emit exampleRequested(name); });
+  }
+  addAction(separator);
+  addAction(open);
+  addAction(save);
+  addAction(examples->menuAction());
+}
+
+bool TDraw3D::TriggerShortcut(const QKeyEvent& key) {
+  const QKeySequence pressed(key.keyCombination());
+  for (QAction* action : actions()) {
+    if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed) {
+      action->trigger();
+      return true;
+    }
+  }
+  return false;
 }
 
 void TDraw3D::SetupCanvas(std::int32_t width, std::int32_t height) {

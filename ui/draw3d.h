@@ -8,8 +8,10 @@
 // cursor. Closing the window
 // emits closed() (the program then ends). Its context menu saves the
 // picture (PNG or PPM, written whole or not at all), asks for the control
-// panel again, and asks for a fit (key F) or the default view (Home); a
-// disabled line names the keys of the picture. The window only emits these
+// panel again, asks for a fit (key F) or the default view (Home), turns
+// hidden lines off and on (a check item, key H), and asks to open or save a
+// surface file or to load an example (a submenu); a disabled line names the
+// keys of the picture. The window only emits these
 // requests: the control panel carries them out.
 #pragma once
 
@@ -22,7 +24,9 @@
 #include "plot/view_state.h"
 #include "render/canvas.h"
 
+class QAction;
 class QFrame;
+class QKeyEvent;
 
 namespace parsurf {
 
@@ -57,6 +61,11 @@ class TDraw3D : public QWidget {
   const Canvas& Picture() const { return canvas_; }
   QFrame* Panel() const { return panel_; }
   PictureView* Image() const { return image_; }
+  // Triggers the enabled action whose shortcut is this key press; false
+  // when none has it.
+  bool TriggerShortcut(const QKeyEvent& key);
+  // The "Hide hidden lines" check item.
+  QAction* HiddenLinesAction() const { return hidden_lines_; }
 
   // Gives the panel, the image control and the canvas width x height pixels
   // (the image control stays at (1, 1) inside the panel). The canvas's
@@ -85,18 +94,27 @@ class TDraw3D : public QWidget {
   // default view.
   void fitRequested();
   void resetViewRequested();
+  // The user turned hiding hidden lines on or off (the check item, key H).
+  void hiddenLinesToggled(bool hide);
+  // The user asked to open or save a surface file (the file dialogs are the
+  // panel's), or for one of the examples by its name.
+  void openSurfaceRequested();
+  void saveSurfaceRequested();
+  void exampleRequested(const QString& name);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void AddViewActions();
+  void AddSurfaceActions();
   void SavePictureAs();
 
   ViewState state_;
   Canvas canvas_;
   QFrame* panel_ = nullptr;
   PictureView* image_ = nullptr;
+  QAction* hidden_lines_ = nullptr;
 };
 
 }  // namespace parsurf

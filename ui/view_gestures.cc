@@ -29,8 +29,13 @@ constexpr double kEighthsPerNotch = 120.0;
 }  // namespace
 
 ViewGestures::ViewGestures(QWidget* picture, CanvasSize canvas, std::function<PanelTexts()> texts,
-                           std::function<void(const ViewEdit&)> apply)
-    : QObject(picture), canvas_(canvas), texts_(std::move(texts)), apply_(std::move(apply)) {
+                           std::function<void(const ViewEdit&)> apply,
+                           std::function<bool(const QKeyEvent&)> other_key)
+    : QObject(picture),
+      canvas_(canvas),
+      texts_(std::move(texts)),
+      apply_(std::move(apply)),
+      other_key_(std::move(other_key)) {
   picture->setFocusPolicy(Qt::StrongFocus);
   picture->installEventFilter(this);
 }
@@ -142,7 +147,7 @@ bool ViewGestures::KeyPress(const QKeyEvent& event) {
       return true;
     }
     default:
-      return false;
+      return other_key_ && other_key_(event);
   }
   if (shift) {
     apply_([across, up](const PanelTexts& current) { return ShiftView(current, across, up); });

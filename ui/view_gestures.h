@@ -43,8 +43,12 @@ class ViewGestures : public QObject {
   // `picture` is the widget that shows the canvas, pixel for pixel from its
   // top left corner; `canvas` its size. `texts` gives the panel's texts at
   // a press; `apply` takes each edit.
+  // `other_key` is offered every other key press (the keys of the view
+  // window's actions, should their shortcuts not have taken them) and says
+  // whether it took it.
   ViewGestures(QWidget* picture, CanvasSize canvas, std::function<PanelTexts()> texts,
-               std::function<void(const ViewEdit&)> apply);
+               std::function<void(const ViewEdit&)> apply,
+               std::function<bool(const QKeyEvent&)> other_key);
 
   // The drag in progress (if any) stops here: motion is ignored until the
   // buttons are released.
@@ -65,6 +69,7 @@ class ViewGestures : public QObject {
   CanvasSize canvas_;
   std::function<PanelTexts()> texts_;
   std::function<void(const ViewEdit&)> apply_;
+  std::function<bool(const QKeyEvent&)> other_key_;
   DragMode mode_ = DragMode::kNone;
   QPointF press_;
   PanelTexts at_press_;

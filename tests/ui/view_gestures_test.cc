@@ -5,15 +5,25 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "io/examples.h"
+#include "plot/run_options.h"
+#include "plot/surface_grid.h"
 #include "plot/view_operations.h"
 #include "ui/control_panel.h"
 #include "ui/draw3d.h"
@@ -65,10 +75,19 @@ class ViewGesturesTest : public testing::Test {
     }
     return nullptr;
   }
+  // Runs the event loop until the fit in progress has ended.
+  bool WaitForFitEnd() {
+    if (!Panel().FitInProgress()) return true;
+    QEventLoop loop;
+    QObject::connect(&Panel(), &TControl_Panel::fitEnded, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return !Panel().FitInProgress();
+  }
   // The picture is that of the run without windows for the panel's texts.
   void ExpectPictureOfThePanel() {
     ASSERT_TRUE(WaitForRunEnd(Panel()));
-    const auto expected = RunWithoutWindows(Panel().ReadTexts());
+    const auto expected = RunWithoutWindows(Panel().ReadTexts(), -1, Panel().Options());
     EXPECT_EQ(expected->result.outcome, RunOutcome::kComplete);
     EXPECT_EQ(DifferentPixels(View().Picture(), expected->canvas), 0);
   }
@@ -118,6 +137,10 @@ TEST_F(ViewGesturesTest, EachGestureWritesTheFieldsAndDrawsTheirRun) {
       {"plus zooms in about the centre", [this] { QTest::keyClick(Picture(), Qt::Key_Plus); },
        [](const PanelTexts& t) { return ZoomView(t, kCanvas, 300, 250, 1.25); }},
       {"reset view", [this] { Action(QStringLiteral("Reset view"))->trigger(); },
+       [](const PanelTexts& t) { return ResetView(t); }},
+      {"up arrow tilts away again", [this] { QTest::keyClick(Picture(), Qt::Key_Up); },
+       [](const PanelTexts& t) { return TurnView(t, 0, -5); }},
+      {"home resets", [this] { QTest::keyClick(Picture(), Qt::Key_Home); },
        [](const PanelTexts& t) { return ResetView(t); }},
   };
   for (const auto& c : cases) {
@@ -194,6 +217,162 @@ TEST_F(ViewGesturesTest, FailingGestureShowsOneBoxAndTheDragStops) {
   ASSERT_TRUE(WaitForRunEnd(Panel()));
   EXPECT_EQ(boxes_.Seen().size(), 2u);
   EXPECT_EQ(Panel().ReadTexts().numeric, TurnView(after_box, 0, 10)->numeric);
+}
+
+TEST_F(ViewGesturesTest, FitFramesTheMeshAndDrawsIt) {
+  // The default window is 16 x 10 plane units on 600 x 500 pixels: not the
+  // same scale across and up until fitted.
+  Drag({{300, 250}, {330, 270}}, Qt::LeftButton);
+  ASSERT_TRUE(WaitForRunEnd(Panel()));
+  const PanelTexts before = Panel().ReadTexts();
+  RunResult outcome;
+  const std::optional<PanelTexts> expected =
+      FitPanelTexts(before, kPictureWidth, kPictureHeight, RunOptions{}, outcome);
+  ASSERT_TRUE(expected.has_value());
+  QTest::keyClick(Picture(), Qt::Key_F);
+  EXPECT_TRUE(Panel().FitInProgress());
+  ASSERT_TRUE(WaitForFitEnd());
+  EXPECT_EQ(Panel().ReadTexts().numeric, expected->numeric);
+  const std::optional<PlaneWindow> window = ReadWindow(Panel().ReadTexts());
+  ASSERT_TRUE(window.has_value());
+  EXPECT_NEAR((window->X2 - window->X1) / kPictureWidth, (window->Y2 - window->Y1) / kPictureHeight,
+              1e-4 * (window->Y2 - window->Y1) / kPictureHeight);
+  ExpectPictureOfThePanel();
+  EXPECT_TRUE(boxes_.Seen().empty());
+}
+
+TEST_F(ViewGesturesTest, FitOfASurfaceThatFailsShowsTheBoxAndChangesNothing) {
+  const struct {
+    const char* name;
+    const char* edit;
+    const char* text;
+    QString title;
+    QString message;
+  } cases[] = {
+      {"message", "EditRovZ", "sqrt(3-r)", "Error",
+       QStringLiteral("Z\u00E1porn\u00FD argument odmocniny")},
+      {"field that is not a number", "EditS2", "abc", "Error", "Chybne cislo"},
+      {"fault", "EditX2", "-8", "parsurf", "Floating point division by zero."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    panel_ = std::make_unique<TControl_Panel>();
+    panel_->show();
+    Panel()
+        .findChild<QLineEdit*>(QString::fromLatin1(c.edit))
+        ->setText(QString::fromLatin1(c.text));
+    const PanelTexts before = Panel().ReadTexts();
+    const std::size_t boxes_before = boxes_.Seen().size();
+    Panel().Fit();
+    ASSERT_TRUE(WaitForFitEnd());
+    ASSERT_EQ(boxes_.Seen().size(), boxes_before + 1);
+    EXPECT_EQ(boxes_.Seen().back().title, c.title);
+    EXPECT_EQ(boxes_.Seen().back().text, c.message);
+    EXPECT_EQ(Panel().ReadTexts().numeric, before.numeric);
+    EXPECT_FALSE(Panel().RunInProgress());
+    EXPECT_TRUE(AllWhite(View().Picture()));
+  }
+}
+
+TEST_F(ViewGesturesTest, FitInTheMiddleOfALongEvaluationIsGivenUpAtOnce) {
+  // One evaluation of the power takes many seconds for r just above 1.
+  Panel()
+      .findChild<QLineEdit*>(QStringLiteral("EditRovX"))
+      ->setText(QStringLiteral("R^2147483647"));
+  Panel().findChild<QLineEdit*>(QStringLiteral("EditR1"))->setText(QStringLiteral("1"));
+  Panel().findChild<QLineEdit*>(QStringLiteral("EditR2"))->setText(QStringLiteral("1.0000001"));
+  Panel().Fit();
+  EXPECT_TRUE(Panel().FitInProgress());
+  QElapsedTimer clock;
+  clock.start();
+  // A gesture gives the fit up and draws at once.
+  QTest::keyClick(Picture(), Qt::Key_Home);
+  EXPECT_FALSE(Panel().FitInProgress());
+  Panel().Fit();
+  panel_.reset();  // the program's end joins the fit's thread
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_TRUE(boxes_.Seen().empty());
+}
+
+TEST_F(ViewGesturesTest, HiddenLinesItemRedrawsAtOnceAndStaysForLaterRuns) {
+  QAction* hidden = View().HiddenLinesAction();
+  ASSERT_NE(hidden, nullptr);
+  EXPECT_EQ(hidden->text(), "Hide hidden lines");
+  EXPECT_TRUE(hidden->isCheckable());
+  EXPECT_FALSE(hidden->isChecked());
+  EXPECT_EQ(hidden->shortcut(), QKeySequence(Qt::Key_H));
+  const PanelTexts texts = DefaultPanelTexts();
+  RunOptions hide;
+  hide.hideHiddenLines = true;
+  const auto plain = RunWithoutWindows(texts);
+  const auto hidden_run = RunWithoutWindows(texts, -1, hide);
+  ASSERT_GT(DifferentPixels(plain->canvas, hidden_run->canvas), 0);
+
+  QTest::keyClick(Picture(), Qt::Key_H);  // no Start: the item redraws by itself
+  EXPECT_TRUE(hidden->isChecked());
+  EXPECT_TRUE(Panel().Options().hideHiddenLines);
+  ASSERT_TRUE(WaitForRunEnd(Panel()));
+  EXPECT_EQ(DifferentPixels(View().Picture(), hidden_run->canvas), 0);
+  // Later runs keep it: a turn, then Start.
+  QTest::keyClick(Picture(), Qt::Key_Left);
+  ExpectPictureOfThePanel();
+  QTest::mouseClick(Panel().StartButton(), Qt::LeftButton);
+  ExpectPictureOfThePanel();
+  EXPECT_GT(DifferentPixels(View().Picture(), RunWithoutWindows(Panel().ReadTexts())->canvas), 0);
+  hidden->trigger();
+  EXPECT_FALSE(Panel().Options().hideHiddenLines);
+  ExpectPictureOfThePanel();
+}
+
+TEST_F(ViewGesturesTest, SurfaceFilesRoundTripThroughThePanel) {
+  QTemporaryDir directory;
+  ASSERT_TRUE(directory.isValid());
+  const QString path = directory.filePath(QStringLiteral("saddle.json"));
+  Panel().findChild<QLineEdit*>(QStringLiteral("EditRovZ"))->setText(QStringLiteral("r*s-1,5"));
+  Panel().findChild<QLineEdit*>(QStringLiteral("EditX1"))->setText(QStringLiteral(" -9 "));
+  const PanelTexts saved = Panel().ReadTexts();
+  ASSERT_TRUE(Panel().SaveSurface(path));
+
+  Panel().WriteTexts(DefaultPanelTexts());
+  ASSERT_TRUE(Panel().OpenSurface(path));
+  EXPECT_EQ(Panel().ReadTexts().numeric, saved.numeric);
+  EXPECT_EQ(Panel().ReadTexts().z, saved.z);
+  ExpectPictureOfThePanel();
+  EXPECT_TRUE(boxes_.Seen().empty());
+
+  // Errors come in a box naming the file, and change nothing.
+  const QString missing = directory.filePath(QStringLiteral("missing/x.json"));
+  EXPECT_FALSE(Panel().OpenSurface(missing));
+  ASSERT_EQ(boxes_.Seen().size(), 1u);
+  EXPECT_TRUE(boxes_.Seen().back().text.contains(missing));
+  EXPECT_FALSE(Panel().SaveSurface(missing));
+  ASSERT_EQ(boxes_.Seen().size(), 2u);
+  EXPECT_EQ(boxes_.Seen().back().text,
+            QStringLiteral("Cannot write %1: No such file or directory.").arg(missing));
+  EXPECT_EQ(Panel().ReadTexts().numeric, saved.numeric);
+}
+
+TEST_F(ViewGesturesTest, ExamplesSubmenuFillsThePanelAndDraws) {
+  QMenu* examples = nullptr;
+  for (QAction* action : View().actions()) {
+    if (action->menu() != nullptr && action->text() == "Examples") examples = action->menu();
+  }
+  ASSERT_NE(examples, nullptr);
+  const std::vector<Example> listed = ListExamples();
+  ASSERT_EQ(examples->actions().size(), static_cast<qsizetype>(listed.size()));
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    SCOPED_TRACE(listed[i].name);
+    QAction* item = examples->actions()[static_cast<qsizetype>(i)];
+    EXPECT_EQ(item->text().toStdString(), listed[i].name);
+    item->trigger();
+    std::string error;
+    const std::optional<PanelTexts> texts = LoadExample(listed[i].name, error);
+    ASSERT_TRUE(texts.has_value()) << error;
+    EXPECT_EQ(Panel().ReadTexts().numeric, texts->numeric);
+    EXPECT_EQ(Panel().ReadTexts().x, texts->x);
+    ExpectPictureOfThePanel();
+  }
+  EXPECT_TRUE(boxes_.Seen().empty());
 }
 
 TEST_F(ViewGesturesTest, ContextMenuNamesFitResetAndTheKeys) {

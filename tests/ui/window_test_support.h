@@ -92,13 +92,14 @@ struct WindowlessRun {
 // The run on a fresh white canvas, with no windows; stopped after
 // `stop_after_curves` curves when that is not negative.
 inline std::unique_ptr<WindowlessRun> RunWithoutWindows(const PanelTexts& texts,
-                                                        int stop_after_curves = -1) {
+                                                        int stop_after_curves = -1,
+                                                        const RunOptions& options = RunOptions{}) {
   auto run = std::make_unique<WindowlessRun>();
   SetupCanvas(run->canvas, kWidth, kHeight);
   FillCanvas(run->canvas, 255, 255, 255);
   QuietHost host(stop_after_curves);
   try {
-    run->result = RunSurfacePlot(run->state, run->canvas, texts, host);
+    run->result = RunSurfacePlot(run->state, run->canvas, texts, host, nullptr, options);
   } catch (const EMathError& fault) {
     run->result = RunResult{RunOutcome::kFault, fault.what(), std::nullopt, nullptr};
   }
