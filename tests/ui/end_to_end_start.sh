@@ -116,7 +116,6 @@ axes_area=92x73+65+33
 window_area=92x47+195+59
 panel_part axes_before "$axes_area" || fail "cannot grab the control panel"
 panel_part window_before "$window_area" || fail "cannot grab the control panel"
-cp "$work/shown.ppm" "$work/before_drag.ppm"
 eval "$(xdotool getwindowgeometry --shell "$view")"
 xdotool mousemove --sync $((X + 200)) $((Y + 250)) mousedown 1
 xdotool mousemove --sync $((X + 230)) $((Y + 250))
@@ -135,11 +134,18 @@ panel_part window_after "$window_area" || fail "cannot grab the control panel"
 same=$(compare -metric AE "$work/panel_window_before_part.ppm" \
   "$work/panel_window_after_part.ppm" null: 2>&1 || true)
 [ "$same" = "0" ] || fail "the drag changed the 2D window edits ($same pixels)"
-sleep 1
-shown_image || fail "cannot grab the view window"
-moved=$(compare -metric AE "$work/before_drag.ppm" "$work/shown.ppm" null: 2>&1 || true)
-echo "after the drag: $moved pixels of the picture changed"
-[ "$moved" != "0" ] || fail "the picture did not change with the drag"
+# The same turn on the command line draws the picture the window shows.
+timeout 60 "$parsurf" render --turn 30 0 --output "$work/turned_canvas.ppm"
+convert "$work/turned_canvas.ppm" -crop 599x499+0+0 +repage "$work/expected.ppm"
+turned=""
+for _ in $(seq 60); do
+  shown_image || { sleep 0.5; continue; }
+  turned=$(difference)
+  [ "$turned" = "0" ] && break
+  sleep 0.5
+done
+echo "after the drag: $turned pixels differ from parsurf render --turn 30 0"
+[ "$turned" = "0" ] || fail "the view window does not show the picture of parsurf render --turn 30 0"
 
 # Exit_Button: left 247, top 7.
 eval "$(xdotool getwindowgeometry --shell "$panel")"
