@@ -8,6 +8,8 @@
 #include "app/line_output.h"
 #include "expr/compile_expression.h"
 #include "expr/evaluate_postfix.h"
+#include "expr/item_kinds.h"
+#include "expr/messages.h"
 #include "expr/postfix.h"
 #include "expr/variables.h"
 #include "numeric/fp_faults.h"
@@ -24,45 +26,6 @@ int Fail(std::string_view text) {
 int Finish(LineOutput& out) {
   const std::string reason = out.Finish();
   return reason.empty() ? kExitOk : Fail("parsurf: cannot write standard output: " + reason);
-}
-
-// Function names by code, from code::kFirstFunction to code::kLastFunction.
-constexpr const char* kFunctionNames[] = {"SIN", "COS",  "EXP", "LN",     "ARCTAN", "TAN",
-                                          "SQR", "SQRT", "ABS", "ARCSIN", "ARCCOS", "FA"};
-static_assert(std::size(kFunctionNames) == code::kLastFunction - code::kFirstFunction + 1);
-
-// One program item as a line: a number as "%.17g", a variable as its letter,
-// an operator as itself, unary minus as NEG, a function by its name.
-std::string ItemText(const PostfixItem& item) {
-  char text[32];
-  switch (item.Kind) {
-    case code::kNumber:
-      std::snprintf(text, sizeof text, "%.17g", item.Value);
-      return text;
-    case 'K':
-    case 'N':
-    case 'R':
-    case 'S':
-    case 'T':
-    case 'X':
-    case 'Y':
-    case 'Z':
-    case '+':
-    case '-':
-    case '*':
-    case '/':
-    case '^':
-      return std::string(1, static_cast<char>(item.Kind));
-    case code::kNegate:
-      return "NEG";
-    default:
-      if (item.Kind >= code::kFirstFunction && item.Kind <= code::kLastFunction) {
-        return kFunctionNames[item.Kind - code::kFirstFunction];
-      }
-      // Not produced by the compiler; shown by its code rather than hidden.
-      std::snprintf(text, sizeof text, "?%u", static_cast<unsigned>(item.Kind));
-      return text;
-  }
 }
 
 }  // namespace
@@ -92,12 +55,19 @@ int CompileCommand(std::string_view expression) {
   try {
     PostfixProgram program;
     std::string errorText;
-    CompileExpression(expression, errorText, program);
+    // The program of the language item for item, before any optimisation.
+    CompilePostfix(expression, errorText, program);
     if (!errorText.empty()) return Fail(errorText);
     LineOutput out(stdout);
     for (const PostfixItem& item : program) {
       if (item.Kind == code::kEnd) break;
-      out.Line(ItemText(item));
+      // The mark comes last: the listing is complete, and it says why the
+      // expression gives no value.
+      if (item.Kind == code::kMalformed) {
+        const int listed = Finish(out);
+        return listed == kExitOk ? Fail(messages::kMalformedProgram) : listed;
+      }
+      out.Line(ItemWord(item));
     }
     return Finish(out);
   } catch (const EMathError& fault) {

@@ -5,7 +5,9 @@
 #include <cstdint>
 
 #include "expr/encode_expression.h"
+#include "expr/item_kinds.h"
 #include "expr/messages.h"
+#include "expr/optimize_program.h"
 #include "expr/read_token.h"
 
 namespace parsurf {
@@ -24,12 +26,18 @@ enum Group : unsigned {
 };
 
 unsigned GroupOf(std::uint8_t kind) {
-  if (kind == '+' || kind == '-') return kAdditive;
-  if (kind == '*' || kind == '/') return kMultiplicative;
-  if (kind == '^') return kPower;
-  if (kind == code::kNegate) return kNegation;
-  if (kind >= code::kFirstFunction && kind <= code::kLastFunction) return kFunction;
-  return kNone;
+  switch (RoleOf(kind)) {
+    case ItemRole::kBinary:
+      if (kind == '+' || kind == '-') return kAdditive;
+      if (kind == '*' || kind == '/') return kMultiplicative;
+      return kPower;
+    case ItemRole::kNegation:
+      return kNegation;
+    case ItemRole::kFunction:
+      return kFunction;
+    default:
+      return kNone;
+  }
 }
 
 // The pop sets: an arriving kind pops the stack while its top is in the set.
@@ -52,7 +60,7 @@ unsigned PopSet(unsigned arrivingGroup) {
 }
 
 bool IsVariable(std::uint8_t kind) {
-  return std::string_view("KNRSTXYZ").find(static_cast<char>(kind)) != std::string_view::npos;
+  return RoleOf(kind) == ItemRole::kVariable;
 }
 
 // Output and operator stack of one compile, both fixed arrays. A push or an
@@ -106,9 +114,37 @@ class Compilation {
   std::size_t depth_ = 0;
 };
 
+// Whether operands and operators take turns. An operand (a number, a
+// variable, PI) or a prefix ("(", a unary minus, a function) may only come
+// where an operand is due, a binary operator or ")" only where it is not.
+// Anything else breaks the turn: two operands side by side ('2R',
+// 'SIN(R)COS(S)', '(R)(S)'), an operator without an operand ('*2R', 'R+')
+// or an empty pair of parentheses ('()').
+class Alternation {
+ public:
+  void Operand() {
+    inTurn_ = inTurn_ && operandDue_;
+    operandDue_ = false;
+  }
+  void Prefix() { inTurn_ = inTurn_ && operandDue_; }
+  void Operator() {
+    inTurn_ = inTurn_ && !operandDue_;
+    operandDue_ = true;
+  }
+  void Closing() { inTurn_ = inTurn_ && !operandDue_; }
+
+  // True when every token came in turn and the text ended with an operand;
+  // an empty text counts as in turn.
+  bool InTurnAtEnd(bool emptyText) const { return inTurn_ && (!operandDue_ || emptyText); }
+
+ private:
+  bool operandDue_ = true;
+  bool inTurn_ = true;
+};
+
 }  // namespace
 
-void CompileExpression(std::string_view text, std::string& errorText, PostfixProgram& program) {
+void CompilePostfix(std::string_view text, std::string& errorText, PostfixProgram& program) {
   const std::string encoded = EncodeExpression(text);
   if (encoded == messages::kBadExpression || encoded == messages::kBadNumber) {
     errorText = encoded;
@@ -116,6 +152,7 @@ void CompileExpression(std::string_view text, std::string& errorText, PostfixPro
   }
 
   Compilation compilation;
+  Alternation alternation;
   std::size_t position = 1;
   double value = 0.0;
   std::uint8_t kind = 0;
@@ -127,15 +164,20 @@ void CompileExpression(std::string_view text, std::string& errorText, PostfixPro
       errorText = messages::kBadNumber;
       return;
     } else if (kind == code::kNumber) {
+      alternation.Operand();
       room = compilation.Append(code::kNumber, value);
       advance = length;
     } else if (IsVariable(kind)) {
+      alternation.Operand();
       room = compilation.Append(kind);
     } else if (kind == code::kPi) {
+      alternation.Operand();
       room = compilation.Append(code::kNumber, kPi);
     } else if (kind == '(') {
+      alternation.Prefix();
       room = compilation.Push('(');
     } else if (kind == ')') {
+      alternation.Closing();
       room = compilation.PopUntilParenthesis();
       if (room && compilation.StackEmpty()) {  // closes nothing
         errorText = messages::kBadExpression;
@@ -143,6 +185,11 @@ void CompileExpression(std::string_view text, std::string& errorText, PostfixPro
       }
       if (room) compilation.Drop();
     } else if (GroupOf(kind) != kNone) {
+      if (GroupOf(kind) & (kNegation | kFunction)) {
+        alternation.Prefix();
+      } else {
+        alternation.Operator();
+      }
       room = compilation.PushOperator(kind);
     } else {
       room = false;  // an encoded text holds no other byte
@@ -158,6 +205,14 @@ void CompileExpression(std::string_view text, std::string& errorText, PostfixPro
     errorText = messages::kBadExpression;
     return;
   }
+  // The empty text is no expression at all and stays an empty program; any
+  // other text must end with an operand. A program whose operands and
+  // operators do not alternate gets the mark as its last item, which needs
+  // room like any other item.
+  if (!alternation.InTurnAtEnd(text.empty()) && !compilation.Append(code::kMalformed)) {
+    errorText = messages::kBadExpression;
+    return;
+  }
   program = compilation.Program();
   // A "(" left open: the partial program is written, with the message.
   if (compilation.StackEmpty()) {
@@ -165,6 +220,11 @@ void CompileExpression(std::string_view text, std::string& errorText, PostfixPro
   } else {
     errorText = messages::kBadExpression;
   }
+}
+
+void CompileExpression(std::string_view text, std::string& errorText, PostfixProgram& program) {
+  CompilePostfix(text, errorText, program);
+  if (errorText.empty()) OptimizeProgram(program);
 }
 
 }  // namespace parsurf

@@ -1,37 +1,15 @@
 #include "expr/encode_expression.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
+#include "expr/item_kinds.h"
 #include "expr/messages.h"
 #include "expr/postfix.h"
 
 namespace parsurf {
 
 namespace {
-
-struct FunctionName {
-  std::string_view name;
-  std::uint8_t code;
-};
-
-// The twelve function names in capitals with their codes. Looked up by exact
-// comparison; PI is not a function and is tested on its own.
-constexpr std::array<FunctionName, 12> kFunctionNames = {{
-    {"SIN", code::kSin},
-    {"COS", code::kCos},
-    {"EXP", code::kExp},
-    {"LN", code::kLn},
-    {"ARCTAN", code::kArctan},
-    {"TAN", code::kTan},
-    {"SQR", code::kSqr},
-    {"SQRT", code::kSqrt},
-    {"ABS", code::kAbs},
-    {"ARCSIN", code::kArcsin},
-    {"ARCCOS", code::kArccos},
-    {"FA", code::kFactorial},
-}};
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -41,7 +19,7 @@ bool IsDigitOrPoint(char c) {
 }
 
 bool IsBinaryOperator(char c) {
-  return c == '+' || c == '-' || c == '*' || c == '/' || c == '^';
+  return RoleOf(static_cast<std::uint8_t>(c)) == ItemRole::kBinary;
 }
 
 // What may not follow an operator: a closing parenthesis or another operator.
@@ -53,7 +31,6 @@ bool IsForbiddenAfterOperator(char c) {
 constexpr std::string_view kLetters = "ABCEFIKLNOPQRSTXYZ";
 // B, I, O and Q occur only inside a name, never at its start.
 constexpr std::string_view kNameStarts = "ACEFKLNPRSTXYZ";
-constexpr std::string_view kVariables = "KNRSTXYZ";
 
 bool IsLetter(char c) {
   return kLetters.find(c) != std::string_view::npos;
@@ -62,7 +39,7 @@ bool StartsName(char c) {
   return kNameStarts.find(c) != std::string_view::npos;
 }
 bool IsVariable(char c) {
-  return kVariables.find(c) != std::string_view::npos;
+  return RoleOf(static_cast<std::uint8_t>(c)) == ItemRole::kVariable;
 }
 
 bool IsAllowedCharacter(char c) {
@@ -93,13 +70,10 @@ bool EncodeName(std::string_view name, char next, std::string& out) {
     return true;
   }
   if (next != '(') return false;
-  for (const FunctionName& function : kFunctionNames) {
-    if (function.name == name) {
-      out += static_cast<char>(function.code);
-      return true;
-    }
-  }
-  return false;
+  const std::uint8_t function = FunctionCode(name);
+  if (function == 0) return false;
+  out += static_cast<char>(function);
+  return true;
 }
 
 }  // namespace

@@ -1,138 +1,17 @@
 #include "expr/evaluate_postfix.h"
 
-#include <emmintrin.h>
-
-#include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
+#include "expr/item_kinds.h"
+#include "expr/item_operations.h"
 #include "expr/messages.h"
 #include "expr/stored_arithmetic.h"
-#include "numeric/extended.h"
-#include "numeric/fp_faults.h"
-#include "numeric/round_int.h"
 
 namespace parsurf {
 namespace {
-
-// The domain checks compare with the extended value nearest to 1e-15,
-// which lies strictly between the double 1e-15 and the double below it. For
-// a double v, `v <= that` is therefore `v < 1e-15`, and `|v| < that` is
-// `|v| < 1e-15`, which the checks below test in plain double arithmetic.
-constexpr double kTiny = 1e-15;
-constexpr Extended kEpsilon = 1e-15L;
-static_assert(std::bit_cast<double>(std::bit_cast<std::uint64_t>(kTiny) - 1) < kEpsilon &&
-              kEpsilon < kTiny);
-
-// From this magnitude on, SIN and COS give 0.
-constexpr double kTrigLimit = 0x1p63;
-
-constexpr Extended kHalfPi = 1.57079632679489661923132169163975144L;
-
-// The double nearest to pi/2, which ARCSIN gives at 1.
-constexpr double kHalfPiDouble = 1.5707963267948966;
-
-// A message that ends the evaluation; the fallible items set it and return
-// their argument instead of a value.
-using Message = std::string_view;
-
-double NotInfinite(double value) {
-  if (std::isinf(value)) [[unlikely]]
-    ThrowOverflow();
-  return value;
-}
-
-bool SameBits(double a, double b) {
-  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
-// One step of IntegerPower: the product in extended precision, stored.
-double PowerStep(double p, double base) {
-  return StoreDouble(static_cast<Extended>(p) * base);
-}
-
-// RoundToInt32 for a double. Inside the range, cvtsd2si rounds to nearest
-// with ties to even, as rint does in the default rounding mode, which the
-// program never changes; outside it RoundToInt32 raises EInvalidOp.
-std::int32_t RoundDouble(double v) {
-  if (v >= -2147483648.5 && v < 2147483647.5) [[likely]]
-    return _mm_cvtsd_si32(_mm_set_sd(v));
-  return RoundToInt32(v);
-}
-
-double Sine(double v) {
-  return std::fabs(v) >= kTrigLimit ? 0.0 : std::sin(v);
-}
-double Cosine(double v) {
-  return std::fabs(v) >= kTrigLimit ? 0.0 : std::cos(v);
-}
-
-// arctan(v / sqrt(1 - v*v)) for |v| < 1: the quotient in extended precision,
-// its arc tangent by the library's double atan.
-Extended ArcsinInside(double v) {
-  const Extended x = v;
-  const Extended quotient = x / std::sqrt(1.0L - x * x);
-  return std::atan(static_cast<double>(quotient));
-}
-
-// a^b: 1 for b = 0; an integer b goes to IntegerPower with any base; any
-// other b needs a base of at least 1e-15. Rounding b comes before the base is
-// looked at, so an exponent beyond the 32-bit range raises EInvalidOp.
-double Power(double a, double b, Message& message, const StopRequest* stop) {
-  if (b == 0.0) return 1.0;
-  const std::int32_t n = RoundDouble(b);
-  if (static_cast<double>(n) == b) return IntegerPower(a, n, stop);
-  if (a < kTiny) {
-    message = messages::kBadPowerBase;
-    return a;
-  }
-  return NotInfinite(std::pow(a, b));
-}
-
-double FactorialOf(double v, Message& message) {
-  // The sign is tested before rounding, so a large negative value gets the
-  // message rather than EInvalidOp.
-  if (v < 0.0) {
-    message = messages::kBadFactorialArgument;
-    return v;
-  }
-  const std::int32_t n = RoundDouble(v);
-  if (static_cast<double>(n) != v) {
-    message = messages::kBadFactorialArgument;
-    return v;
-  }
-  return Factorial(n);
-}
-
-// SIN over COS, both doubles, divided in extended precision and stored once.
-double Tangent(double v, Message& message) {
-  const double cosine = Cosine(v);
-  if (std::fabs(cosine) < kTiny) {
-    message = messages::kUndefinedTangent;
-    return v;
-  }
-  return StoredQuotient(Sine(v), cosine);
-}
-
-double Arcsin(double v, Message& message) {
-  if (std::fabs(v) < 1.0) return static_cast<double>(ArcsinInside(v));
-  if (v == 1.0) return kHalfPiDouble;
-  if (v == -1.0) return -kHalfPiDouble;
-  message = messages::kBadArcsinArgument;
-  return v;
-}
-
-double Arccos(double v, Message& message) {
-  if (std::fabs(v) < 1.0) return static_cast<double>(kHalfPi - ArcsinInside(v));
-  if (v == 1.0) return 0.0;
-  if (v == -1.0) return kPi;
-  message = messages::kBadArccosArgument;
-  return v;
-}
 
 [[gnu::noinline, gnu::cold]] double Fail(std::string& errorText, Message message) {
   errorText = message;
@@ -147,8 +26,8 @@ double Arccos(double v, Message& message) {
 // last item is the end mark, so the loop needs no test for the end of the
 // program; otherwise it stops after the last item.
 template <bool kEndMarkAhead>
-double Run(const Variables& vars, const PostfixProgram& program, std::string& errorText,
-           const StopRequest* stop) {
+[[gnu::always_inline]] inline double Run(const Variables& vars, const PostfixProgram& program,
+                                         std::string& errorText, const StopRequest* stop) {
   // The top of the stack lives in `top`, the values under it in
   // below[1] .. below[height - 1]. A push stores the old top at
   // below[height]; the first push writes the meaningless initial top to
@@ -162,150 +41,765 @@ double Run(const Variables& vars, const PostfixProgram& program, std::string& er
     top = value;
     ++height;
   };
-  // One dispatch per item over every kind. Each operator checks that it
-  // finds its operands before it touches the stack.
-  Message message;
+  // The left operand of a binary operator; the right one is `top`.
+  const auto pop = [&] { return below[--height]; };
+
+  // The result of a fallible operation before it is pushed.
+  double value = 0.0;
+
   const PostfixItem* const end = program.data() + program.size();
-  for (const PostfixItem* next = program.data(); kEndMarkAhead || next != end;) {
-    const PostfixItem& item = *next++;
+  for (const PostfixItem* next = program.data(); kEndMarkAhead || next != end; ++next) {
+    const PostfixItem& item = *next;
+    // Whether the stack holds the item's operands is checked here, once for
+    // every kind; below it each case may take them. A byte that is no kind
+    // takes none and ends in the default case.
+    if (height < kOperandsOfCode[item.Kind]) [[unlikely]]
+      return Malformed(errorText);
+    // Each case either goes on with the next item or returns: with the value
+    // at the end mark, or with the message of a failed check.
     switch (item.Kind) {
       case code::kEnd:
         if (height != 1) [[unlikely]]
           return Malformed(errorText);
         return top;
+      case code::kMalformed:
+        return Malformed(errorText);
       case code::kNumber:
         push(item.Value);
-        continue;
+        break;
       case 'K':
         push(vars.K);
-        continue;
+        break;
       case 'N':
         push(vars.N);
-        continue;
+        break;
       case 'R':
         push(vars.R);
-        continue;
+        break;
       case 'S':
         push(vars.S);
-        continue;
+        break;
       case 'T':
         push(vars.T);
-        continue;
+        break;
       case 'X':
         push(vars.X);
-        continue;
+        break;
       case 'Y':
         push(vars.Y);
-        continue;
+        break;
       case 'Z':
         push(vars.Z);
-        continue;
+        break;
       case '+':
-        if (height < 2) [[unlikely]]
-          return Malformed(errorText);
-        --height;
-        top = StoredSum(below[height], top);
-        continue;
+        top = StoredSum(pop(), top);
+        break;
       case '-':
-        if (height < 2) [[unlikely]]
-          return Malformed(errorText);
-        --height;
-        top = StoredDifference(below[height], top);
-        continue;
+        top = StoredDifference(pop(), top);
+        break;
       case '*':
-        if (height < 2) [[unlikely]]
-          return Malformed(errorText);
-        --height;
-        top = StoredProduct(below[height], top);
-        continue;
+        top = StoredProduct(pop(), top);
+        break;
       case '/':
-        if (height < 2) [[unlikely]]
-          return Malformed(errorText);
-        if (std::fabs(top) < kTiny) [[unlikely]]
-          return Fail(errorText, messages::kDivisionByZero);
-        --height;
-        top = StoredQuotient(below[height], top);
-        continue;
+        if (const Message m = Quotient(pop(), top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        break;
       case '^':
-        if (height < 2) [[unlikely]]
-          return Malformed(errorText);
-        --height;
-        top = Power(below[height], top, message, stop);
+        if (const Message m = Power(pop(), top, top, stop); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
         break;
       case code::kNegate:
-        if (height == 0) [[unlikely]]
-          return Malformed(errorText);
         top = -top;
-        continue;
+        break;
       case code::kSin:
-        if (height == 0) [[unlikely]]
-          return Malformed(errorText);
         top = Sine(top);
-        continue;
+        break;
       case code::kCos:
-        if (height == 0) [[unlikely]]
-          return Malformed(errorText);
         top = Cosine(top);
-        continue;
+        break;
       case code::kExp:
-        if (height == 0) [[unlikely]]
-          return Malformed(errorText);
-        top = NotInfinite(std::exp(top));
-        continue;
+        top = Exponential(top);
+        break;
       case code::kLn:
-        if (height == 0) [[unlikely]]
-          return Malformed(errorText);
-        if (top < kTiny) [[unlikely]]
-          return Fail(errorText, messages::kBadLogArgument);
-        top = std::log(top);
-        continue;
+        if (const Message m = Logarithm(top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        break;
       case code::kArctan:
-        if (height == 0) [[unlikely]]
-          return Malformed(errorText);
         top = std::atan(top);
-        continue;
+        break;
       case code::kTan:
-        if (height == 0) [[unlikely]]
-          return Malformed(errorText);
-        top = Tangent(top, message);
+        if (const Message m = Tangent(top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
         break;
       case code::kSqr:
-        if (height == 0) [[unlikely]]
-          return Malformed(errorText);
-        top = StoredProduct(top, top);
-        continue;
+        top = Square(top);
+        break;
       case code::kSqrt:
-        if (height == 0) [[unlikely]]
-          return Malformed(errorText);
-        if (top < 0.0) [[unlikely]]
-          return Fail(errorText, messages::kNegativeRootArgument);
-        top = static_cast<double>(std::sqrt(static_cast<Extended>(top)));
-        continue;
+        if (const Message m = SquareRoot(top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        break;
       case code::kAbs:
-        if (height == 0) [[unlikely]]
-          return Malformed(errorText);
         top = std::fabs(top);
-        continue;
+        break;
       case code::kArcsin:
-        if (height == 0) [[unlikely]]
-          return Malformed(errorText);
-        top = Arcsin(top, message);
+        if (const Message m = Arcsin(top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
         break;
       case code::kArccos:
-        if (height == 0) [[unlikely]]
-          return Malformed(errorText);
-        top = Arccos(top, message);
+        if (const Message m = Arccos(top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
         break;
       case code::kFactorial:
-        if (height == 0) [[unlikely]]
-          return Malformed(errorText);
-        top = FactorialOf(top, message);
+        if (const Message m = FactorialOf(top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
         break;
+      // A binary operator with one operand in the item.
+      case FusedCode('+', 0, '$'):
+        top = StoredSum(top, item.Value);
+        break;
+      case FusedCode('+', '$', 0):
+        top = StoredSum(item.Value, top);
+        break;
+      case FusedCode('+', 0, 'R'):
+        top = StoredSum(top, vars.R);
+        break;
+      case FusedCode('+', 'R', 0):
+        top = StoredSum(vars.R, top);
+        break;
+      case FusedCode('+', 0, 'S'):
+        top = StoredSum(top, vars.S);
+        break;
+      case FusedCode('+', 'S', 0):
+        top = StoredSum(vars.S, top);
+        break;
+      case FusedCode('-', 0, '$'):
+        top = StoredDifference(top, item.Value);
+        break;
+      case FusedCode('-', '$', 0):
+        top = StoredDifference(item.Value, top);
+        break;
+      case FusedCode('-', 0, 'R'):
+        top = StoredDifference(top, vars.R);
+        break;
+      case FusedCode('-', 'R', 0):
+        top = StoredDifference(vars.R, top);
+        break;
+      case FusedCode('-', 0, 'S'):
+        top = StoredDifference(top, vars.S);
+        break;
+      case FusedCode('-', 'S', 0):
+        top = StoredDifference(vars.S, top);
+        break;
+      case FusedCode('*', 0, '$'):
+        top = StoredProduct(top, item.Value);
+        break;
+      case FusedCode('*', '$', 0):
+        top = StoredProduct(item.Value, top);
+        break;
+      case FusedCode('*', 0, 'R'):
+        top = StoredProduct(top, vars.R);
+        break;
+      case FusedCode('*', 'R', 0):
+        top = StoredProduct(vars.R, top);
+        break;
+      case FusedCode('*', 0, 'S'):
+        top = StoredProduct(top, vars.S);
+        break;
+      case FusedCode('*', 'S', 0):
+        top = StoredProduct(vars.S, top);
+        break;
+      case FusedCode('/', 0, '$'):
+        if (const Message m = Quotient(top, item.Value, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        break;
+      case FusedCode('/', '$', 0):
+        if (const Message m = Quotient(item.Value, top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        break;
+      case FusedCode('/', 0, 'R'):
+        if (const Message m = Quotient(top, vars.R, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        break;
+      case FusedCode('/', 'R', 0):
+        if (const Message m = Quotient(vars.R, top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        break;
+      case FusedCode('/', 0, 'S'):
+        if (const Message m = Quotient(top, vars.S, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        break;
+      case FusedCode('/', 'S', 0):
+        if (const Message m = Quotient(vars.S, top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        break;
+      case FusedCode('^', 0, '$'):
+        if (const Message m = Power(top, item.Value, top, stop); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        break;
+      case FusedCode('^', '$', 0):
+        if (const Message m = Power(item.Value, top, top, stop); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        break;
+      case FusedCode('^', 0, 'R'):
+        if (const Message m = Power(top, vars.R, top, stop); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        break;
+      case FusedCode('^', 'R', 0):
+        if (const Message m = Power(vars.R, top, top, stop); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        break;
+      case FusedCode('^', 0, 'S'):
+        if (const Message m = Power(top, vars.S, top, stop); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        break;
+      case FusedCode('^', 'S', 0):
+        if (const Message m = Power(vars.S, top, top, stop); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        break;
+      // A binary operator over a variable and a number or a variable.
+      case FusedCode('+', 'R', '$'):
+        push(StoredSum(vars.R, item.Value));
+        break;
+      case FusedCode('+', 'R', 'R'):
+        push(StoredSum(vars.R, vars.R));
+        break;
+      case FusedCode('+', 'R', 'S'):
+        push(StoredSum(vars.R, vars.S));
+        break;
+      case FusedCode('+', 'S', '$'):
+        push(StoredSum(vars.S, item.Value));
+        break;
+      case FusedCode('+', 'S', 'R'):
+        push(StoredSum(vars.S, vars.R));
+        break;
+      case FusedCode('+', 'S', 'S'):
+        push(StoredSum(vars.S, vars.S));
+        break;
+      case FusedCode('-', 'R', '$'):
+        push(StoredDifference(vars.R, item.Value));
+        break;
+      case FusedCode('-', 'R', 'R'):
+        push(StoredDifference(vars.R, vars.R));
+        break;
+      case FusedCode('-', 'R', 'S'):
+        push(StoredDifference(vars.R, vars.S));
+        break;
+      case FusedCode('-', 'S', '$'):
+        push(StoredDifference(vars.S, item.Value));
+        break;
+      case FusedCode('-', 'S', 'R'):
+        push(StoredDifference(vars.S, vars.R));
+        break;
+      case FusedCode('-', 'S', 'S'):
+        push(StoredDifference(vars.S, vars.S));
+        break;
+      case FusedCode('*', 'R', '$'):
+        push(StoredProduct(vars.R, item.Value));
+        break;
+      case FusedCode('*', 'R', 'R'):
+        push(StoredProduct(vars.R, vars.R));
+        break;
+      case FusedCode('*', 'R', 'S'):
+        push(StoredProduct(vars.R, vars.S));
+        break;
+      case FusedCode('*', 'S', '$'):
+        push(StoredProduct(vars.S, item.Value));
+        break;
+      case FusedCode('*', 'S', 'R'):
+        push(StoredProduct(vars.S, vars.R));
+        break;
+      case FusedCode('*', 'S', 'S'):
+        push(StoredProduct(vars.S, vars.S));
+        break;
+      case FusedCode('/', 'R', '$'):
+        if (const Message m = Quotient(vars.R, item.Value, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode('/', 'R', 'R'):
+        if (const Message m = Quotient(vars.R, vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode('/', 'R', 'S'):
+        if (const Message m = Quotient(vars.R, vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode('/', 'S', '$'):
+        if (const Message m = Quotient(vars.S, item.Value, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode('/', 'S', 'R'):
+        if (const Message m = Quotient(vars.S, vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode('/', 'S', 'S'):
+        if (const Message m = Quotient(vars.S, vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode('^', 'R', '$'):
+        if (const Message m = Power(vars.R, item.Value, value, stop); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode('^', 'R', 'R'):
+        if (const Message m = Power(vars.R, vars.R, value, stop); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode('^', 'R', 'S'):
+        if (const Message m = Power(vars.R, vars.S, value, stop); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode('^', 'S', '$'):
+        if (const Message m = Power(vars.S, item.Value, value, stop); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode('^', 'S', 'R'):
+        if (const Message m = Power(vars.S, vars.R, value, stop); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode('^', 'S', 'S'):
+        if (const Message m = Power(vars.S, vars.S, value, stop); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      // A sum or difference with a product or quotient of the two top
+      // values, or a function of the top value, on its right: that operation
+      // first, as the two items would do it.
+      case FusedCode('+', 0, '*'):
+        top = StoredProduct(pop(), top);
+        top = StoredSum(pop(), top);
+        break;
+      case FusedCode('-', 0, '*'):
+        top = StoredProduct(pop(), top);
+        top = StoredDifference(pop(), top);
+        break;
+      case FusedCode('+', 0, '/'):
+        if (const Message m = Quotient(pop(), top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(pop(), top);
+        break;
+      case FusedCode('-', 0, '/'):
+        if (const Message m = Quotient(pop(), top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(pop(), top);
+        break;
+      case FusedCode('+', 0, code::kSin):
+        top = Sine(top);
+        top = StoredSum(pop(), top);
+        break;
+      case FusedCode('-', 0, code::kSin):
+        top = Sine(top);
+        top = StoredDifference(pop(), top);
+        break;
+      case FusedCode('+', 0, code::kCos):
+        top = Cosine(top);
+        top = StoredSum(pop(), top);
+        break;
+      case FusedCode('-', 0, code::kCos):
+        top = Cosine(top);
+        top = StoredDifference(pop(), top);
+        break;
+      case FusedCode('+', 0, code::kExp):
+        top = Exponential(top);
+        top = StoredSum(pop(), top);
+        break;
+      case FusedCode('-', 0, code::kExp):
+        top = Exponential(top);
+        top = StoredDifference(pop(), top);
+        break;
+      case FusedCode('+', 0, code::kLn):
+        if (const Message m = Logarithm(top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(pop(), top);
+        break;
+      case FusedCode('-', 0, code::kLn):
+        if (const Message m = Logarithm(top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(pop(), top);
+        break;
+      case FusedCode('+', 0, code::kArctan):
+        top = std::atan(top);
+        top = StoredSum(pop(), top);
+        break;
+      case FusedCode('-', 0, code::kArctan):
+        top = std::atan(top);
+        top = StoredDifference(pop(), top);
+        break;
+      case FusedCode('+', 0, code::kTan):
+        if (const Message m = Tangent(top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(pop(), top);
+        break;
+      case FusedCode('-', 0, code::kTan):
+        if (const Message m = Tangent(top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(pop(), top);
+        break;
+      case FusedCode('+', 0, code::kSqr):
+        top = Square(top);
+        top = StoredSum(pop(), top);
+        break;
+      case FusedCode('-', 0, code::kSqr):
+        top = Square(top);
+        top = StoredDifference(pop(), top);
+        break;
+      case FusedCode('+', 0, code::kSqrt):
+        if (const Message m = SquareRoot(top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(pop(), top);
+        break;
+      case FusedCode('-', 0, code::kSqrt):
+        if (const Message m = SquareRoot(top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(pop(), top);
+        break;
+      case FusedCode('+', 0, code::kAbs):
+        top = std::fabs(top);
+        top = StoredSum(pop(), top);
+        break;
+      case FusedCode('-', 0, code::kAbs):
+        top = std::fabs(top);
+        top = StoredDifference(pop(), top);
+        break;
+      case FusedCode('+', 0, code::kArcsin):
+        if (const Message m = Arcsin(top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(pop(), top);
+        break;
+      case FusedCode('-', 0, code::kArcsin):
+        if (const Message m = Arcsin(top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(pop(), top);
+        break;
+      case FusedCode('+', 0, code::kArccos):
+        if (const Message m = Arccos(top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(pop(), top);
+        break;
+      case FusedCode('-', 0, code::kArccos):
+        if (const Message m = Arccos(top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(pop(), top);
+        break;
+      case FusedCode('+', 0, code::kFactorial):
+        if (const Message m = FactorialOf(top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(pop(), top);
+        break;
+      case FusedCode('-', 0, code::kFactorial):
+        if (const Message m = FactorialOf(top, top); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(pop(), top);
+        break;
+      // A function of a variable.
+      case FusedCode(code::kSin, 'R', 0):
+        push(Sine(vars.R));
+        break;
+      case FusedCode(code::kSin, 'S', 0):
+        push(Sine(vars.S));
+        break;
+      case FusedCode(code::kCos, 'R', 0):
+        push(Cosine(vars.R));
+        break;
+      case FusedCode(code::kCos, 'S', 0):
+        push(Cosine(vars.S));
+        break;
+      case FusedCode(code::kExp, 'R', 0):
+        push(Exponential(vars.R));
+        break;
+      case FusedCode(code::kExp, 'S', 0):
+        push(Exponential(vars.S));
+        break;
+      case FusedCode(code::kLn, 'R', 0):
+        if (const Message m = Logarithm(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode(code::kLn, 'S', 0):
+        if (const Message m = Logarithm(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode(code::kArctan, 'R', 0):
+        push(std::atan(vars.R));
+        break;
+      case FusedCode(code::kArctan, 'S', 0):
+        push(std::atan(vars.S));
+        break;
+      case FusedCode(code::kTan, 'R', 0):
+        if (const Message m = Tangent(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode(code::kTan, 'S', 0):
+        if (const Message m = Tangent(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode(code::kSqr, 'R', 0):
+        push(Square(vars.R));
+        break;
+      case FusedCode(code::kSqr, 'S', 0):
+        push(Square(vars.S));
+        break;
+      case FusedCode(code::kSqrt, 'R', 0):
+        if (const Message m = SquareRoot(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode(code::kSqrt, 'S', 0):
+        if (const Message m = SquareRoot(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode(code::kAbs, 'R', 0):
+        push(std::fabs(vars.R));
+        break;
+      case FusedCode(code::kAbs, 'S', 0):
+        push(std::fabs(vars.S));
+        break;
+      case FusedCode(code::kArcsin, 'R', 0):
+        if (const Message m = Arcsin(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode(code::kArcsin, 'S', 0):
+        if (const Message m = Arcsin(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode(code::kArccos, 'R', 0):
+        if (const Message m = Arccos(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode(code::kArccos, 'S', 0):
+        if (const Message m = Arccos(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode(code::kFactorial, 'R', 0):
+        if (const Message m = FactorialOf(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      case FusedCode(code::kFactorial, 'S', 0):
+        if (const Message m = FactorialOf(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        push(value);
+        break;
+      // A sum or difference with a function of a variable on its right.
+      case FusedCode('+', 0, FusedCode(code::kSin, 'R', 0)):
+        top = StoredSum(top, Sine(vars.R));
+        break;
+      case FusedCode('-', 0, FusedCode(code::kSin, 'R', 0)):
+        top = StoredDifference(top, Sine(vars.R));
+        break;
+      case FusedCode('+', 0, FusedCode(code::kSin, 'S', 0)):
+        top = StoredSum(top, Sine(vars.S));
+        break;
+      case FusedCode('-', 0, FusedCode(code::kSin, 'S', 0)):
+        top = StoredDifference(top, Sine(vars.S));
+        break;
+      case FusedCode('+', 0, FusedCode(code::kCos, 'R', 0)):
+        top = StoredSum(top, Cosine(vars.R));
+        break;
+      case FusedCode('-', 0, FusedCode(code::kCos, 'R', 0)):
+        top = StoredDifference(top, Cosine(vars.R));
+        break;
+      case FusedCode('+', 0, FusedCode(code::kCos, 'S', 0)):
+        top = StoredSum(top, Cosine(vars.S));
+        break;
+      case FusedCode('-', 0, FusedCode(code::kCos, 'S', 0)):
+        top = StoredDifference(top, Cosine(vars.S));
+        break;
+      case FusedCode('+', 0, FusedCode(code::kExp, 'R', 0)):
+        top = StoredSum(top, Exponential(vars.R));
+        break;
+      case FusedCode('-', 0, FusedCode(code::kExp, 'R', 0)):
+        top = StoredDifference(top, Exponential(vars.R));
+        break;
+      case FusedCode('+', 0, FusedCode(code::kExp, 'S', 0)):
+        top = StoredSum(top, Exponential(vars.S));
+        break;
+      case FusedCode('-', 0, FusedCode(code::kExp, 'S', 0)):
+        top = StoredDifference(top, Exponential(vars.S));
+        break;
+      case FusedCode('+', 0, FusedCode(code::kLn, 'R', 0)):
+        if (const Message m = Logarithm(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(top, value);
+        break;
+      case FusedCode('-', 0, FusedCode(code::kLn, 'R', 0)):
+        if (const Message m = Logarithm(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(top, value);
+        break;
+      case FusedCode('+', 0, FusedCode(code::kLn, 'S', 0)):
+        if (const Message m = Logarithm(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(top, value);
+        break;
+      case FusedCode('-', 0, FusedCode(code::kLn, 'S', 0)):
+        if (const Message m = Logarithm(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(top, value);
+        break;
+      case FusedCode('+', 0, FusedCode(code::kArctan, 'R', 0)):
+        top = StoredSum(top, std::atan(vars.R));
+        break;
+      case FusedCode('-', 0, FusedCode(code::kArctan, 'R', 0)):
+        top = StoredDifference(top, std::atan(vars.R));
+        break;
+      case FusedCode('+', 0, FusedCode(code::kArctan, 'S', 0)):
+        top = StoredSum(top, std::atan(vars.S));
+        break;
+      case FusedCode('-', 0, FusedCode(code::kArctan, 'S', 0)):
+        top = StoredDifference(top, std::atan(vars.S));
+        break;
+      case FusedCode('+', 0, FusedCode(code::kTan, 'R', 0)):
+        if (const Message m = Tangent(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(top, value);
+        break;
+      case FusedCode('-', 0, FusedCode(code::kTan, 'R', 0)):
+        if (const Message m = Tangent(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(top, value);
+        break;
+      case FusedCode('+', 0, FusedCode(code::kTan, 'S', 0)):
+        if (const Message m = Tangent(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(top, value);
+        break;
+      case FusedCode('-', 0, FusedCode(code::kTan, 'S', 0)):
+        if (const Message m = Tangent(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(top, value);
+        break;
+      case FusedCode('+', 0, FusedCode(code::kSqr, 'R', 0)):
+        top = StoredSum(top, Square(vars.R));
+        break;
+      case FusedCode('-', 0, FusedCode(code::kSqr, 'R', 0)):
+        top = StoredDifference(top, Square(vars.R));
+        break;
+      case FusedCode('+', 0, FusedCode(code::kSqr, 'S', 0)):
+        top = StoredSum(top, Square(vars.S));
+        break;
+      case FusedCode('-', 0, FusedCode(code::kSqr, 'S', 0)):
+        top = StoredDifference(top, Square(vars.S));
+        break;
+      case FusedCode('+', 0, FusedCode(code::kSqrt, 'R', 0)):
+        if (const Message m = SquareRoot(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(top, value);
+        break;
+      case FusedCode('-', 0, FusedCode(code::kSqrt, 'R', 0)):
+        if (const Message m = SquareRoot(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(top, value);
+        break;
+      case FusedCode('+', 0, FusedCode(code::kSqrt, 'S', 0)):
+        if (const Message m = SquareRoot(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(top, value);
+        break;
+      case FusedCode('-', 0, FusedCode(code::kSqrt, 'S', 0)):
+        if (const Message m = SquareRoot(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(top, value);
+        break;
+      case FusedCode('+', 0, FusedCode(code::kAbs, 'R', 0)):
+        top = StoredSum(top, std::fabs(vars.R));
+        break;
+      case FusedCode('-', 0, FusedCode(code::kAbs, 'R', 0)):
+        top = StoredDifference(top, std::fabs(vars.R));
+        break;
+      case FusedCode('+', 0, FusedCode(code::kAbs, 'S', 0)):
+        top = StoredSum(top, std::fabs(vars.S));
+        break;
+      case FusedCode('-', 0, FusedCode(code::kAbs, 'S', 0)):
+        top = StoredDifference(top, std::fabs(vars.S));
+        break;
+      case FusedCode('+', 0, FusedCode(code::kArcsin, 'R', 0)):
+        if (const Message m = Arcsin(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(top, value);
+        break;
+      case FusedCode('-', 0, FusedCode(code::kArcsin, 'R', 0)):
+        if (const Message m = Arcsin(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(top, value);
+        break;
+      case FusedCode('+', 0, FusedCode(code::kArcsin, 'S', 0)):
+        if (const Message m = Arcsin(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(top, value);
+        break;
+      case FusedCode('-', 0, FusedCode(code::kArcsin, 'S', 0)):
+        if (const Message m = Arcsin(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(top, value);
+        break;
+      case FusedCode('+', 0, FusedCode(code::kArccos, 'R', 0)):
+        if (const Message m = Arccos(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(top, value);
+        break;
+      case FusedCode('-', 0, FusedCode(code::kArccos, 'R', 0)):
+        if (const Message m = Arccos(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(top, value);
+        break;
+      case FusedCode('+', 0, FusedCode(code::kArccos, 'S', 0)):
+        if (const Message m = Arccos(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(top, value);
+        break;
+      case FusedCode('-', 0, FusedCode(code::kArccos, 'S', 0)):
+        if (const Message m = Arccos(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(top, value);
+        break;
+      case FusedCode('+', 0, FusedCode(code::kFactorial, 'R', 0)):
+        if (const Message m = FactorialOf(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(top, value);
+        break;
+      case FusedCode('-', 0, FusedCode(code::kFactorial, 'R', 0)):
+        if (const Message m = FactorialOf(vars.R, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(top, value);
+        break;
+      case FusedCode('+', 0, FusedCode(code::kFactorial, 'S', 0)):
+        if (const Message m = FactorialOf(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredSum(top, value);
+        break;
+      case FusedCode('-', 0, FusedCode(code::kFactorial, 'S', 0)):
+        if (const Message m = FactorialOf(vars.S, value); !m.empty()) [[unlikely]]
+          return Fail(errorText, m);
+        top = StoredDifference(top, value);
+        break;
+      // Every other byte is no kind. The two ends of the byte range have
+      // cases of their own so that the dispatch covers every byte and needs
+      // no range check.
+      case 0:
+        return Fail(errorText, messages::kMalformedProgram);
+      case 255:
+        return Fail(errorText, messages::kMalformedProgram);
       default:
         return Malformed(errorText);
     }
-    if (!message.empty()) [[unlikely]]
-      return Fail(errorText, message);
   }
   // No end mark within the program.
   return Malformed(errorText);
@@ -324,56 +818,6 @@ double EvaluatePostfix(const Variables& vars, const PostfixProgram& program, std
   if (program.back().Kind == code::kEnd) [[likely]]
     return Run<true>(vars, program, errorText, stop);
   return Run<false>(vars, program, errorText, stop);
-}
-
-double IntegerPower(double base, std::int32_t n, const StopRequest* stop) {
-  // |n| in unsigned arithmetic, so that -2147483648 gives 2147483648.
-  std::uint32_t remaining =
-      n < 0 ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
-
-  // The loop's only state is p, so once p repeats its bit pattern the rest of
-  // the loop is known and is skipped. Rounding is monotone, so |p| never turns
-  // back: the only repeats are a fixed point (a base of 1 or 0, or a product
-  // that no longer moves, such as a subnormal p times 0.9) and a 2-cycle of
-  // alternating sign (a negative base). The steps run in plain stretches,
-  // which keeps the hot loop as short as the plain one; two more steps after
-  // each stretch show whether p has settled. Every step taken is a step of
-  // the plain loop, so every fault is too. A stop request is looked at once
-  // per stretch, which costs nothing measurable.
-  constexpr std::uint32_t kStretch = 1024;
-  double p = 1.0;
-  while (remaining > 0) {
-    const std::uint32_t steps = std::min(remaining, kStretch);
-    for (std::uint32_t i = 0; i < steps; ++i) p = PowerStep(p, base);
-    remaining -= steps;
-    if (IsStopRequested(stop)) [[unlikely]]
-      throw EvaluationStopped();
-    if (remaining < 2) continue;
-    const double once = PowerStep(p, base);
-    const double twice = PowerStep(once, base);
-    remaining -= 2;
-    if (SameBits(twice, p)) {
-      // twice, once, twice, once, ... (once is twice itself at a fixed point)
-      p = remaining % 2 == 0 ? twice : once;
-      break;
-    }
-    p = twice;
-  }
-  if (n < 0) {
-    if (p == 0.0) ThrowZeroDivide();
-    p = StoreDouble(1.0L / p);
-  }
-  return p;
-}
-
-std::int32_t Factorial(std::int32_t n) {
-  // The product wraps modulo 2^32; from 34 on it holds the factor 2^32 and
-  // stays 0, so the loop never needs to go further.
-  constexpr std::int32_t kFirstZero = 34;
-  const std::int32_t last = std::min(n, kFirstZero);
-  std::uint32_t product = 1;
-  for (std::int32_t i = 2; i <= last; ++i) product *= static_cast<std::uint32_t>(i);
-  return static_cast<std::int32_t>(product);
 }
 
 }  // namespace parsurf

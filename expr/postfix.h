@@ -15,6 +15,10 @@ namespace code {
 inline constexpr std::uint8_t kNumber = '$';
 inline constexpr std::uint8_t kBadNumber = '#';
 inline constexpr std::uint8_t kEnd = '%';
+// The last item before the end mark of a program compiled from an expression
+// whose operands and operators do not alternate: reaching it ends the
+// evaluation with "Chybný výraz".
+inline constexpr std::uint8_t kMalformed = '!';
 inline constexpr std::uint8_t kPi = 'P';
 inline constexpr std::uint8_t kNegate = 199;
 inline constexpr std::uint8_t kSin = 200;

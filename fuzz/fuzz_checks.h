@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "expr/item_kinds.h"
 #include "expr/messages.h"
 #include "expr/postfix.h"
 #include "render/canvas.h"
@@ -41,12 +42,7 @@ inline bool IsEvaluationMessage(std::string_view text) {
 
 // Whether a kind may appear in a compiled program.
 inline bool IsProgramKind(std::uint8_t kind) {
-  if (kind == code::kNumber || kind == code::kEnd) return true;
-  if (kind >= code::kNegate && kind <= code::kLastFunction) return true;
-  for (char c : std::string_view("KNRSTXYZ+-*/^")) {
-    if (kind == static_cast<std::uint8_t>(c)) return true;
-  }
-  return false;
+  return RoleOf(kind) != ItemRole::kNone;
 }
 
 // The padding bytes at the end of each row: set them to a marker before the

@@ -33,15 +33,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   Check(errorText.empty() || fuzz::IsCompileMessage(errorText), "compile message");
+  bool marked = false;
   if (errorText.empty()) {
     bool ended = false;
-    for (const PostfixItem& item : program) {
+    for (std::size_t i = 0; i < program.size(); ++i) {
+      const PostfixItem& item = program[i];
       Check(fuzz::IsProgramKind(item.Kind), "program item kind");
+      if (item.Kind == code::kMalformed) {
+        marked = true;
+        Check(i + 1 < program.size() && program[i + 1].Kind == code::kEnd,
+              "the malformed mark is not the last item");
+      }
       if (item.Kind == code::kEnd) ended = true;
       if (ended) Check(item.Kind == code::kEnd && item.Value == 0.0, "tail after the end mark");
     }
     Check(ended, "no end mark in a compiled program");
   }
+  // Operands and operators in turn give a program that always finds its
+  // operands and ends with one value; out of turn, never a value.
+  const bool wellFormed = errorText.empty() && !marked && !text.empty();
 
   // Every program is evaluated, also that of a failed compile: the evaluator
   // must stay inside any program.
@@ -57,6 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       continue;
     }
     Check(result.empty() || fuzz::IsEvaluationMessage(result), "evaluation message");
+    if (wellFormed) Check(result != messages::kMalformedProgram, "a well-formed text is malformed");
+    if (marked) Check(!result.empty(), "a value from operands and operators out of turn");
     // A compile message on entry is passed through untouched.
     if (!errorText.empty()) {
       std::string passed = errorText;

@@ -2,7 +2,8 @@
 """Writes the seed corpus of parsurf's fuzz targets into fuzz/corpus/<target>/.
 
 The seeds are the cases the tests use: expression texts, numeric field texts,
-whole runs as panel texts, and compiled programs. Each file is named after a
+whole runs as panel texts, and compiled programs; the evaluator target gets
+the programs and the expression texts. Each file is named after a
 hash of its content, so running this again changes nothing. Reproducers of
 findings are added to the same folders by hand and are kept.
 """
@@ -115,6 +116,12 @@ def main():
         write("run", "\n".join(lines))
     for r, s, items in PROGRAMS:
         write("program", program_bytes(r, s, items))
+        write("evaluator", program_bytes(r, s, items))
+    # The evaluator target reads an expression text after a first byte of
+    # 0x80 or more and r and s.
+    for text in EXPRESSIONS:
+        for r, s in [(1.5, -0.25), (0.0, 3.14)]:
+            write("evaluator", bytes([0x80]) + struct.pack("<dd", r, s) + text.encode("latin-1"))
     write("program", program_bytes(1.0, 2.0, [1.0] * 10, flag=0))  # no end mark
     for base, n in [(2.0, 10), (0.5, 1100), (-1.0, 7), (-1.0, -8), (0.0, -1), (-0.0, 3),
                     (1.0000000001, 100000), (0.9, 5000), (-0.5, 1075), (-0.5, 1076),

@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "expr/item_kinds.h"
 #include "expr/messages.h"
+#include "expr/optimize_program.h"
 #include "expr/read_token.h"
 #include "numeric/fp_faults.h"
 
@@ -18,32 +21,21 @@ namespace {
 const std::string kBadExpression(messages::kBadExpression);
 const std::string kBadNumber(messages::kBadNumber);
 
-// The program as a line of words: numbers by value, pi as "pi", functions by
-// name, the unary minus as NEG. Also checks that every item after the first
-// end mark is an end mark with value 0.
+// The program as a line of words, as a listing shows its items, with pi as
+// "pi". Also checks that only items that carry a number have a value other
+// than 0, and that every item after the first end mark is an end mark with
+// value 0.
 std::string Describe(const PostfixProgram& program) {
-  static const char* const kFunctionNames[] = {"SIN", "COS",  "EXP", "LN",     "ARCTAN", "TAN",
-                                               "SQR", "SQRT", "ABS", "ARCSIN", "ARCCOS", "FA"};
   std::string words;
   std::size_t i = 0;
   for (; i < program.size() && program[i].Kind != code::kEnd; ++i) {
     const PostfixItem& item = program[i];
-    std::string word;
-    if (item.Kind == code::kNumber) {
-      char buffer[40];
-      std::snprintf(buffer, sizeof buffer, "%.17g", item.Value);
-      word = item.Value == kPi ? "pi" : buffer;
-    } else {
+    const ItemKind* kind = FindItemKind(item.Kind);
+    if (kind != nullptr && kind->name.find('$') == std::string_view::npos) {
       EXPECT_EQ(item.Value, 0.0) << "item " << i;
-      if (item.Kind == code::kNegate) {
-        word = "NEG";
-      } else if (item.Kind >= code::kFirstFunction && item.Kind <= code::kLastFunction) {
-        word = kFunctionNames[item.Kind - code::kFirstFunction];
-      } else {
-        word = std::string(1, static_cast<char>(item.Kind));
-      }
     }
-    words += (words.empty() ? "" : " ") + word;
+    const bool pi = item.Kind == code::kNumber && item.Value == kPi;
+    words += (words.empty() ? "" : " ") + (pi ? std::string("pi") : ItemWord(item));
   }
   EXPECT_LT(i, program.size()) << "no end mark";
   for (; i < program.size(); ++i) {
@@ -102,14 +94,111 @@ TEST(CompileExpressionTest, Programs) {
       {"1,5*R", "1.5 R *"},
       {"(((R)))", "R"},
       {"(+R)", "R"},
-      {"R+", "R +"},
-      {"*R", "R *"},
-      {"-", "NEG"},
-      {"2R", "2 R"},
-      {"SIN(R)COS(S)", "R SIN S COS"},
-      {"PI(2)", "pi 2"},
-      {"()", ""},
-      {"+", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("text: '" + c.text + "'");
+    std::string errorText = "previous";
+    PostfixProgram program = Sentinel();
+    CompilePostfix(c.text, errorText, program);
+    EXPECT_EQ(errorText, "");
+    EXPECT_EQ(Describe(program), c.program);
+  }
+}
+
+// Operands and operators that do not take turns compile without a message;
+// the malformed mark (!) closes the program.
+TEST(CompileExpressionTest, BrokenTurnsAreMarked) {
+  const struct {
+    std::string text;
+    std::string program;
+  } cases[] = {
+      // Two operands side by side, and a missing operator makes up for a
+      // missing operand.
+      {"2R", "2 R !"},
+      {"2R+", "2 R + !"},
+      {"SIN(R)COS(S)", "R SIN S COS !"},
+      {"SIN(R)COS(S)*", "R SIN S COS * !"},
+      {"PI2^", "pi 2 ^ !"},
+      {"PI(2)", "pi 2 !"},
+      {"(R)(S)", "R S !"},
+      {"2SIN(R)", "2 R SIN !"},
+      {"(1/0)2+", "1 0 / 2 + !"},
+      // An operator without an operand on one side.
+      {"*2R", "2 R * !"},
+      {"R*(*S)", "R S * * !"},
+      {"R+", "R + !"},
+      {"-", "NEG !"},
+      {"+", "!"},
+      // An empty pair of parentheses.
+      {"()", "!"},
+      {"R()", "R !"},
+      {"SIN()", "SIN !"},
+      {"R+()*S", "R S * + !"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("text: '" + c.text + "'");
+    std::string errorText = "previous";
+    PostfixProgram program = Sentinel();
+    CompilePostfix(c.text, errorText, program);
+    EXPECT_EQ(errorText, "");
+    EXPECT_EQ(Describe(program), c.program);
+  }
+}
+
+// CompileExpression folds numbers and takes a number, R or S into its
+// operator's item; what would give a message or a fault stays.
+TEST(CompileExpressionTest, OptimisedPrograms) {
+  const struct {
+    std::string text;
+    std::string program;
+  } cases[] = {
+      {"sin(r)*(4+2*cos(s))", "SIN(R) COS(S) 2* 4+ *"},
+      {"2*sin(s)", "SIN(S) 2*"},
+      {"2*PI*R", "R*6.2831853071795862"},
+      {"-2^2", "-4"},
+      {"2^3^2", "64"},
+      {"FA(3)+1", "7"},
+      {"SQRT(2)", "1.4142135623730951"},
+      {"-(R+S)*2", "R+S *2 NEG"},
+      {"R-S-1", "R-S -1"},
+      {"1-R", "1 -R"},
+      {"1/(1+R^2)", "SQR(R) 1+ 1/"},
+      {"(R+S)^2", "R+S SQR"},
+      {"R^2.5", "R^2.5"},
+      {"(R+S)/(R-S)", "R+S R-S /"},
+      {"R*R*S/(S*S+1)", "R*R *S S*S +1 /"},
+      {"2*R+S", "R*2 +S"},
+      {"2-R", "2 -R"},
+      {"(R+1)/S", "R+1 /S"},
+      {"LN(S)-SQRT(R)", "LN(S) -SQRT(R)"},
+      {"-2^R", "2 ^R NEG"},
+      {"x*y", "X Y *"},
+      {"SIN(R)*COS(S)+COS(R)*SIN(S)", "SIN(R) COS(S) * COS(R) SIN(S) *+"},
+      {"x-y*z", "X Y Z *-"},
+      {"x-y*2", "X Y *2 -"},
+      {"x+sin(y)", "X Y SIN+"},
+      {"x-ln(y*r)", "X Y *R LN-"},
+      {"x-y/z", "X Y Z /-"},
+      {"x*2", "X *2"},
+      {"-R", "R NEG"},
+      {"pi", "pi"},
+      {"R", "R"},
+      // A message or a fault on the way stays where it is.
+      {"R*(1/0)", "1 /0 R*"},
+      {"LN(0)*R", "0 LN *R"},
+      {"2*LN(0)", "0 LN 2*"},
+      {"10^200*10^200", "1.0000000000000003e+200 *1.0000000000000003e+200"},
+      {"EXP(710)", "710 EXP"},
+      {"2^2147483648", "2 ^2147483648"},
+      {"FA(2.5)+R", "2.5 FA +R"},
+      // Long powers are left to the evaluation.
+      {"1^4097", "1 ^4097"},
+      {"1^4096", "1"},
+      // Operands and operators out of turn: left as compiled.
+      {"2R+", "2 R + !"},
+      {"PI2^", "pi 2 ^ !"},
+      {"()", "!"},
       {"", ""},
   };
   for (const auto& c : cases) {
@@ -120,6 +209,51 @@ TEST(CompileExpressionTest, Programs) {
     EXPECT_EQ(errorText, "");
     EXPECT_EQ(Describe(program), c.program);
   }
+}
+
+TEST(OptimizeProgramTest, LeavesOtherProgramsAsTheyAre) {
+  const PostfixItem two{code::kNumber, 2.0};
+  const PostfixItem plus{'+', 0.0};
+  const struct {
+    const char* name;
+    std::vector<PostfixItem> items;
+  } cases[] = {
+      {"an operator without operands", {plus}},
+      {"two values at the end", {two, two}},
+      {"no value at the end", {}},
+      {"an unknown kind", {two, two, PostfixItem{'(', 0.0}, plus}},
+      {"the malformed mark", {two, two, plus, PostfixItem{code::kMalformed, 0.0}}},
+      {"an optimised item", {two, PostfixItem{FusedCode('+', 0, '$'), 1.0}}},
+      {"no end mark", std::vector<PostfixItem>(kProgramSize, two)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PostfixProgram program;
+    for (PostfixItem& item : program) item = PostfixItem{};
+    for (std::size_t i = 0; i < c.items.size(); ++i) program[i] = c.items[i];
+    const PostfixProgram before = program;
+    OptimizeProgram(program);
+    for (std::size_t i = 0; i < program.size(); ++i) {
+      EXPECT_EQ(program[i].Kind, before[i].Kind) << "item " << i;
+      EXPECT_EQ(program[i].Value, before[i].Value) << "item " << i;
+    }
+  }
+}
+
+TEST(CompileExpressionTest, TheMarkNeedsRoomLikeAnyItem) {
+  std::string sum = "R";
+  for (int i = 1; i < 127; ++i) sum += "+R";  // 253 items
+  std::string errorText = "previous";
+  PostfixProgram program;
+  CompileExpression(sum + "2", errorText, program);  // 254 items and the mark
+  EXPECT_EQ(errorText, "");
+  EXPECT_EQ(program[254].Kind, code::kMalformed);
+  EXPECT_EQ(program[255].Kind, code::kEnd);
+
+  program = Sentinel();
+  CompileExpression(sum + "2R", errorText, program);  // 255 items and the mark
+  EXPECT_EQ(errorText, kBadExpression);
+  EXPECT_TRUE(IsSentinel(program));
 }
 
 TEST(CompileExpressionTest, NumberValues) {
@@ -172,13 +306,15 @@ TEST(CompileExpressionTest, FailuresLeaveTheProgramUntouched) {
       {std::string(256, '(') + "R" + std::string(256, ')'), kBadExpression},
       {std::string(10000, '(') + "R" + std::string(10000, ')'), kBadExpression},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE("text: '" + c.text.substr(0, 40) + "'");
-    std::string errorText;
-    PostfixProgram program = Sentinel();
-    CompileExpression(c.text, errorText, program);
-    EXPECT_EQ(errorText, c.message);
-    EXPECT_TRUE(IsSentinel(program));
+  for (const auto compile : {CompilePostfix, CompileExpression}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE("text: '" + c.text.substr(0, 40) + "'");
+      std::string errorText;
+      PostfixProgram program = Sentinel();
+      compile(c.text, errorText, program);
+      EXPECT_EQ(errorText, c.message);
+      EXPECT_TRUE(IsSentinel(program));
+    }
   }
 }
 
@@ -187,7 +323,7 @@ TEST(CompileExpressionTest, LimitsAreReachable) {
   for (int i = 1; i < 128; ++i) sum += "+R";  // 255 items
   std::string errorText = "previous";
   PostfixProgram program;
-  CompileExpression(sum, errorText, program);
+  CompilePostfix(sum, errorText, program);
   EXPECT_EQ(errorText, "");
   EXPECT_EQ(program[254].Kind, '+');
   EXPECT_EQ(program[255].Kind, code::kEnd);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "expr/item_kinds.h"
 #include "expr/messages.h"
 #include "expr/postfix.h"
 
@@ -71,26 +72,22 @@ TEST(EncodeExpressionTest, AcceptedTexts) {
 }
 
 TEST(EncodeExpressionTest, FunctionNamesBecomeTheirCodes) {
-  const struct {
-    std::string name;
-    std::uint8_t code;
-  } functions[] = {
-      {"SIN", code::kSin},       {"COS", code::kCos},       {"EXP", code::kExp},
-      {"LN", code::kLn},         {"ARCTAN", code::kArctan}, {"TAN", code::kTan},
-      {"SQR", code::kSqr},       {"SQRT", code::kSqrt},     {"ABS", code::kAbs},
-      {"ARCSIN", code::kArcsin}, {"ARCCOS", code::kArccos}, {"FA", code::kFactorial},
-  };
-  for (const auto& f : functions) {
-    std::string lower = f.name;
+  int functions = 0;
+  for (const ItemKind& f : kItemKinds) {
+    if (f.role != ItemRole::kFunction) continue;
+    ++functions;
+    const std::string name(f.name);
+    std::string lower = name;
     for (char& c : lower) c = static_cast<char>(c - 'A' + 'a');
     ExpectEncodings({
-        {f.name + "(R)", Byte(f.code) + "(R)"},
+        {name + "(R)", Byte(f.code) + "(R)"},
         {lower + "(-s+1)", Byte(f.code) + "(" + NEG + "S+1)"},
-        {f.name, kFail},           // no argument
-        {f.name + " (R)", kFail},  // the "(" must follow at once
-        {f.name + "R", kFail},     // the run of letters is no name
+        {name, kFail},           // no argument
+        {name + " (R)", kFail},  // the "(" must follow at once
+        {name + "R", kFail},     // the run of letters is no name
     });
   }
+  EXPECT_EQ(functions, 12);
 }
 
 TEST(EncodeExpressionTest, RejectedTexts) {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -15,7 +17,9 @@
 #include <vector>
 
 #include "expr/compile_expression.h"
+#include "expr/item_kinds.h"
 #include "expr/messages.h"
+#include "expr/optimize_program.h"
 #include "expr/postfix.h"
 #include "expr/variables.h"
 #include "numeric/fp_faults.h"
@@ -389,7 +393,11 @@ TEST(EvaluatePostfixTest, MalformedProgramsGiveTheMalformedMessage) {
       {"byte 198", {Num(1), Fn(198)}, messages::kMalformedProgram},
       {"byte 212", {Num(1), Fn(212)}, messages::kMalformedProgram},
       {"byte 0", {Num(1), Fn(0)}, messages::kMalformedProgram},
-      {"lower-case letter", {Op('r')}, messages::kMalformedProgram},
+      {"malformed mark after one value",
+       {Num(1), Fn(code::kMalformed)},
+       messages::kMalformedProgram},
+      {"malformed mark first", {Fn(code::kMalformed), Num(1)}, messages::kMalformedProgram},
+      {"byte 28", {Num(1), Fn(28)}, messages::kMalformedProgram},
       {"256 numbers, no end mark", noEndMark, messages::kMalformedProgram},
       {"256 operators, no end mark", operatorsOnly, messages::kMalformedProgram},
   };
@@ -522,6 +530,17 @@ TEST(EvaluatePostfixTest, CompiledExpressions) {
       {"fa(s)", messages::kBadFactorialArgument},
       {"2R", messages::kMalformedProgram},
       {"SIN(R)COS(S)", messages::kMalformedProgram},
+      // Operands and operators out of turn: no value, whatever the stack
+      // holds at the end; messages and faults on the way come first.
+      {"2R+", messages::kMalformedProgram},
+      {"SIN(R)COS(S)*", messages::kMalformedProgram},
+      {"*2R", messages::kMalformedProgram},
+      {"PI2^", messages::kMalformedProgram},
+      {"R()", messages::kMalformedProgram},
+      {"PI(2)", messages::kMalformedProgram},
+      {"(1/0)2+", messages::kDivisionByZero},
+      {"ln(0)*2R", messages::kBadLogArgument},
+      {"(10^200*10^200)2+", Fault::kOverflow},
       {"R+", messages::kMalformedProgram},
       {"-", messages::kMalformedProgram},
       {"", messages::kMalformedProgram},
@@ -657,11 +676,16 @@ class ProgramMaker {
     const std::size_t length = rng_() % 16 == 0 ? kProgramSize : 1 + rng_() % 24;
     for (std::size_t i = 0; i < length; ++i) {
       PostfixItem& item = program[i];
-      const std::uint64_t pick = rng_() % 40;
+      const std::uint64_t pick = rng_() % 42;
       if (pick < kKinds.size()) {
         item.Kind = static_cast<std::uint8_t>(kKinds[pick]);
       } else if (pick < 38) {
         item.Kind = static_cast<std::uint8_t>(code::kNegate + rng_() % 13);
+      } else if (pick < 40) {
+        // Any kind, fused ones included, as optimised programs hold them.
+        const ItemKind& kind = kItemKinds[rng_() % kItemKinds.size()];
+        item.Kind = kind.code;
+        if (kind.left == code::kNumber || kind.right == code::kNumber) item.Value = Value();
       } else {
         item.Kind = static_cast<std::uint8_t>(rng_());  // anything, the end mark included
       }
@@ -682,15 +706,20 @@ class ProgramMaker {
   std::mt19937_64 rng_{};
 };
 
+// Also the optimised form of each program, where it has one: it must end as
+// the program itself.
 TEST(EvaluatePostfixTest, RandomProgramsMatchThePlainEvaluator) {
   ProgramMaker maker(20240601);
   int mismatches = 0;
   for (int i = 0; i < 40000 && mismatches < 10; ++i) {
     const PostfixProgram program = maker.Program();
+    PostfixProgram optimised = program;
+    OptimizeProgram(optimised);
     const Variables state = maker.State();
     const Evaluation expected = Plain(state, program);
     const Evaluation actual = Fast(state, program);
-    if (actual != expected) {
+    const Evaluation actualOptimised = Fast(state, optimised);
+    if (actual != expected || actualOptimised != expected || Plain(state, optimised) != expected) {
       ++mismatches;
       std::string items;
       for (const PostfixItem& item : program) {
@@ -700,7 +729,8 @@ TEST(EvaluatePostfixTest, RandomProgramsMatchThePlainEvaluator) {
       }
       ADD_FAILURE() << "r = " << Hex(state.R) << ", s = " << Hex(state.S)
                     << ", x = " << Hex(state.X) << ", items " << items << "\n  got "
-                    << ::testing::PrintToString(actual) << "\n  expected "
+                    << ::testing::PrintToString(actual) << ", optimised "
+                    << ::testing::PrintToString(actualOptimised) << "\n  expected "
                     << ::testing::PrintToString(expected);
     }
   }
@@ -728,11 +758,63 @@ TEST(EvaluatePostfixTest, CompiledExpressionsMatchThePlainEvaluatorOverAGrid) {
     PostfixProgram program{};
     CompileExpression(text, errorText, program);
     ASSERT_EQ(errorText, "");
+    PostfixProgram postfix{};
+    CompilePostfix(text, errorText, postfix);
     for (double r : values) {
       for (double s : values) {
         const Variables state = StateWithRS(r, s);
-        ASSERT_EQ(Fast(state, program), Plain(state, program))
+        ASSERT_EQ(Fast(state, program), Plain(state, postfix))
             << "r = " << Hex(r) << ", s = " << Hex(s);
+      }
+    }
+  }
+}
+
+// Random expressions: the optimised program of CompileExpression ends as the
+// plain evaluator ends on the program of CompilePostfix, and so does the
+// evaluator on that program.
+TEST(EvaluatePostfixTest, OptimisedProgramsMatchThePlainEvaluator) {
+  std::mt19937_64 rng(1234);
+  const auto pick = [&](std::initializer_list<const char*> words) {
+    return std::string(words.begin()[rng() % words.size()]);
+  };
+  // A random expression of about `depth` levels: numbers (that reach the
+  // thresholds and the faults), variables, operators and functions.
+  std::function<std::string(int)> expression = [&](int depth) -> std::string {
+    if (depth == 0 || rng() % 4 == 0) {
+      return pick({"R", "S", "X", "PI", "0", "1", "2", "0,5", "3", "1000", "0,000000000000001",
+                   "0,0000000000000009", "2147483648", "710", "13"});
+    }
+    switch (rng() % 4) {
+      case 0:
+        return pick({"SIN", "COS", "TAN", "EXP", "LN", "ARCTAN", "ARCSIN", "ARCCOS", "SQR", "SQRT",
+                     "ABS", "FA", ""}) +
+               "(" + expression(depth - 1) + ")";
+      case 1:
+        return "(-" + expression(depth - 1) + ")";
+      default:
+        return "(" + expression(depth - 1) + pick({"+", "-", "*", "/", "^"}) +
+               expression(depth - 1) + ")";
+    }
+  };
+  const double points[][2] = {{0.0, 0.0}, {1.5, -0.25}, {-2.0, 3.0}, {1e-16, 710.0}};
+  int mismatches = 0;
+  for (int i = 0; i < 20000 && mismatches < 10; ++i) {
+    const std::string text = expression(1 + static_cast<int>(rng() % 5));
+    std::string errorText;
+    PostfixProgram program{};
+    PostfixProgram postfix{};
+    CompileExpression(text, errorText, program);
+    ASSERT_EQ(errorText, "") << text;
+    CompilePostfix(text, errorText, postfix);
+    for (const auto& point : points) {
+      const Variables state = StateWithRS(point[0], point[1]);
+      const Evaluation expected = Plain(state, postfix);
+      if (Fast(state, program) != expected || Fast(state, postfix) != expected) {
+        ++mismatches;
+        ADD_FAILURE() << text << " at r = " << Hex(point[0]) << ", s = " << Hex(point[1])
+                      << "\n  got " << ::testing::PrintToString(Fast(state, program))
+                      << "\n  expected " << ::testing::PrintToString(expected);
       }
     }
   }
@@ -844,6 +926,35 @@ TEST(IntegerPowerTest, SignsOfZeroAndFaults) {
   EXPECT_THROW(IntegerPower(2.0, kMinInt), EOverflow);
   EXPECT_THROW(IntegerPower(-2.0, 1024), EOverflow);
   ExpectSameDouble(IntegerPower(-2.0, 1023), -0x1p1023);
+}
+
+// --- Stopping a long power -----------------------------------------------------
+
+// With the stop flag already set, a power of 2^31 - 1 steps whose product
+// keeps moving (about ten seconds to its end) ends after its first stretch
+// with EvaluationStopped, on every path a power can take in a program.
+TEST(EvaluatePostfixTest, AStopRequestEndsALongPower) {
+  const char* texts[] = {"R^2147483647", "(R+0)^2147483647", "-R^2147483647",
+                         "R^S",          "1.0000001^S",      "(R*1)^S"};
+  Variables state;
+  state.R = 1.0000001;
+  state.S = 2147483647;
+  for (const char* text : texts) {
+    for (const auto compile : {CompileExpression, CompilePostfix}) {
+      SCOPED_TRACE(text);
+      std::string errorText;
+      PostfixProgram program{};
+      compile(text, errorText, program);
+      ASSERT_EQ(errorText, "");
+      StopRequest stop{true};
+      EXPECT_THROW(EvaluatePostfix(state, program, errorText, &stop), EvaluationStopped);
+    }
+  }
+  StopRequest stop{true};
+  EXPECT_THROW(IntegerPower(1.0000001, 2147483647, &stop), EvaluationStopped);
+  // A power of one stretch or less never looks at the flag.
+  EXPECT_EQ(IntegerPower(2.0, 1000, &stop), 0x1p1000);
+  EXPECT_EQ(IntegerPower(-1.0, 1024, &stop), 1.0);
 }
 
 // --- Factorial --------------------------------------------------------------------

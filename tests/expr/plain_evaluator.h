@@ -6,9 +6,11 @@
 // extended operation stored with StoreDouble, every threshold is compared in
 // extended precision, and every rounding to an integer goes through
 // RoundToInt32. It is slow and never used by the program. Bad programs get
-// the same treatment as in EvaluatePostfix ("Chybný výraz"); it never reads
-// outside the program or its stack. IntegerPower and Factorial are the
-// library's own.
+// the same treatment as in EvaluatePostfix ("Chybný výraz", also at the
+// malformed mark); it never reads outside the program or its stack. A fused
+// item (an optimised program) is its plain operation on the operands the
+// item names and those it takes from the stack. IntegerPower and Factorial are
+// the library's own.
 #pragma once
 
 #include <array>
@@ -19,7 +21,9 @@
 #include <string_view>
 #include <utility>
 
+#include "expr/epsilon.h"
 #include "expr/evaluate_postfix.h"
+#include "expr/item_kinds.h"
 #include "expr/messages.h"
 #include "expr/postfix.h"
 #include "expr/variables.h"
@@ -29,7 +33,6 @@
 
 namespace parsurf::plain {
 
-inline constexpr Extended kEpsilon = 1e-15L;
 inline constexpr Extended kHalfPi = 1.57079632679489661923132169163975144L;
 
 inline double NotInfinite(double value) {
@@ -177,6 +180,7 @@ inline double PlainEvaluatePostfix(const Variables& state, const PostfixProgram&
   for (const PostfixItem& item : program) {
     const std::uint8_t kind = item.Kind;
     if (kind == code::kEnd) return height == 1 ? stack[0] : fail(messages::kMalformedProgram);
+    if (kind == code::kMalformed) return fail(messages::kMalformedProgram);
     if (kind == code::kNumber) {
       stack[height++] = item.Value;
       continue;
@@ -190,6 +194,47 @@ inline double PlainEvaluatePostfix(const Variables& state, const PostfixProgram&
     }
     if (isVariable) continue;
     std::string_view message;
+    // A fused item: its operation on the operands it names (its value, or a
+    // variable) and those it takes from the stack.
+    const ItemKind* info = FindItemKind(kind);
+    if (info != nullptr && info->role == ItemRole::kFused) {
+      if (height < info->operands) return fail(messages::kMalformedProgram);
+      const auto operand = [&](std::uint8_t from) {
+        double v = item.Value;
+        for (const auto& [letter, value] : slots) {
+          if (from == static_cast<std::uint8_t>(letter)) v = value;
+        }
+        return v;
+      };
+      double result = 0.0;
+      if (info->op == '+' || info->op == '-' || info->op == '*' || info->op == '/' ||
+          info->op == '^') {
+        // Stack operands: the right one on top, the left one below it; a
+        // right operand that is an operator takes the two top values, one
+        // that is a function the top value, one that is a function of a
+        // variable that variable.
+        double b = 0.0;
+        const ItemKind* right = FindItemKind(info->right);
+        if (right != nullptr && right->role == ItemRole::kBinary) {
+          const double c = stack[--height];
+          const double d = stack[--height];
+          message = ApplyOperator(info->right, d, c, b);
+        } else if (right != nullptr && right->role == ItemRole::kFunction) {
+          message = ApplyFunction(info->right, stack[--height], b);
+        } else if (right != nullptr && right->role == ItemRole::kFused) {
+          message = ApplyFunction(right->op, operand(right->left), b);
+        } else {
+          b = info->right != 0 ? operand(info->right) : stack[--height];
+        }
+        const double a = info->left != 0 ? operand(info->left) : stack[--height];
+        if (message.empty()) message = ApplyOperator(info->op, a, b, result);
+      } else {
+        message = ApplyFunction(info->op, operand(info->left), result);
+      }
+      if (!message.empty()) return fail(message);
+      stack[height++] = result;
+      continue;
+    }
     if (kind == '+' || kind == '-' || kind == '*' || kind == '/' || kind == '^') {
       if (height < 2) return fail(messages::kMalformedProgram);
       const double b = stack[--height];

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
@@ -248,6 +249,20 @@ const PairFamily kFamilies[] = {
            d.Below(4) == 0 ? Doubles::Make(d.Below(2), 2046, kFractionMask) : d.WithField(field);
        return std::pair{a, d.WithField(d.Field(field - 60, 2046))};
      }},
+    {"quotients near a tie of the second rounding",
+     [](Doubles& d) {
+       // Random pairs until the extended quotient's 11 bits below the 53
+       // that are kept lie within 2 of a tie, 10000000000 (one pair in
+       // sixteen is taken as it comes).
+       for (;;) {
+         const double a = d.WithField(d.Field(900, 1150));
+         const double b = d.WithField(d.Field(900, 1150));
+         const Extended quotient = static_cast<Extended>(a) / b;
+         std::uint64_t significand = 0;  // the low 8 bytes of an x87 value
+         std::memcpy(&significand, &quotient, sizeof significand);
+         if ((significand & 0x7ff) - 0x3fe <= 4 || d.Below(16) == 0) return std::pair{a, b};
+       }
+     }},
     {"quotients by powers of two",
      [](Doubles& d) {
        const std::uint64_t fraction =
@@ -278,6 +293,8 @@ TEST(StoredArithmeticTest, MatchesTheExtendedOperationOnEveryFamily) {
   int productExtended = 0;
   int quotientFast = 0;
   int sumRoundedTwice = 0;
+  int productRoundedTwice = 0;
+  int quotientRoundedTwice = 0;
   std::uint64_t seed = 1;
   for (const PairFamily& family : kFamilies) {
     SCOPED_TRACE(family.name);
@@ -304,8 +321,12 @@ TEST(StoredArithmeticTest, MatchesTheExtendedOperationOnEveryFamily) {
       if (std::isfinite(sum) && !expected[0].overflow && expected[0].bits != Bits(sum)) {
         ++sumRoundedTwice;
       }
-      // The product's three paths: exact, confirmed by the extended product,
-      // or the extended product where the two differ.
+      const double quotient = a / b;
+      if (std::isnormal(quotient) && !expected[3].overflow && expected[3].bits != Bits(quotient)) {
+        ++quotientRoundedTwice;
+      }
+      // The product's three cases: exact, the plain product is the stored
+      // extended one, or it is not (or is out of the normal range).
       const double product = a * b;
       if (stored_detail::ProductIsExact(a, b) && stored_detail::IsNormal(product)) {
         ++productExact;
@@ -314,6 +335,9 @@ TEST(StoredArithmeticTest, MatchesTheExtendedOperationOnEveryFamily) {
         ++productConfirmed;
       } else {
         ++productExtended;
+      }
+      if (std::isnormal(product) && !expected[2].overflow && expected[2].bits != Bits(product)) {
+        ++productRoundedTwice;
       }
     }
   }
@@ -324,6 +348,8 @@ TEST(StoredArithmeticTest, MatchesTheExtendedOperationOnEveryFamily) {
   EXPECT_GT(productConfirmed, 5000);
   EXPECT_GT(productExtended, 5000);
   EXPECT_GT(quotientFast, 5000);
+  EXPECT_GT(productRoundedTwice, 500);
+  EXPECT_GT(quotientRoundedTwice, 100);
 }
 
 TEST(StoredArithmeticTest, SpecialValues) {
