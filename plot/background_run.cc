@@ -38,8 +38,9 @@ void BackgroundRun::DropCurrentLocked() {
   stop_.store(true, std::memory_order_relaxed);
 }
 
-void BackgroundRun::Start(const ViewState& state, const SurfacePrograms& programs) {
-  auto job = std::make_unique<Job>(Job{std::make_unique<ViewState>(state), programs});
+void BackgroundRun::Start(const ViewState& state, const SurfacePrograms& programs,
+                          const RunOptions& options) {
+  auto job = std::make_unique<Job>(Job{std::make_unique<ViewState>(state), programs, options});
   {
     const std::lock_guard lock(mutex_);
     DropCurrentLocked();
@@ -99,7 +100,7 @@ void BackgroundRun::RunJob(Job& job, std::uint64_t generation) {
   RunEnd end;
   try {
     QueueSink sink(*this, generation);
-    end.result = ComputeCurves(*job.state, job.programs, sink, &stop_);
+    end.result = ComputeCurves(*job.state, job.programs, sink, &stop_, job.options);
   } catch (const std::exception& failure) {
     end.result =
         RunResult{RunOutcome::kFault, failure.what(), std::nullopt, std::current_exception()};

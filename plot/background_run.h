@@ -28,6 +28,7 @@
 #include <variant>
 
 #include "expr/stop_request.h"
+#include "plot/run_options.h"
 #include "plot/surface_plot_run.h"
 #include "plot/view_state.h"
 
@@ -60,9 +61,11 @@ class BackgroundRun {
   BackgroundRun& operator=(const BackgroundRun&) = delete;
 
   // Stops the run in progress, drops its events, and starts computing the
-  // curves of a prepared run on copies of `state` and `programs`. Raises
+  // curves of a prepared run on copies of `state` and `programs`, with
+  // `options` (hidden lines are then worked out on the worker). Raises
   // std::system_error when the thread cannot be started.
-  void Start(const ViewState& state, const SurfacePrograms& programs);
+  void Start(const ViewState& state, const SurfacePrograms& programs,
+             const RunOptions& options = RunOptions{});
 
   // Stops the run in progress and drops its events; nothing of it is taken
   // after this returns, not even its end.
@@ -75,6 +78,7 @@ class BackgroundRun {
   struct Job {
     std::unique_ptr<ViewState> state;
     SurfacePrograms programs;
+    RunOptions options;
   };
   class QueueSink;
 

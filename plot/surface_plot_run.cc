@@ -16,6 +16,9 @@
 #include "numeric/field_conversion.h"
 #include "numeric/fp_faults.h"
 #include "plot/grid_walk.h"
+#include "plot/surface_grid.h"
+#include "render/depth_buffer.h"
+#include "render/hidden_lines.h"
 #include "render/projection.h"
 
 namespace parsurf {
@@ -77,9 +80,12 @@ struct Parameter {
 constexpr Parameter kParameterR{&Variables::R, &ViewState::R1, &ViewState::R2, &ViewState::DR};
 constexpr Parameter kParameterS{&Variables::S, &ViewState::S1, &ViewState::S2, &ViewState::DS};
 
-// (upper - lower) * 0.025, both operations in extended precision, rounded once.
-double StepOf(const ViewState& state, const Parameter& p) {
-  return static_cast<double>((static_cast<Extended>(state.*p.upper) - state.*p.lower) * 0.025L);
+// (upper - lower) * 0.025 for forty steps, (upper - lower) / steps for any
+// other count; both operations in extended precision, rounded once.
+double StepOf(const ViewState& state, const Parameter& p, int steps) {
+  const Extended span = static_cast<Extended>(state.*p.upper) - state.*p.lower;
+  if (steps == kDefaultSteps) return static_cast<double>(span * 0.025L);
+  return static_cast<double>(span / static_cast<Extended>(steps));
 }
 
 GridWalk WalkOf(const ViewState& state, const Parameter& p) {
@@ -108,9 +114,45 @@ RunResult Faulted(const EMathError& fault) {
   return RunResult{RunOutcome::kFault, fault.what(), std::nullopt, std::current_exception()};
 }
 
+// How one pass over a family gets its points and what its curves carry.
+struct FamilyPass {
+  const RunOptions& options;
+  // Points are taken from here instead of being evaluated.
+  const SurfaceGrid* source = nullptr;
+  // Each curve's points are appended here as a row.
+  SurfaceGrid* collect = nullptr;
+  std::shared_ptr<const HiddenLineDrawer> drawer;
+};
+
+// The maximal runs of consecutive segments whose two ends lie inside the
+// picture, the segments that DrawPixelPolyline draws, at the unrounded
+// pixels of the points.
+std::vector<std::vector<UnroundedPixel>> PlainPieces(const ViewState& state,
+                                                     std::span<const PixelPoint> pixels) {
+  std::vector<std::vector<UnroundedPixel>> pieces;
+  auto inside = [&state](PixelPoint p) {
+    return p.X >= 0 && p.X < state.PictureWidth && p.Y >= 0 && p.Y < state.PictureHeight;
+  };
+  auto unrounded = [&state](std::size_t i) {
+    return ToUnroundedPixel(state.Mapping, ProjectParallel(state.Axes, state.Points[i]));
+  };
+  bool open = false;
+  for (std::size_t i = 0; i + 1 < pixels.size(); ++i) {
+    if (!inside(pixels[i]) || !inside(pixels[i + 1])) {
+      open = false;
+      continue;
+    }
+    if (!open) pieces.push_back({unrounded(i)});
+    pieces.back().push_back(unrounded(i + 1));
+    open = true;
+  }
+  return pieces;
+}
+
 // Maps the first n points of the buffer into a curve to hand over; on a
 // fault, the curve keeps the pixels before it and `fault` is set.
-MappedCurve MapCurve(const ViewState& state, char family, std::size_t n, RunResult& fault) {
+MappedCurve MapCurve(const ViewState& state, char family, std::size_t n, RunResult& fault,
+                     const FamilyPass& pass) {
   MappedCurve curve;
   curve.family = family;
   curve.points = static_cast<int>(n);
@@ -126,40 +168,73 @@ MappedCurve MapCurve(const ViewState& state, char family, std::size_t n, RunResu
     fault = Faulted(error);
   }
   curve.pixels.resize(mapped);
+  if (pass.drawer && !curve.faulted) {
+    curve.drawer = pass.drawer;
+    curve.curvePoints.assign(state.Points.begin(), state.Points.begin() + n);
+  }
+  if (pass.options.collectPieces) {
+    curve.pieces = curve.drawer ? curve.drawer->VisiblePieces(curve.curvePoints)
+                                : PlainPieces(state, curve.pixels);
+  }
   return curve;
+}
+
+// Puts point n of the current curve into Points[n]: from the pass's grid
+// when it has one (the curve's row for a curve of constant r, its column
+// for one of constant s), else evaluated. False at the first message.
+bool TakePoint(ViewState& state, const SurfacePrograms& programs, const FamilyPass& pass,
+               char family, std::size_t curve, std::size_t n, std::string& errorText,
+               const StopRequest* stop) {
+  if (const SurfaceGrid* grid = pass.source) {
+    const std::size_t row = family == 'r' ? curve : n;
+    const std::size_t column = family == 'r' ? n : curve;
+    if (row < grid->rows && column < grid->columns) {
+      state.Points[n] = grid->points[row * grid->columns + column];
+      return true;
+    }
+  }
+  return EvaluatePoint(state, programs, n, errorText, stop);
 }
 
 // One family of curves: for each value of `outer` (its current value on
 // entry first), the curve over `inner` from its lower bound. After each
 // curve: step the outer parameter, hand the curve over, stop if asked, and
 // go on while the outer walk takes another value.
-RunResult ComputeFamily(ViewState& state, const SurfacePrograms& programs, CurveSink& sink,
+// A pass with no sink only evaluates and maps.
+RunResult ComputeFamily(ViewState& state, const SurfacePrograms& programs, CurveSink* sink,
                         const StopRequest* stop, char family, const Parameter& outer,
-                        const Parameter& inner) {
+                        const Parameter& inner, const FamilyPass& pass) {
   std::string errorText;
   GridWalk outerWalk = WalkOf(state, outer);
   bool more = true;
+  std::size_t index = 0;
   do {
     state.Vars.*inner.value = state.*inner.lower;
     GridWalk innerWalk = WalkOf(state, inner);
     std::size_t n = 0;
     do {
       if (IsStopRequested(stop)) return Ended(RunOutcome::kStopped);
-      if (!EvaluatePoint(state, programs, n, errorText, stop)) {
+      if (!TakePoint(state, programs, pass, family, index, n, errorText, stop)) {
         return Ended(RunOutcome::kMessage, errorText);
       }
       ++n;
     } while (innerWalk.Next(state.Vars.*inner.value));
 
     RunResult fault;
-    MappedCurve curve = MapCurve(state, family, n, fault);
+    MappedCurve curve = MapCurve(state, family, n, fault, pass);
     if (curve.faulted) {
-      sink.TakeCurve(std::move(curve));
+      if (sink != nullptr) sink->TakeCurve(std::move(curve));
       return fault;
     }
+    if (SurfaceGrid* grid = pass.collect) {
+      grid->points.insert(grid->points.end(), state.Points.begin(), state.Points.begin() + n);
+      grid->columns = n;
+      ++grid->rows;
+    }
     more = outerWalk.Next(state.Vars.*outer.value);
-    sink.TakeCurve(std::move(curve));
+    if (sink != nullptr) sink->TakeCurve(std::move(curve));
     if (IsStopRequested(stop)) return Ended(RunOutcome::kStopped);
+    ++index;
   } while (more);
   return Ended(RunOutcome::kComplete);
 }
@@ -173,6 +248,7 @@ class DrawingSink final : public CurveSink {
 
   void TakeCurve(MappedCurve curve) override {
     DrawMappedCurve(canvas_, curve);
+    if (observer_ != nullptr) observer_->CurveMapped(curve);
     // A fault ends the run before anything else happens.
     if (curve.faulted) return;
     if (observer_ != nullptr) observer_->CurveDrawn(curve.family, curve.points);
@@ -187,6 +263,55 @@ class DrawingSink final : public CurveSink {
   CurveObserver* observer_;
   StopRequest& stop_;
 };
+
+// The whole grid, evaluated and mapped as the curves of constant r are, on a
+// prepared state. Where those curves have single points (the bounds of s are
+// equal) they map nothing, and the run's first mapping is of the one curve
+// of constant s: that column is mapped too, so that its fault comes here.
+RunResult EvaluateGridOnState(ViewState& state, const SurfacePrograms& programs, SurfaceGrid& grid,
+                              const StopRequest* stop, const RunOptions& options) {
+  grid = SurfaceGrid{};
+  FamilyPass pass{options, nullptr, nullptr, nullptr};
+  pass.collect = &grid;
+  RunResult result =
+      ComputeFamily(state, programs, nullptr, stop, 'r', kParameterR, kParameterS, pass);
+  if (result.outcome != RunOutcome::kComplete || grid.columns != 1) return result;
+  std::vector<PixelPoint> pixels(grid.points.size());
+  std::size_t mapped = 0;
+  MapPolyline(state.Axes, state.Mapping, grid.points, pixels, mapped);
+  return result;
+}
+
+// Sets up everything a run reads besides the texts' values, for a picture of
+// width x height: the mapping, the pen, the steps and the first r. Faults
+// of the mapping propagate.
+void SetUpRun(ViewState& state, std::int32_t width, std::int32_t height,
+              const RunOptions& options) {
+  SetWindow(state.Mapping, width, height, state.X1, state.X2, state.Y1, state.Y2);
+  state.PictureWidth = width;
+  state.PictureHeight = height;
+  state.PenRed = options.pen.red;
+  state.PenGreen = options.pen.green;
+  state.PenBlue = options.pen.blue;
+  const int steps = ClampSteps(options.steps);
+  state.DR = StepOf(state, kParameterR, steps);
+  state.DS = StepOf(state, kParameterS, steps);
+  state.Vars.R = state.R1;
+}
+
+// Compiles all three; the last one that fails decides the message, returned
+// (empty when all compile).
+std::string CompilePrograms(const PanelTexts& texts, SurfacePrograms& programs) {
+  std::string errorText;
+  std::string lastFailure;
+  const std::string* const sources[3] = {&texts.x, &texts.y, &texts.z};
+  PostfixProgram* const targets[3] = {&programs.x, &programs.y, &programs.z};
+  for (std::size_t i = 0; i < 3; ++i) {
+    CompileExpression(*sources[i], errorText, *targets[i]);
+    if (!errorText.empty()) lastFailure = errorText;
+  }
+  return lastFailure;
+}
 
 }  // namespace
 
@@ -205,30 +330,17 @@ std::optional<NumericField> ReadInputs(ViewState& state, const PanelTexts& texts
 }
 
 std::optional<RunResult> PrepareRun(ViewState& state, Canvas& canvas, const PanelTexts& texts,
-                                    ViewHost& host, SurfacePrograms& programs) {
+                                    ViewHost& host, SurfacePrograms& programs,
+                                    const RunOptions& options) {
   if (const std::optional<NumericField> bad = ReadInputs(state, texts)) {
     host.ShowError(messages::kBadNumber);
     return RunResult{RunOutcome::kBadField, std::string(messages::kBadNumber), bad, nullptr};
   }
   host.ShowViewWindow();
-  FillCanvas(canvas, 255, 255, 255);
-  SetWindow(state.Mapping, canvas, state.X1, state.X2, state.Y1, state.Y2);
-  state.PenRed = 255;
-  state.PenGreen = 0;
-  state.PenBlue = 0;
-  state.DR = StepOf(state, kParameterR);
-  state.DS = StepOf(state, kParameterS);
-  state.Vars.R = state.R1;
+  FillCanvas(canvas, options.background.red, options.background.green, options.background.blue);
+  SetUpRun(state, canvas.Width(), canvas.Height(), options);
 
-  // All three are compiled; the last one that fails decides the message.
-  std::string errorText;
-  std::string lastFailure;
-  const std::string* const sources[3] = {&texts.x, &texts.y, &texts.z};
-  PostfixProgram* const targets[3] = {&programs.x, &programs.y, &programs.z};
-  for (std::size_t i = 0; i < 3; ++i) {
-    CompileExpression(*sources[i], errorText, *targets[i]);
-    if (!errorText.empty()) lastFailure = errorText;
-  }
+  const std::string lastFailure = CompilePrograms(texts, programs);
   if (!lastFailure.empty()) {
     host.ShowError(lastFailure);
     return Ended(RunOutcome::kMessage, lastFailure);
@@ -237,12 +349,28 @@ std::optional<RunResult> PrepareRun(ViewState& state, Canvas& canvas, const Pane
 }
 
 RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, CurveSink& sink,
-                        const StopRequest* stop) {
+                        const StopRequest* stop, const RunOptions& options) {
   try {
-    RunResult result = ComputeFamily(state, programs, sink, stop, 'r', kParameterR, kParameterS);
+    FamilyPass pass{options, nullptr, nullptr, nullptr};
+    SurfaceGrid grid;
+    if (options.hideHiddenLines) {
+      // The whole grid first: its messages and faults end the run before
+      // anything is handed over. The curves are then taken from it.
+      RunResult result = EvaluateGridOnState(state, programs, grid, stop, options);
+      if (result.outcome != RunOutcome::kComplete) return result;
+      state.Vars.R = state.R1;
+      pass.source = &grid;
+      if (!ViewDirectionOf(state.Axes).IsZero()) {
+        pass.drawer = std::make_shared<const HiddenLineDrawer>(
+            state.Axes, state.Mapping, state.PictureWidth, state.PictureHeight,
+            PointGrid{grid.points, grid.rows, grid.columns});
+      }
+    }
+    RunResult result =
+        ComputeFamily(state, programs, &sink, stop, 'r', kParameterR, kParameterS, pass);
     if (result.outcome != RunOutcome::kComplete) return result;
     state.Vars.S = state.S1;
-    return ComputeFamily(state, programs, sink, stop, 's', kParameterS, kParameterR);
+    return ComputeFamily(state, programs, &sink, stop, 's', kParameterS, kParameterR, pass);
   } catch (const EMathError& fault) {
     return Faulted(fault);
   } catch (const EvaluationStopped&) {
@@ -251,21 +379,60 @@ RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, Curve
 }
 
 void DrawMappedCurve(Canvas& canvas, const MappedCurve& curve) {
+  if (curve.drawer) {
+    try {
+      curve.drawer->DrawPolyline(canvas, curve.curvePoints, curve.red, curve.green, curve.blue);
+    } catch (const EMathError&) {
+      // Not reached: these points were mapped without a fault before the
+      // curve was handed over, and drawing maps them the same way.
+    }
+    return;
+  }
   DrawPixelPolyline(canvas, curve.pixels, curve.red, curve.green, curve.blue);
 }
 
 RunResult RunSurfacePlot(ViewState& state, Canvas& canvas, const PanelTexts& texts, PlotHost& host,
-                         CurveObserver* observer) {
+                         CurveObserver* observer, const RunOptions& options) {
   SurfacePrograms programs;
-  if (std::optional<RunResult> ended = PrepareRun(state, canvas, texts, host, programs)) {
+  if (std::optional<RunResult> ended = PrepareRun(state, canvas, texts, host, programs, options)) {
     return *ended;
   }
   StopRequest stop{false};
   DrawingSink sink(canvas, host, observer, stop);
-  RunResult result = ComputeCurves(state, programs, sink, &stop);
+  RunResult result = ComputeCurves(state, programs, sink, &stop, options);
   if (result.outcome == RunOutcome::kFault) std::rethrow_exception(result.fault);
   if (result.outcome == RunOutcome::kMessage) host.ShowError(result.message);
   return result;
+}
+
+}  // namespace parsurf
+
+namespace parsurf {
+
+RunResult EvaluateSurfaceGrid(const PanelTexts& texts, const RunOptions& options,
+                              std::int32_t width, std::int32_t height, SurfaceGrid& grid,
+                              const StopRequest* stop) {
+  grid = SurfaceGrid{};
+  const auto state = std::make_unique<ViewState>();
+  try {
+    if (const std::optional<NumericField> bad = ReadInputs(*state, texts)) {
+      return RunResult{RunOutcome::kBadField, std::string(messages::kBadNumber), bad, nullptr};
+    }
+    SetUpRun(*state, width, height, options);
+    SurfacePrograms programs;
+    const std::string lastFailure = CompilePrograms(texts, programs);
+    if (!lastFailure.empty()) return Ended(RunOutcome::kMessage, lastFailure);
+    return EvaluateGridOnState(*state, programs, grid, stop, options);
+  } catch (const EMathError& fault) {
+    return Faulted(fault);
+  } catch (const EvaluationStopped&) {
+    return Ended(RunOutcome::kStopped);
+  }
+}
+
+RunResult EvaluateSurfaceGrid(const PanelTexts& texts, const RunOptions& options, SurfaceGrid& grid,
+                              const StopRequest* stop) {
+  return EvaluateSurfaceGrid(texts, options, kPictureWidth, kPictureHeight, grid, stop);
 }
 
 }  // namespace parsurf

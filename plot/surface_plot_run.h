@@ -5,8 +5,8 @@
 // read. A run has three parts, usable apart so that its curves can be worked
 // out on another thread than the one that draws them:
 //   - PrepareRun reads the inputs, shows the view window, paints the canvas
-//     white, sets the mapping, the colour and the steps, and compiles the
-//     three expressions;
+//     with the background colour, sets the mapping, the pen colour and the
+//     steps, and compiles the three expressions;
 //   - ComputeCurves evaluates the curves of constant r, then those of
 //     constant s, maps each curve's points to pixels and hands it to a sink,
 //     without touching any canvas;
@@ -16,10 +16,16 @@
 // through the host after it.
 //
 // Each parameter walks from its first bound to its second (downwards when the
-// first is greater) in forty steps, its last value the second bound itself
-// where a rounding carried the last sum just past it (GridWalk). A parameter
-// whose bounds are equal takes that one value once, and no curve ever takes
-// more than 801 points.
+// first is greater) in forty steps (RunOptions::steps: 1 to 800), its last value the second bound
+// itself where a rounding carried the last sum just past it (GridWalk). A parameter whose bounds
+// are equal takes that one value once, and no curve ever takes more than 801 points.
+//
+// With RunOptions::hideHiddenLines, ComputeCurves evaluates the whole grid
+// first (a message or a fault then ends the run before any curve is handed
+// over), builds a HiddenLineDrawer from it, and hands over the same curves,
+// each carrying the drawer and its points, without evaluating them again;
+// DrawMappedCurve then sets only the pixels that are seen. A projection with
+// a zero viewing direction hides nothing: the curves are drawn plain.
 //
 // Outcomes: a message (compile, evaluation, or a field that is not a number)
 // ends the run and is returned; a field that is not a number ends it before
@@ -30,6 +36,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,10 +45,16 @@
 #include "expr/stop_request.h"
 #include "plot/panel_texts.h"
 #include "plot/plot_host.h"
+#include "plot/run_options.h"
 #include "plot/view_state.h"
 #include "render/canvas.h"
+#include "render/point3d.h"
+#include "render/unrounded_pixel.h"
 
 namespace parsurf {
+
+class HiddenLineDrawer;
+struct MappedCurve;
 
 enum class RunOutcome {
   kComplete,  // every curve of both families was drawn
@@ -64,6 +77,9 @@ class CurveObserver {
  public:
   virtual ~CurveObserver() = default;
   virtual void CurveDrawn(char family, int points) = 0;
+  // Sees every curve RunSurfacePlot draws, a faulted one too, right after it
+  // is drawn (with its pieces when RunOptions::collectPieces is set).
+  virtual void CurveMapped(const MappedCurve& /*curve*/) {}
 };
 
 // The three compiled expressions of a run.
@@ -85,6 +101,16 @@ struct MappedCurve {
   // Mapping a point faulted: `pixels` holds the points before it, and the
   // run ends with that fault right after this curve.
   bool faulted = false;
+  // With hidden lines: the drawer, shared by every curve of the run and never
+  // changed once built, and the curve's points, which it draws from. Empty
+  // otherwise.
+  std::shared_ptr<const HiddenLineDrawer> drawer;
+  std::vector<Point3D> curvePoints;
+  // With RunOptions::collectPieces: the polylines this curve draws, in
+  // unrounded pixel coordinates. Plain: each maximal run of consecutive
+  // segments with both ends inside the picture; hidden: the seen parts
+  // (HiddenLineDrawer::VisiblePieces). Empty otherwise.
+  std::vector<std::vector<UnroundedPixel>> pieces;
 };
 
 // Takes the curves of a run in drawing order.
@@ -104,23 +130,27 @@ std::optional<NumericField> ReadInputs(ViewState& state, const PanelTexts& texts
 // with `programs`; otherwise how the run ended (kBadField or kMessage), its
 // message already shown through the host. Faults propagate.
 std::optional<RunResult> PrepareRun(ViewState& state, Canvas& canvas, const PanelTexts& texts,
-                                    ViewHost& host, SurfacePrograms& programs);
+                                    ViewHost& host, SurfacePrograms& programs,
+                                    const RunOptions& options = RunOptions{});
 
 // The curves of a prepared run, on `state` (its Vars, Points, steps, mapping
 // and colour). After each curve is handed over, and between points, looks at
 // `stop` (may be null); a set stop ends the run with kStopped, also inside a
 // long power. Returns kComplete, kMessage (not shown), kStopped, or kFault
 // (after the faulting curve, when mapping faulted). Only std::bad_alloc and
-// what the sink throws propagate.
+// what the sink throws propagate. `options` gives hidden lines and pieces;
+// its steps and colours were taken by PrepareRun.
 RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, CurveSink& sink,
-                        const StopRequest* stop);
+                        const StopRequest* stop, const RunOptions& options = RunOptions{});
 
-// Draws a handed-over curve in its colour.
+// Draws a handed-over curve in its colour; with a drawer, only its seen
+// pixels.
 void DrawMappedCurve(Canvas& canvas, const MappedCurve& curve);
 
 // The whole run on the caller's thread. A message is shown through the host
 // and returned; a fault propagates; kStopped when the host asks to stop.
 RunResult RunSurfacePlot(ViewState& state, Canvas& canvas, const PanelTexts& texts, PlotHost& host,
-                         CurveObserver* observer = nullptr);
+                         CurveObserver* observer = nullptr,
+                         const RunOptions& options = RunOptions{});
 
 }  // namespace parsurf

@@ -37,6 +37,9 @@ struct ViewState {
   double S1 = 0.0;
   double S2 = 0.0;
   double DS = 0.0;
+  // The size of the picture the mapping was set for (PrepareRun).
+  std::int32_t PictureWidth = 0;
+  std::int32_t PictureHeight = 0;
   std::array<Point3D, kCurvePointCapacity> Points{};
 };
 

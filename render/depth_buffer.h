@@ -36,6 +36,7 @@
 #include "render/pixel_point.h"
 #include "render/point3d.h"
 #include "render/projection.h"
+#include "render/unrounded_pixel.h"
 
 namespace parsurf {
 
@@ -57,13 +58,6 @@ struct PointGrid {
   std::span<const Point3D> Points;
   std::size_t Rows = 0;
   std::size_t Columns = 0;
-};
-
-// Pixel coordinates before rounding to whole pixels: pixel (x, y) covers
-// X in [x - 0.5, x + 0.5], as ToPixelX and ToPixelY round to nearest.
-struct UnroundedPixel {
-  double X = 0.0;
-  double Y = 0.0;
 };
 
 // The values that ToPixelX and ToPixelY round, as doubles. Never throws;

@@ -12,8 +12,13 @@ namespace parsurf {
 
 void SetWindow(PlaneMapping& mapping, const Canvas& canvas, double left, double right,
                double bottom, double top) {
-  const Extended width = canvas.Width();
-  const Extended height = canvas.Height();
+  SetWindow(mapping, canvas.Width(), canvas.Height(), left, right, bottom, top);
+}
+
+void SetWindow(PlaneMapping& mapping, std::int32_t picture_width, std::int32_t picture_height,
+               double left, double right, double bottom, double top) {
+  const Extended width = picture_width;
+  const Extended height = picture_height;
 
   // Each field is stored before the next one is computed, so a fault leaves
   // the failing field and those after it as they were.

@@ -48,6 +48,9 @@ struct PlanePoint {
 
 void SetWindow(PlaneMapping& mapping, const Canvas& canvas, double left, double right,
                double bottom, double top);
+// The same for a picture of width x height pixels.
+void SetWindow(PlaneMapping& mapping, std::int32_t width, std::int32_t height, double left,
+               double right, double bottom, double top);
 
 std::int32_t ToPixelX(const PlaneMapping& mapping, double x);
 std::int32_t ToPixelY(const PlaneMapping& mapping, double y);

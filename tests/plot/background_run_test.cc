@@ -63,12 +63,12 @@ class BackgroundRunTest : public testing::Test {
   }
 
   // Prepares the run on this thread, as the windows do, and starts it.
-  void Start(const PanelTexts& texts) {
+  void Start(const PanelTexts& texts, const RunOptions& options = RunOptions{}) {
     state_ = ViewState();
     SurfacePrograms programs;
     QuietPlotHost host;
-    ASSERT_EQ(PrepareRun(state_, canvas_, texts, host, programs), std::nullopt);
-    run_->Start(state_, programs);
+    ASSERT_EQ(PrepareRun(state_, canvas_, texts, host, programs, options), std::nullopt);
+    run_->Start(state_, programs, options);
   }
 
   // Takes events as an owner does (again while more wait, otherwise after
@@ -112,12 +112,13 @@ struct Synchronous {
   std::string fault;
 };
 
-std::unique_ptr<Synchronous> RunHere(const PanelTexts& texts) {
+std::unique_ptr<Synchronous> RunHere(const PanelTexts& texts,
+                                     const RunOptions& options = RunOptions{}) {
   auto run = std::make_unique<Synchronous>();
   SetupCanvas(run->canvas, kPictureWidth, kPictureHeight);
   QuietPlotHost host;
   try {
-    run->result = RunSurfacePlot(run->state, run->canvas, texts, host);
+    run->result = RunSurfacePlot(run->state, run->canvas, texts, host, nullptr, options);
   } catch (const EMathError& fault) {
     run->fault = fault.what();
   }
@@ -179,6 +180,48 @@ TEST_F(BackgroundRunTest, HandsOverWhatTheRunOnTheCallersThreadDraws) {
     // Nothing is left after the end.
     EXPECT_FALSE(run_->TakeEvent().event.has_value());
   }
+}
+
+// Hidden lines are worked out on the worker; the owner draws the same
+// picture as the run on its own thread, and a message or fault comes before
+// any curve.
+TEST_F(BackgroundRunTest, HiddenLinesDrawWhatTheRunOnTheCallersThreadDraws) {
+  PanelTexts message = DefaultPanelTexts();
+  message.z = "sqrt(3-r)";
+  PanelTexts fault = DefaultPanelTexts();
+  fault.x = "1000000000*sqr(r*(s-3.14))";
+  RunOptions options;
+  options.hideHiddenLines = true;
+  options.steps = 30;
+  options.pen = Rgb{0, 0, 200};
+  const struct {
+    const char* name;
+    PanelTexts texts;
+    RunOutcome outcome;
+    std::size_t curves;
+  } cases[] = {
+      {"complete", DefaultPanelTexts(), RunOutcome::kComplete, 62},
+      {"message", message, RunOutcome::kMessage, 0},
+      {"fault while mapping", fault, RunOutcome::kFault, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(c.texts, options);
+    const Taken taken = TakeToTheEnd();
+    ASSERT_TRUE(taken.end.has_value());
+    EXPECT_EQ(taken.end->result.outcome, c.outcome);
+    EXPECT_EQ(taken.curves.size(), c.curves);
+    const auto expected = RunHere(c.texts, options);
+    EXPECT_TRUE(SamePixels(canvas_, expected->canvas));
+    for (const MappedCurve& curve : taken.curves) EXPECT_NE(curve.drawer, nullptr);
+  }
+  // Hidden lines took some pixels away.
+  RunOptions plainOptions = options;
+  plainOptions.hideHiddenLines = false;
+  const auto plain = RunHere(DefaultPanelTexts(), plainOptions);
+  Start(DefaultPanelTexts(), options);
+  TakeToTheEnd();
+  EXPECT_FALSE(SamePixels(canvas_, plain->canvas));
 }
 
 TEST_F(BackgroundRunTest, StartInTheMiddleOfALongEvaluationDropsTheOldRun) {

@@ -1,0 +1,123 @@
+// The run with its options: hidden lines against the plain run of the default
+// surface, the default surface at 800 steps, and one step of a drag in the
+// windows (a turn by one degree, then the whole default run on a 600 x 500
+// canvas: prepare, compute, draw), which must stay under a 16 ms frame.
+#include <benchmark/benchmark.h>
+
+#include <optional>
+
+#include "numeric/fp_faults.h"
+#include "plot/panel_texts.h"
+#include "plot/picture_size.h"
+#include "plot/quiet_host.h"
+#include "plot/run_options.h"
+#include "plot/surface_plot_run.h"
+#include "plot/view_operations.h"
+#include "render/canvas.h"
+
+namespace parsurf::bench {
+namespace {
+
+void RunWithOptions(benchmark::State& state, const RunOptions& options) {
+  const auto view = std::make_unique<ViewState>();
+  Canvas canvas;
+  SetupCanvas(canvas, kPictureWidth, kPictureHeight);
+  QuietPlotHost host;
+  const PanelTexts texts = DefaultPanelTexts();
+  try {
+    for (auto _ : state) {
+      RunResult result = RunSurfacePlot(*view, canvas, texts, host, nullptr, options);
+      if (result.outcome != RunOutcome::kComplete) {
+        state.SkipWithError(("run did not complete: " + result.message).c_str());
+        return;
+      }
+      benchmark::DoNotOptimize(canvas.Bytes());
+    }
+  } catch (const EMathError& e) {
+    state.SkipWithError(e.what());
+  }
+}
+
+void Plain(benchmark::State& state) {
+  RunWithOptions(state, RunOptions{});
+}
+
+void Hidden(benchmark::State& state) {
+  RunOptions options;
+  options.hideHiddenLines = true;
+  RunWithOptions(state, options);
+}
+
+void Steps800(benchmark::State& state) {
+  RunOptions options;
+  options.steps = 800;
+  RunWithOptions(state, options);
+}
+
+void Steps800Hidden(benchmark::State& state) {
+  RunOptions options;
+  options.steps = 800;
+  options.hideHiddenLines = true;
+  RunWithOptions(state, options);
+}
+
+// Draws each curve as the window thread does.
+class DrawSink final : public CurveSink {
+ public:
+  explicit DrawSink(Canvas& canvas) : canvas_(canvas) {}
+  void TakeCurve(MappedCurve curve) override { DrawMappedCurve(canvas_, curve); }
+
+ private:
+  Canvas& canvas_;
+};
+
+void DragStep(benchmark::State& state, bool hidden) {
+  const auto view = std::make_unique<ViewState>();
+  Canvas canvas;
+  SetupCanvas(canvas, kPictureWidth, kPictureHeight);
+  QuietPlotHost host;
+  RunOptions options;
+  options.hideHiddenLines = hidden;
+  PanelTexts texts = DefaultPanelTexts();
+  try {
+    for (auto _ : state) {
+      const std::optional<PanelTexts> turned = TurnView(texts, 1.0, 0.0);
+      if (!turned) {
+        state.SkipWithError("the turn failed");
+        return;
+      }
+      texts = *turned;
+      SurfacePrograms programs;
+      if (PrepareRun(*view, canvas, texts, host, programs, options)) {
+        state.SkipWithError("the run did not start");
+        return;
+      }
+      DrawSink sink(canvas);
+      const RunResult result = ComputeCurves(*view, programs, sink, nullptr, options);
+      if (result.outcome != RunOutcome::kComplete) {
+        state.SkipWithError(("run did not complete: " + result.message).c_str());
+        return;
+      }
+      benchmark::DoNotOptimize(canvas.Bytes());
+    }
+  } catch (const EMathError& e) {
+    state.SkipWithError(e.what());
+  }
+}
+
+}  // namespace
+
+BENCHMARK(Plain)->Name("run_options/plain_default")->Unit(benchmark::kMicrosecond);
+BENCHMARK(Hidden)->Name("run_options/hidden_default")->Unit(benchmark::kMicrosecond);
+BENCHMARK(Steps800)->Name("run_options/steps800_default")->Unit(benchmark::kMillisecond);
+BENCHMARK(Steps800Hidden)
+    ->Name("run_options/steps800_hidden_default")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DragStep, plain, false)
+    ->Name("run_options/drag_step_default")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DragStep, hidden, true)
+    ->Name("run_options/drag_step_hidden_default")
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace parsurf::bench

@@ -1,0 +1,45 @@
+// RunOptions: how a run draws beyond what the panel's texts say: the number of
+// steps of each parameter, the pen and background colours, whether lines
+// behind the surface are hidden, and whether each curve carries its drawn
+// pieces for writers of vector pictures.
+//
+// The defaults draw exactly what a run without options draws: forty steps, a
+// red pen on white, every line drawn, no pieces. Plain data; a step count
+// outside 1 .. 800 is clamped into that range by the run (ClampSteps), never
+// rejected, so the command line checks its option itself.
+#pragma once
+
+#include <cstdint>
+
+namespace parsurf {
+
+// A colour as red, green, blue.
+struct Rgb {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+
+  bool operator==(const Rgb&) const = default;
+};
+
+inline constexpr int kDefaultSteps = 40;
+inline constexpr int kMinSteps = 1;
+inline constexpr int kMaxSteps = 800;
+
+struct RunOptions {
+  int steps = kDefaultSteps;  // of each parameter, 1 .. 800
+  Rgb pen{255, 0, 0};
+  Rgb background{255, 255, 255};
+  // Draw only what the surface itself does not cover; the grid is then
+  // evaluated whole before anything is drawn.
+  bool hideHiddenLines = false;
+  // Fill MappedCurve::pieces with the pieces each curve draws.
+  bool collectPieces = false;
+};
+
+// The step count clamped into 1 .. 800.
+constexpr int ClampSteps(int steps) {
+  return steps < kMinSteps ? kMinSteps : (steps > kMaxSteps ? kMaxSteps : steps);
+}
+
+}  // namespace parsurf
