@@ -16,11 +16,15 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/draw_options.h"
 #include "app/plain_number.h"
 #include "app/render_options.h"
 #include "app/value_options.h"
-#include "io/image_file.h"
+#include "io/examples.h"
+#include "io/output_format.h"
+#include "io/surface_file.h"
 #include "plot/panel_texts.h"
+#include "plot/picture_size.h"
 
 namespace parsurf {
 namespace {
@@ -37,7 +41,7 @@ constexpr std::string_view kQtOptions[] = {
     "-nograb", "-dograb", "-sync"};
 // clang-format on
 
-constexpr std::string_view kCommands[] = {"eval", "compile", "render"};
+constexpr std::string_view kCommands[] = {"eval", "compile", "render", "view", "examples"};
 
 int UsageError(const std::string& text) {
   std::fprintf(stderr, "%s\nRun with --help for more information.\n", text.c_str());
@@ -80,10 +84,38 @@ std::vector<ValueOption> EvalValueOptions() {
   return {{"--r", 1, "VALUE"}, {"--s", 1, "VALUE"}};
 }
 
-std::vector<ValueOption> RenderValueOptions() {
+// The options of render and view beyond the field texts, with their help.
+struct DrawOption {
+  std::string_view name;
+  std::size_t count;
+  std::string_view valueNames;
+  std::string_view help;
+  bool render;  // render takes it
+  bool view;    // view takes it
+};
+
+// clang-format off
+constexpr DrawOption kDrawOptions[] = {
+    {"--load", 1, "FILE", "Start from the texts of a surface file; field options override them", true, true},
+    {"--example", 1, "NAME", "Start from a built-in example (see parsurf examples); field options override it", true, true},
+    {"--size", 1, "WIDTHxHEIGHT", "The picture's size in pixels, each side 2 to 8192 (default 600x500)", true, true},
+    {"--steps", 1, "N", "Steps of each parameter, 1 to 800 (default 40)", true, true},
+    {"--turn", 2, "DEG_Z DEG_TILT", "Turn the view as a drag does: about the z axis, then tilt (degrees)", true, true},
+    {"--color", 1, "RRGGBB", "The colour of the lines (default ff0000)", true, false},
+    {"--background", 1, "RRGGBB", "The colour of the background (default ffffff)", true, false},
+    {"--line-width", 1, "W", "The width of the lines of an SVG or PDF file, in pixels (default 1)", true, false},
+};
+// clang-format on
+
+std::vector<ValueOption> SurfaceValueOptions(bool forRender) {
   std::vector<ValueOption> options;
   for (const PanelTextOption& option : PanelTextOptions()) {
     options.push_back({option.name, option.count, ValueNamesOf(option)});
+  }
+  for (const DrawOption& option : kDrawOptions) {
+    if (forRender ? option.render : option.view) {
+      options.push_back({option.name, option.count, std::string(option.valueNames)});
+    }
   }
   return options;
 }
@@ -119,14 +151,19 @@ struct Commands {
       "options such as -platform or -style, it opens its windows.",
       "parsurf"};
   std::vector<ValueOption> evalValueOptions = EvalValueOptions();
-  std::vector<ValueOption> renderValueOptions = RenderValueOptions();
+  std::vector<ValueOption> renderValueOptions = SurfaceValueOptions(true);
+  std::vector<ValueOption> viewValueOptions = SurfaceValueOptions(false);
   CLI::App* eval = nullptr;
   CLI::App* compile = nullptr;
+  CLI::App* render = nullptr;
+  CLI::App* view = nullptr;
+  CLI::App* examples = nullptr;
   CLI::Option* evalPositional = nullptr;
   CLI::Option* compilePositional = nullptr;
   std::string evalText;
   std::string compileText;
   RenderRequest request;
+  bool fit = false;
   std::string unusedText;
   std::vector<std::string> unusedTexts;
 
@@ -154,20 +191,39 @@ Commands::Commands() {
       compile->add_option("EXPR", compileText, "The expression, as typed (it may start with -)");
   compile->allow_extras();
 
-  CLI::App* render = app.add_subcommand(
+  render = app.add_subcommand(
       "render",
-      "Run Start without windows and write the 600 x 500 picture to a PNG or PPM file. Every "
-      "value is a text as typed into the control panel; omitted ones keep its defaults.");
-  for (const PanelTextOption& option : PanelTextOptions()) {
-    render->add_option(std::string(option.name), unusedTexts, RenderOptionHelp(option))
-        ->expected(static_cast<int>(option.count))
-        ->type_name(ValueNamesOf(option));
+      "Run Start without windows and write the picture to a file: PNG or PPM, SVG or PDF "
+      "(vector), or OBJ (the evaluated grid as a mesh). Every value is a text as typed into the "
+      "control panel; omitted ones keep its defaults.");
+  view = app.add_subcommand("view",
+                            "Print the ten view fields after the options, the turn and the fit, "
+                            "one NAME TEXT a line");
+  for (CLI::App* command : {render, view}) {
+    for (const PanelTextOption& option : PanelTextOptions()) {
+      command->add_option(std::string(option.name), unusedTexts, RenderOptionHelp(option))
+          ->expected(static_cast<int>(option.count))
+          ->type_name(ValueNamesOf(option));
+    }
+    for (const DrawOption& option : kDrawOptions) {
+      if (!(command == render ? option.render : option.view)) continue;
+      command->add_option(std::string(option.name), unusedTexts, std::string(option.help))
+          ->expected(static_cast<int>(option.count))
+          ->type_name(std::string(option.valueNames));
+    }
+    command->add_flag("--fit", fit,
+                      "Fit the window to the surface (the window fields are then ignored): the "
+                      "same scale across and up, a margin of 5 %");
   }
+  render->add_flag("--hidden", request.hidden, "Hide the lines that the surface itself covers");
   render->add_flag("--curves", request.printCurves,
                    "Print one line per curve drawn: its family (r or s) and its number of points");
-  render->add_option("--output", request.outputPath, "The picture file, *.png or *.ppm")
+  render
+      ->add_option("--output", request.outputPath, "The file: *.png, *.ppm, *.svg, *.pdf or *.obj")
       ->required()
       ->type_name("FILE");
+
+  examples = app.add_subcommand("examples", "List the built-in example surfaces, one a line");
 }
 
 // The help goes to std::cout; a help that did not get there is a failure.
@@ -198,19 +254,114 @@ int RunCompile(Commands& commands) {
   return text ? CompileCommand(*text) : UsageError(error);
 }
 
-int RunRender(Commands& commands, const TakenOptions& taken) {
-  RenderRequest& request = commands.request;
-  const std::optional<ImageFormat> format = ImageFormatFor(request.outputPath);
-  if (!format) return UsageError("--output: the file name must end in .png or .ppm");
-  request.format = *format;
+// The value of a draw option, or nullptr when it is not given.
+const std::vector<std::string>* ValuesOf(const TakenOptions& taken, std::string_view name) {
+  const auto found = taken.values.find(name);
+  return found == taken.values.end() ? nullptr : &found->second;
+}
+
+// Reads --load or --example, the field options, --size, --steps and --turn
+// into the view request. Returns an exit code on failure: kExitUsage for a
+// value that cannot be used, kExitFailure for a surface file that cannot be
+// read.
+std::optional<int> ReadViewRequest(const Commands& commands, const TakenOptions& taken,
+                                   ViewRequest& view) {
+  const auto* load = ValuesOf(taken, "--load");
+  const auto* example = ValuesOf(taken, "--example");
+  if (load != nullptr && example != nullptr) {
+    return UsageError("--load and --example cannot be given together");
+  }
+  std::string error;
+  if (load != nullptr) {
+    std::optional<PanelTexts> texts = LoadSurfaceFile(load->front(), error);
+    if (!texts) {
+      std::fprintf(stderr, "parsurf: cannot read %s\n", error.c_str());
+      return kExitFailure;
+    }
+    view.texts = std::move(*texts);
+  }
+  if (example != nullptr) {
+    std::optional<PanelTexts> texts = LoadExample(example->front(), error);
+    if (!texts) return UsageError("--example: " + error);
+    view.texts = std::move(*texts);
+  }
   for (const PanelTextOption& option : PanelTextOptions()) {
-    const auto found = taken.values.find(option.name);
-    if (found == taken.values.end()) continue;
+    const auto* values = ValuesOf(taken, option.name);
+    if (values == nullptr) continue;
     for (std::size_t i = 0; i < option.count; ++i) {
-      PanelTextOf(request.texts, option, i) = found->second[i];
+      PanelTextOf(view.texts, option, i) = (*values)[i];
     }
   }
+  if (const auto* values = ValuesOf(taken, "--size")) {
+    const std::optional<PictureSize> size = ReadPictureSize(values->front());
+    if (!size) {
+      return UsageError("--size needs WIDTHxHEIGHT, each from 2 to 8192, not '" + values->front() +
+                        "'");
+    }
+    view.size = *size;
+  }
+  if (const auto* values = ValuesOf(taken, "--steps")) {
+    const std::optional<int> steps = ReadSteps(values->front());
+    if (!steps) {
+      return UsageError("--steps needs a whole number from 1 to 800, not '" + values->front() +
+                        "'");
+    }
+    view.steps = *steps;
+  }
+  if (const auto* values = ValuesOf(taken, "--turn")) {
+    const std::optional<double> z = ReadTurnDegrees((*values)[0]);
+    const std::optional<double> tilt = ReadTurnDegrees((*values)[1]);
+    if (!z || !tilt) {
+      return UsageError("--turn needs two plain decimal numbers of degrees, at most 36000, not '" +
+                        (*values)[0] + "' '" + (*values)[1] + "'");
+    }
+    view.turn = ViewTurn{*z, *tilt};
+  }
+  view.fit = commands.fit;
+  return std::nullopt;
+}
+
+std::optional<int> ReadColorOption(const TakenOptions& taken, std::string_view name, Color& color) {
+  const auto* values = ValuesOf(taken, name);
+  if (values == nullptr) return std::nullopt;
+  const std::optional<Color> read = ReadColor(values->front());
+  if (!read) {
+    return UsageError(std::string(name) + " needs six hexadecimal digits RRGGBB, not '" +
+                      values->front() + "'");
+  }
+  color = *read;
+  return std::nullopt;
+}
+
+int RunRender(Commands& commands, const TakenOptions& taken) {
+  RenderRequest& request = commands.request;
+  const std::optional<OutputFormat> format = OutputFormatFor(request.outputPath);
+  if (!format) {
+    return UsageError("--output: the file name must end in .png, .ppm, .svg, .pdf or .obj");
+  }
+  request.format = *format;
+  if (const std::optional<int> code = ReadViewRequest(commands, taken, request.view)) return *code;
+  if (const std::optional<int> code = ReadColorOption(taken, "--color", request.pen)) return *code;
+  if (const std::optional<int> code = ReadColorOption(taken, "--background", request.background)) {
+    return *code;
+  }
+  if (const auto* values = ValuesOf(taken, "--line-width")) {
+    const std::optional<double> width = ReadLineWidth(values->front());
+    if (!width) {
+      return UsageError(
+          "--line-width needs a plain decimal number above 0 and at most 1000, "
+          "not '" +
+          values->front() + "'");
+    }
+    request.lineWidth = *width;
+  }
   return RenderCommand(request);
+}
+
+int RunView(Commands& commands, const TakenOptions& taken) {
+  ViewRequest view;
+  if (const std::optional<int> code = ReadViewRequest(commands, taken, view)) return *code;
+  return ViewCommand(view);
 }
 
 }  // namespace
@@ -234,7 +385,8 @@ int RunCommandLine(int argc, char** argv) {
     return UsageError(
         std::string(command.rfind('-', 0) == 0 ? "Unknown option '" : "Unknown command '") +
         command +
-        "': the commands are eval, compile and render; without one, or with one of Qt's "
+        "': the commands are eval, compile, render, view and examples; without one, or with one of "
+        "Qt's "
         "options, parsurf opens its windows");
   }
 
@@ -242,6 +394,7 @@ int RunCommandLine(int argc, char** argv) {
   std::span<const ValueOption> valueOptions;
   if (command == "eval") valueOptions = commands.evalValueOptions;
   if (command == "render") valueOptions = commands.renderValueOptions;
+  if (command == "view") valueOptions = commands.viewValueOptions;
   const TakenOptions taken =
       TakeValueOptions(std::span(args).subspan(isCommand ? 1 : 0), valueOptions);
   if (!taken.error.empty()) return UsageError(taken.error);
@@ -259,6 +412,8 @@ int RunCommandLine(int argc, char** argv) {
   }
   if (commands.eval->parsed()) return RunEval(commands, taken);
   if (commands.compile->parsed()) return RunCompile(commands);
+  if (commands.examples->parsed()) return ExamplesCommand();
+  if (commands.view->parsed()) return RunView(commands, taken);
   return RunRender(commands, taken);
 }
 

@@ -3,15 +3,17 @@
 //
 // Each returns the process exit code: kExitOk on success, kExitFailure when
 // the expression language reports a message, a floating-point fault ends the
-// work, the picture cannot be written or standard output fails (each text is
-// printed on stderr in UTF-8, without an added full stop), kExitUsage for
+// work, a file cannot be read or written or standard output fails (each text
+// is printed on stderr in UTF-8, without an added full stop), kExitUsage for
 // arguments that cannot be used. Nothing here throws.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "io/image_file.h"
+#include "app/draw_options.h"
+#include "io/output_format.h"
 #include "plot/panel_texts.h"
 
 namespace parsurf {
@@ -27,18 +29,46 @@ int EvalCommand(std::string_view expression, double r, double s);
 // Prints the compiled program of the expression, one item a line.
 int CompileCommand(std::string_view expression);
 
-struct RenderRequest {
-  PanelTexts texts = DefaultPanelTexts();
-  std::string outputPath;
-  ImageFormat format = ImageFormat::kPng;
-  bool printCurves = false;  // one line "r 40" per curve drawn, on stdout
+// Prints the built-in examples, one "NAME  DESCRIPTION" a line.
+int ExamplesCommand();
+
+struct ViewTurn {
+  double degreesZ = 0.0;
+  double degreesTilt = 0.0;
 };
 
-// Performs Start on a fresh view state and a white 600 x 500 canvas, then
-// writes the whole canvas to the file once the run has begun to draw, also
-// when it ended early with a message or a fault. A run that stops before
-// drawing (a numeric text that is not a number or is too large) writes no
-// file, and an existing file keeps its contents.
+// The texts a command starts from and what is done to the view before the
+// run: the turn first, then the fit.
+struct ViewRequest {
+  PanelTexts texts = DefaultPanelTexts();
+  PictureSize size;
+  int steps = 40;
+  std::optional<ViewTurn> turn;
+  bool fit = false;
+};
+
+// Prints the ten view fields after the turn and the fit, one "NAME TEXT" a
+// line (I1 I2 J1 J2 K1 K2 X1 X2 Y1 Y2).
+int ViewCommand(const ViewRequest& request);
+
+struct RenderRequest {
+  ViewRequest view;
+  std::string outputPath;
+  OutputFormat format = OutputFormat::kPng;
+  bool printCurves = false;  // one line "r 40" per curve drawn, on stdout
+  Color pen{255, 0, 0};
+  Color background{255, 255, 255};
+  double lineWidth = 1.0;  // of vector files, in pixels
+  bool hidden = false;
+};
+
+// Performs Start on a fresh view state and a canvas of the request's size,
+// after the turn and the fit, then writes the file. A picture (raster or
+// vector) is written once the run has begun to draw, also when it ended
+// early with a message or a fault; a mesh only when the whole grid was
+// evaluated. A run that stops before drawing (a numeric text that is not a
+// number or is too large), or a fit that fails, writes no file, and an
+// existing file keeps its contents.
 int RenderCommand(const RenderRequest& request);
 
 }  // namespace parsurf

@@ -1,70 +1,146 @@
-// The render command: Start without windows, the picture written to a file.
+// The render command: Start without windows, the picture or the mesh written
+// to a file.
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/commands.h"
 #include "app/line_output.h"
-#include "app/render_options.h"
+#include "app/prepared_view.h"
+#include "io/image_file.h"
+#include "io/mesh_file.h"
+#include "io/vector_file.h"
 #include "numeric/fp_faults.h"
+#include "plot/quiet_host.h"
+#include "plot/run_options.h"
+#include "plot/surface_grid.h"
 #include "plot/surface_plot_run.h"
 #include "render/canvas.h"
 
 namespace parsurf {
 namespace {
 
-// Nothing to show and nothing to wait for. The run also returns its message,
-// which is printed once the run is over. Remembers whether the run got as far
-// as showing the view window: from then on the picture is the run's.
-class QuietHost : public PlotHost {
+// The shared quiet host, which also remembers whether the run got as far as
+// showing the view window: from then on the picture is the run's. The run
+// returns its message, which is printed once the run is over.
+class StartRecordingHost : public QuietPlotHost {
  public:
-  void ShowViewWindow() override { shown_ = true; }
-  void RepaintPicture() override {}
-  void ProcessPendingEvents() override {}
-  void ShowError(std::string_view) override {}
-  bool StopRequested() override { return false; }
-
-  bool Shown() const { return shown_; }
+  void ShowViewWindow() override { started_ = true; }
+  bool Started() const { return started_; }
 
  private:
-  bool shown_ = false;
+  bool started_ = false;
 };
 
-class CurvePrinter : public CurveObserver {
+// Prints each curve when asked, and keeps each curve's drawn pieces for a
+// vector file when asked.
+class CurveCollector : public CurveObserver {
  public:
-  explicit CurvePrinter(LineOutput& out) : out_(out) {}
+  CurveCollector(LineOutput* printer, VectorPicture* picture)
+      : printer_(printer), picture_(picture) {}
   void CurveDrawn(char family, int points) override {
-    out_.Line(std::string(1, family) + ' ' + std::to_string(points));
+    if (printer_ != nullptr) printer_->Line(std::string(1, family) + ' ' + std::to_string(points));
+  }
+  void CurveMapped(const MappedCurve& curve) override {
+    if (picture_ == nullptr) return;
+    std::vector<std::vector<VectorPoint>>& pieces = picture_->curves.emplace_back();
+    for (const std::vector<UnroundedPixel>& piece : curve.pieces) {
+      std::vector<VectorPoint>& points = pieces.emplace_back();
+      points.reserve(piece.size());
+      for (const UnroundedPixel& pixel : piece) points.push_back({pixel.X, pixel.Y});
+    }
   }
 
  private:
-  LineOutput& out_;
+  LineOutput* printer_;
+  VectorPicture* picture_;
 };
 
 void PrintError(std::string_view text) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
 }
 
+Rgb RgbOf(Color color) {
+  return Rgb{color.red, color.green, color.blue};
+}
+
+RunOptions OptionsOf(const RenderRequest& request) {
+  RunOptions options;
+  options.steps = request.view.steps;
+  options.pen = RgbOf(request.pen);
+  options.background = RgbOf(request.background);
+  options.hideHiddenLines = request.hidden;
+  options.collectPieces =
+      request.format == OutputFormat::kSvg || request.format == OutputFormat::kPdf;
+  return options;
+}
+
+// The mesh: the whole grid or nothing.
+int RenderMesh(const RenderRequest& request, const PanelTexts& texts) {
+  SurfaceGrid grid;
+  const RunResult result = EvaluateSurfaceGrid(texts, OptionsOf(request), request.view.size.width,
+                                               request.view.size.height, grid);
+  if (result.outcome != RunOutcome::kComplete) {
+    PrintError(FailureText(result));
+    return kExitFailure;
+  }
+  const std::string reason =
+      WriteObjFile(MeshGrid{grid.rows, grid.columns, grid.points}, request.outputPath);
+  if (!reason.empty()) {
+    PrintError("parsurf: cannot write " + request.outputPath + ": " + reason);
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+std::string WritePicture(const RenderRequest& request, const Canvas& canvas,
+                         const VectorPicture& picture) {
+  switch (request.format) {
+    case OutputFormat::kPng:
+      return WriteImageFile(canvas, request.outputPath, ImageFormat::kPng);
+    case OutputFormat::kPpm:
+      return WriteImageFile(canvas, request.outputPath, ImageFormat::kPpm);
+    case OutputFormat::kSvg:
+      return WriteVectorFile(picture, request.outputPath, VectorFormat::kSvg);
+    case OutputFormat::kPdf:
+      return WriteVectorFile(picture, request.outputPath, VectorFormat::kPdf);
+    case OutputFormat::kObj:
+      break;
+  }
+  return "not a picture format";
+}
+
 }  // namespace
 
 int RenderCommand(const RenderRequest& request) {
-  Canvas canvas;
-  SetupCanvas(canvas, 600, 500);
-  FillCanvas(canvas, 255, 255, 255);
-  const auto state = std::make_unique<ViewState>();
-  QuietHost host;
-  LineOutput out(stdout);
-  CurvePrinter printer(out);
-
   std::string failure;
+  const std::optional<PanelTexts> texts = PrepareView(request.view, failure);
+  if (!texts) {
+    PrintError(failure);
+    return kExitFailure;
+  }
+  if (request.format == OutputFormat::kObj) return RenderMesh(request, *texts);
+
+  Canvas canvas;
+  SetupCanvas(canvas, request.view.size.width, request.view.size.height);
+  FillCanvas(canvas, request.background.red, request.background.green, request.background.blue);
+  const auto state = std::make_unique<ViewState>();
+  StartRecordingHost host;
+  LineOutput out(stdout);
+  VectorPicture picture;
+  picture.width = request.view.size.width;
+  picture.height = request.view.size.height;
+  picture.pen = {request.pen.red, request.pen.green, request.pen.blue};
+  picture.background = {request.background.red, request.background.green, request.background.blue};
+  picture.lineWidth = request.lineWidth;
+  const RunOptions options = OptionsOf(request);
+  CurveCollector collector(request.printCurves ? &out : nullptr,
+                           options.collectPieces ? &picture : nullptr);
+
   try {
-    const RunResult result = RunSurfacePlot(*state, canvas, request.texts, host,
-                                            request.printCurves ? &printer : nullptr);
-    failure = result.message;
-    if (result.outcome == RunOutcome::kBadField && result.badField) {
-      failure += ": " + OptionNameOf(*result.badField) + " (" +
-                 std::string(NumericFieldEditName(*result.badField)) + ")";
-    }
+    const RunResult result = RunSurfacePlot(*state, canvas, *texts, host, &collector, options);
+    failure = FailureText(result);
   } catch (const EMathError& fault) {
     failure = fault.what();
   }
@@ -75,8 +151,8 @@ int RenderCommand(const RenderRequest& request) {
     PrintError(failure);
     exitCode = kExitFailure;
   }
-  if (host.Shown()) {
-    const std::string reason = WriteImageFile(canvas, request.outputPath, request.format);
+  if (host.Started()) {
+    const std::string reason = WritePicture(request, canvas, picture);
     if (!reason.empty()) {
       PrintError("parsurf: cannot write " + request.outputPath + ": " + reason);
       exitCode = kExitFailure;

@@ -5,14 +5,19 @@
 // click until the run's end has been handled on the window's thread (the
 // curves are worked out on the worker and drawn on the window's thread, one
 // per turn of the event loop); and the run without windows, on the caller's
-// thread. Prints one table; exits 1 when a run does not complete.
+// thread; and one step of a drag on the picture: from the mouse event until
+// the run it started has ended and the picture has been repainted (one
+// frame, which should stay under 16 ms for the default torus). Prints one
+// table; exits 1 when a run does not complete.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -118,6 +123,37 @@ int main(int argc, char** argv) {
     if (result.outcome != parsurf::RunOutcome::kComplete) return 1;
   }
 
+  // One drag step at a time: a motion event turns the view by a few pixels,
+  // the run draws, the picture repaints. Each step starts when nothing runs.
+  std::vector<double> drag_steps;
+  {
+    QWidget* picture = panel.Draw3D()->Image();
+    const QPointF press(300, 250);
+    QMouseEvent down(QEvent::MouseButtonPress, press, picture->mapToGlobal(press), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(picture, &down);
+    for (int i = 1; i <= kRuns; ++i) {
+      QEventLoop loop;
+      QObject::connect(&panel, &parsurf::TControl_Panel::runEnded, &loop, &QEventLoop::quit);
+      QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+      const QPointF at(300.0 + 4 * i, 250.0 + 2 * i);
+      QMouseEvent move(QEvent::MouseMove, at, picture->mapToGlobal(at), Qt::NoButton,
+                       Qt::LeftButton, Qt::NoModifier);
+      const Clock::time_point start = Clock::now();
+      QApplication::sendEvent(picture, &move);
+      if (panel.RunInProgress()) loop.exec();
+      picture->repaint();
+      drag_steps.push_back(MicrosecondsSince(start));
+      if (panel.RunInProgress()) {
+        std::fprintf(stderr, "a drag step's run did not complete\n");
+        return 1;
+      }
+    }
+    QMouseEvent up(QEvent::MouseButtonRelease, press, picture->mapToGlobal(press), Qt::LeftButton,
+                   Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(picture, &up);
+  }
+
   const Summary windows = Summarise(starts);
   std::printf("\nA default run in the windows (Qt platform: %s), %d runs, %d curves\n",
               qPrintable(QGuiApplication::platformName()), kRuns, curves);
@@ -126,5 +162,8 @@ int main(int argc, char** argv) {
   std::printf("  %-44s %10.1f us\n", "  per curve", windows.median / curves);
   std::printf("  %-44s %10.1f us\n", "run without windows, whole, median",
               Summarise(headless).median);
+  const Summary drag = Summarise(drag_steps);
+  std::printf("  %-44s %10.1f us (max %.1f)\n", "one drag step: event to repainted picture",
+              drag.median, drag.max);
   return 0;
 }

@@ -1,19 +1,14 @@
 #include "io/image_file.h"
 
-#include <unistd.h>
-
 #include <QBuffer>
 #include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
-#include <QString>
 #include <cctype>
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <system_error>
+#include <string_view>
+
+#include "io/whole_file.h"
 
 namespace parsurf {
 namespace {
@@ -57,47 +52,6 @@ QByteArray EncodePng(const Canvas& canvas) {
   return bytes;
 }
 
-std::string SystemReason(int error) {
-  return std::generic_category().message(error);
-}
-
-// Qt states the system's reason for a failed read, write or rename.
-std::string ReasonOf(const QFileDevice& file) {
-  const QString text = file.errorString();
-  return text.isEmpty() ? SystemReason(EIO) : text.toStdString();
-}
-
-// Writes every byte. The file is unbuffered, so a short write (a disk that
-// fills up) is seen at once; the rest is written again so that the call
-// that fails sets the system's reason.
-bool WriteAll(QFileDevice& file, const QByteArray& bytes) {
-  qint64 done = 0;
-  while (done < bytes.size()) {
-    const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-    if (written <= 0) return false;
-    done += written;
-  }
-  return true;
-}
-
-// A device or a named pipe: written where it is.
-std::string WriteInPlace(const QString& name, const QByteArray& bytes) {
-  QFile file(name);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return ReasonOf(file);
-  if (!WriteAll(file, bytes)) return ReasonOf(file);
-  file.close();
-  return file.error() == QFileDevice::NoError ? std::string() : ReasonOf(file);
-}
-
-std::string ReplaceFile(const QString& name, const QByteArray& bytes) {
-  QSaveFile file(name);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return ReasonOf(file);
-  // Leaving without commit() removes the temporary file.
-  if (!WriteAll(file, bytes)) return ReasonOf(file);
-  if (!file.commit()) return ReasonOf(file);
-  return {};
-}
-
 }  // namespace
 
 std::optional<ImageFormat> ImageFormatFor(std::string_view path) {
@@ -111,16 +65,8 @@ std::string WriteImageFile(const Canvas& canvas, const std::string& path, ImageF
   const QByteArray bytes = format == ImageFormat::kPng ? EncodePng(canvas) : EncodePpm(canvas);
   if (bytes.isEmpty()) return "the picture cannot be encoded";
 
-  // QSaveFile words some refusals its own way; these are asked first so that
-  // the system's reason is given.
-  const QString name = QFile::decodeName(QByteArray::fromStdString(path));
-  const QFileInfo target(name);
-  if (target.isDir()) return SystemReason(EISDIR);
-  if (target.exists()) {
-    if (!target.isFile()) return WriteInPlace(name, bytes);
-    if (::access(path.c_str(), W_OK) != 0) return SystemReason(errno);
-  }
-  return ReplaceFile(name, bytes);
+  return WriteWholeFile(
+      path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 }  // namespace parsurf

@@ -72,6 +72,10 @@ struct Edge {
       right = std::max(right, std::max(x0, x1));
       return;
     }
+    CrossSloped(y, left, right);
+  }
+  // The same for an edge that is known not to be horizontal.
+  void CrossSloped(double y, double& left, double& right) const {
     const double x = x0 + (y - y0) * slope;
     left = std::min(left, x);
     right = std::max(right, x);
@@ -234,33 +238,67 @@ void DepthBuffer::AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c)
 
   const auto row_first = static_cast<std::int32_t>(std::max(0.0, std::ceil(top)));
   const auto row_last = static_cast<std::int32_t>(std::min(last_row, std::floor(bottom)));
-  for (std::int32_t row = row_first; row <= row_last; ++row) {
+  const auto step = static_cast<float>(dzdx);
+  const std::int32_t last_column_index = width_ - 1;
+  // Fills row y between the crossings left and right. The columns are those
+  // of max(0, ceil(left)) .. min(last column, floor(right)), found with
+  // integer conversions: left and right are never NaN, and both are tested
+  // against the picture before they are converted.
+  auto fill_row = [&](std::int32_t row, double left, double right) {
+    if (!(left <= last_column) || !(right >= 0)) return;
+    std::int32_t column_first = 0;
+    if (left > 0) {
+      const auto whole = static_cast<std::int32_t>(left);
+      column_first = whole + (static_cast<double>(whole) < left ? 1 : 0);
+    }
+    const std::int32_t column_last =
+        right >= last_column ? last_column_index : static_cast<std::int32_t>(right);
+    if (column_first > column_last) return;
     const double y = row;
-    double left = std::numeric_limits<double>::infinity();
-    double right = -left;
-    long_edge.Cross(y, left, right);
-    if (y <= p1.Y) upper_edge.Cross(y, left, right);
-    if (y >= p1.Y) lower_edge.Cross(y, left, right);
-    const double from = std::max(0.0, std::ceil(left));
-    const double to = std::min(last_column, std::floor(right));
-    if (!(from <= to)) continue;
-    const auto column_first = static_cast<std::int32_t>(from);
-    const auto column_last = static_cast<std::int32_t>(to);
-    float* const cells = thresholds_.data() + static_cast<std::size_t>(row) * width_;
+    const auto from = static_cast<double>(column_first);
     // The plane through the triangle less its tolerance, from its corner a:
     // within the picture every term stays of the order of the triangle's own
     // depths. Stepped in floats along the row (the buffer's precision), with
     // no branch, so that the compiler can do several pixels at once.
     const auto start =
         static_cast<float>(a.depth + dzdx * (from - a.x) + dzdy * (y - a.y) - tolerance);
-    const auto step = static_cast<float>(dzdx);
     const std::int32_t count = column_last - column_first + 1;
-    float* const row_cells = cells + column_first;
+    float* const row_cells = thresholds_.data() +
+                             static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) +
+                             static_cast<std::size_t>(column_first);
     for (std::int32_t i = 0; i < count; ++i) {
       const float seen_from =
           std::min(std::max(start + step * static_cast<float>(i), lowest), highest);
       row_cells[i] = std::max(row_cells[i], seen_from);
     }
+  };
+  constexpr double kNone = std::numeric_limits<double>::infinity();
+  // Rows above the middle corner cross the long and the upper edge, rows
+  // below it the long and the lower edge, and a row through it all three;
+  // neither of the first two kinds meets a horizontal edge.
+  std::int32_t row = row_first;
+  for (; row <= row_last && static_cast<double>(row) < p1.Y; ++row) {
+    double left = kNone;
+    double right = -kNone;
+    long_edge.Cross(row, left, right);
+    upper_edge.CrossSloped(row, left, right);
+    fill_row(row, left, right);
+  }
+  if (row <= row_last && static_cast<double>(row) == p1.Y) {
+    double left = kNone;
+    double right = -kNone;
+    long_edge.Cross(row, left, right);
+    upper_edge.Cross(row, left, right);
+    lower_edge.Cross(row, left, right);
+    fill_row(row, left, right);
+    ++row;
+  }
+  for (; row <= row_last; ++row) {
+    double left = kNone;
+    double right = -kNone;
+    long_edge.Cross(row, left, right);
+    lower_edge.CrossSloped(row, left, right);
+    fill_row(row, left, right);
   }
 }
 

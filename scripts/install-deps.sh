@@ -7,9 +7,10 @@ set -euo pipefail
 
 packages=(
   cmake make g++ pkg-config
-  qt6-base-dev libgl-dev libxcb1-dev procps
+  qt6-base-dev qt6-svg-dev libgl-dev libxcb1-dev procps
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libmuparser-dev
   xvfb xdotool x11-apps imagemagick fonts-dejavu-core fonts-liberation
+  poppler-utils librsvg2-bin
 )
 for option in "$@"; do
   case $option in

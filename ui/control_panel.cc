@@ -1,18 +1,25 @@
 #include "ui/control_panel.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <array>
 #include <exception>
 #include <optional>
 #include <string_view>
 #include <variant>
 
+#include "io/examples.h"
+#include "io/surface_file.h"
 #include "plot/picture_size.h"
 #include "render/canvas.h"
 #include "ui/message_boxes.h"
@@ -39,6 +46,13 @@ struct ControlDesign {
   int width;
   int height;
 };
+
+bool SameTexts(const PanelTexts& a, const PanelTexts& b) {
+  return a.numeric == b.numeric && a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+// A run started by a gesture is first shown when complete, or after this.
+constexpr int kGestureFrameMilliseconds = 16;
 
 constexpr std::size_t Field(NumericField field) {
   return static_cast<std::size_t>(field);
@@ -141,7 +155,10 @@ class TControl_Panel::WindowHost final : public ViewHost {
   void ShowError(std::string_view message) override {
     // The box's own event loop then shows the canvas as the run left it.
     panel_.draw3d_->Image()->update();
-    if (!panel_.ending_) ShowErrorBox(&panel_, message);
+    if (panel_.ending_) return;
+    panel_.BeginBox();
+    ShowErrorBox(&panel_, message);
+    --panel_.boxes_open_;
   }
 
  private:
@@ -161,11 +178,19 @@ TControl_Panel::TControl_Panel() {
   run_ = std::make_unique<BackgroundRun>([this] { emit runEventsWaiting(QPrivateSignal()); });
   connect(this, &TControl_Panel::runEventsWaiting, this, &TControl_Panel::TakeRunEvent,
           Qt::QueuedConnection);
+  fit_ = std::make_unique<BackgroundFit>([this] { emit fitResultWaiting(QPrivateSignal()); });
+  connect(this, &TControl_Panel::fitResultWaiting, this, &TControl_Panel::TakeFitResult,
+          Qt::QueuedConnection);
+  frame_timer_ = new QTimer(this);
+  frame_timer_->setSingleShot(true);
+  frame_timer_->setInterval(kGestureFrameMilliseconds);
+  connect(frame_timer_, &QTimer::timeout, this, &TControl_Panel::FrameElapsed);
 }
 
 TControl_Panel::~TControl_Panel() {
-  // First of all: the worker may still wake this panel.
+  // First of all: the workers may still wake this panel.
   run_.reset();
+  fit_.reset();
 }
 
 void TControl_Panel::BuildControls() {
@@ -224,6 +249,16 @@ void TControl_Panel::SetDrawCaption() {
   draw3d_->show();
   connect(draw3d_.get(), &TDraw3D::closed, this, &TControl_Panel::EndProgram);
   connect(draw3d_.get(), &TDraw3D::controlPanelRequested, this, &TControl_Panel::ShowControlPanel);
+  connect(draw3d_.get(), &TDraw3D::resetViewRequested, this, &TControl_Panel::ResetView);
+  connect(draw3d_.get(), &TDraw3D::fitRequested, this, &TControl_Panel::Fit);
+  connect(draw3d_.get(), &TDraw3D::hiddenLinesToggled, this, &TControl_Panel::SetHideHiddenLines);
+  connect(draw3d_.get(), &TDraw3D::openSurfaceRequested, this, &TControl_Panel::OpenSurfaceAs);
+  connect(draw3d_.get(), &TDraw3D::saveSurfaceRequested, this, &TControl_Panel::SaveSurfaceAs);
+  connect(draw3d_.get(), &TDraw3D::exampleRequested, this, &TControl_Panel::OpenExample);
+  gestures_ = new ViewGestures(
+      draw3d_->Image(), CanvasSize{kPictureWidth, kPictureHeight}, [this] { return ReadTexts(); },
+      [this](const ViewEdit& edit) { EditView(edit); },
+      [this](const QKeyEvent& key) { return draw3d_->TriggerShortcut(key); });
 }
 
 QLineEdit* TControl_Panel::NumericEdit(NumericField field) const {
@@ -243,22 +278,195 @@ PanelTexts TControl_Panel::ReadTexts() const {
   return texts;
 }
 
+void TControl_Panel::WriteTexts(const PanelTexts& texts) {
+  const auto write = [](QLineEdit* edit, const std::string& text) {
+    const QString shown = FromBytes(text);
+    if (edit->text() != shown) edit->setText(shown);
+  };
+  for (std::size_t i = 0; i < kNumericFieldCount; ++i) {
+    const auto field = static_cast<NumericField>(i);
+    write(NumericEdit(field), texts[field]);
+  }
+  write(expression_edits_[kExpressionX], texts.x);
+  write(expression_edits_[kExpressionY], texts.y);
+  write(expression_edits_[kExpressionZ], texts.z);
+}
+
+void TControl_Panel::EditView(const ViewEdit& edit) {
+  if (ending_ || boxes_open_ > 0) return;
+  fit_->Stop();
+  const std::optional<PanelTexts> next = edit(ReadTexts());
+  if (!next) return;
+  WriteTexts(*next);
+  RestartForGesture();
+}
+
+void TControl_Panel::ResetView() {
+  EditView([](const PanelTexts& current) { return parsurf::ResetView(current); });
+}
+
+void TControl_Panel::RestartForGesture() {
+  if (running_ && gesture_run_ && !frame_elapsed_) {
+    restart_pending_ = true;
+    return;
+  }
+  StartRun(true);
+}
+
+void TControl_Panel::FrameElapsed() {
+  if (!running_ || !gesture_run_) return;
+  frame_elapsed_ = true;
+  if (restart_pending_) {
+    StartRun(true);
+  } else {
+    ShowProgress();
+  }
+}
+
+void TControl_Panel::ShowProgress() {
+  if (!gesture_run_ || frame_elapsed_) draw3d_->UpdateChangedPicture();
+}
+
+void TControl_Panel::BeginBox() {
+  ++boxes_open_;
+  restart_pending_ = false;
+  gestures_->CancelDrag();
+}
+
 void TControl_Panel::Plocha() {
+  fit_->Stop();
+  StartRun(false);
+}
+
+void TControl_Panel::Fit() {
+  if (ending_ || boxes_open_ > 0) return;
+  try {
+    fit_->Start(ReadTexts(), options_, CanvasSize{kPictureWidth, kPictureHeight});
+  } catch (const std::exception& failure) {
+    BeginBox();
+    ShowFaultBox(this, failure.what());
+    --boxes_open_;
+    emit fitEnded();
+  }
+}
+
+void TControl_Panel::TakeFitResult() {
+  std::optional<FitResult> fit = fit_->Take();
+  if (!fit) return;
+  if (!ending_ && boxes_open_ == 0) {
+    const RunResult& result = fit->outcome;
+    if (result.outcome == RunOutcome::kMessage || result.outcome == RunOutcome::kBadField ||
+        result.outcome == RunOutcome::kFault) {
+      ShowRunEndBox(result);
+      if (result.badField && !ending_) FocusField(*result.badField);
+    } else if (fit->texts && SameTexts(ReadTexts(), fit->from)) {
+      WriteTexts(*fit->texts);
+      RestartForGesture();
+    }
+  }
+  emit fitEnded();
+}
+
+void TControl_Panel::ShowRunEndBox(const RunResult& result) {
+  BeginBox();
+  if (result.outcome == RunOutcome::kFault) {
+    ShowFaultBox(this, result.message);
+  } else {
+    ShowErrorBox(this, result.message);
+  }
+  --boxes_open_;
+}
+
+void TControl_Panel::SetHideHiddenLines(bool hide) {
+  options_.hideHiddenLines = hide;
+  if (draw3d_->HiddenLinesAction()->isChecked() != hide) {
+    draw3d_->HiddenLinesAction()->setChecked(hide);  // emits again: nothing more to do
+    return;
+  }
+  if (ending_ || boxes_open_ > 0) return;
+  fit_->Stop();
+  StartRun(false);
+}
+
+void TControl_Panel::LoadTexts(const PanelTexts& texts) {
+  WriteTexts(texts);
+  Plocha();
+}
+
+bool TControl_Panel::OpenSurface(const QString& path) {
+  if (ending_) return false;
+  std::string error;
+  const std::optional<PanelTexts> texts =
+      LoadSurfaceFile(QFile::encodeName(path).toStdString(), error);
+  if (!texts) {
+    BeginBox();
+    ShowErrorBox(this, error);
+    --boxes_open_;
+    return false;
+  }
+  LoadTexts(*texts);
+  return true;
+}
+
+bool TControl_Panel::OpenExample(const QString& name) {
+  if (ending_) return false;
+  std::string error;
+  const std::optional<PanelTexts> texts = LoadExample(name.toStdString(), error);
+  if (!texts) {
+    BeginBox();
+    ShowErrorBox(this, error);
+    --boxes_open_;
+    return false;
+  }
+  LoadTexts(*texts);
+  return true;
+}
+
+bool TControl_Panel::SaveSurface(const QString& path) {
+  const std::string failure = SaveSurfaceFile(QFile::encodeName(path).toStdString(), ReadTexts());
+  if (failure.empty()) return true;
+  BeginBox();
+  ShowErrorBox(this, SaveFailureText(path, failure));
+  --boxes_open_;
+  return false;
+}
+
+void TControl_Panel::OpenSurfaceAs() {
+  const QString path =
+      QFileDialog::getOpenFileName(draw3d_.get(), QStringLiteral("Open surface"), QString(),
+                                   QStringLiteral("Surface files (*.json);;All files (*)"));
+  if (!path.isEmpty()) OpenSurface(path);
+}
+
+void TControl_Panel::SaveSurfaceAs() {
+  QString path = QFileDialog::getSaveFileName(draw3d_.get(), QStringLiteral("Save surface"),
+                                              QStringLiteral("surface.json"),
+                                              QStringLiteral("Surface files (*.json)"));
+  if (path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".json");
+  SaveSurface(path);
+}
+
+void TControl_Panel::StartRun(bool gesture) {
   if (ending_) return;
   StopRun();
+  gesture_run_ = gesture;
+  frame_elapsed_ = !gesture;
+  if (gesture) frame_timer_->start();
   WindowHost host(*this);
   try {
     SurfacePrograms programs;
     const std::optional<RunResult> ended =
-        PrepareRun(draw3d_->State(), draw3d_->Picture(), ReadTexts(), host, programs);
-    draw3d_->UpdateChangedPicture();
+        PrepareRun(draw3d_->State(), draw3d_->Picture(), ReadTexts(), host, programs, options_);
     if (ended) {
+      draw3d_->UpdateChangedPicture();
       if (ended->outcome == RunOutcome::kBadField && ended->badField && !ending_) {
         FocusField(*ended->badField);
       }
       return;
     }
-    run_->Start(draw3d_->State(), programs);
+    ShowProgress();
+    run_->Start(draw3d_->State(), programs, options_);
     ++runs_started_;
     running_ = true;
     draw3d_->ShowRunInProgress(true);
@@ -267,7 +475,11 @@ void TControl_Panel::Plocha() {
     // or height), or a worker that cannot start. The picture is brought up
     // to date before the box.
     draw3d_->Image()->update();
-    if (!ending_) ShowFaultBox(this, failure.what());
+    if (!ending_) {
+      BeginBox();
+      ShowFaultBox(this, failure.what());
+      --boxes_open_;
+    }
   }
 }
 
@@ -276,7 +488,7 @@ void TControl_Panel::TakeRunEvent() {
   if (taken.event) {
     if (auto* curve = std::get_if<MappedCurve>(&*taken.event)) {
       DrawMappedCurve(draw3d_->Picture(), *curve);
-      draw3d_->UpdateChangedPicture();
+      ShowProgress();
       if (!curve->faulted && observer_ != nullptr) {
         observer_->CurveDrawn(curve->family, curve->points);
       }
@@ -294,15 +506,25 @@ void TControl_Panel::TakeRunEvent() {
 void TControl_Panel::EndRun(RunEnd& end) {
   const std::uint64_t run = runs_started_;
   draw3d_->ShowRunInProgress(false);
+  frame_timer_->stop();
+  frame_elapsed_ = true;
   if (end.state) draw3d_->State() = *end.state;
   // The box's own event loop shows the picture up to date behind it.
+  draw3d_->UpdateChangedPicture();
   draw3d_->Image()->update();
   const RunResult& result = end.result;
-  if (!ending_ && result.outcome == RunOutcome::kMessage) ShowErrorBox(this, result.message);
-  if (!ending_ && result.outcome == RunOutcome::kFault) ShowFaultBox(this, result.message);
+  if (!ending_ &&
+      (result.outcome == RunOutcome::kMessage || result.outcome == RunOutcome::kFault)) {
+    ShowRunEndBox(result);
+  }
   // A Start while the box was up belongs to a later run.
   if (run != runs_started_) return;
   running_ = false;
+  // The latest gesture is drawn now; the run that follows ends in its turn.
+  if (restart_pending_) {
+    StartRun(true);
+    return;
+  }
   emit runEnded();
 }
 
@@ -310,6 +532,8 @@ void TControl_Panel::StopRun() {
   run_->Stop();
   ++runs_started_;
   running_ = false;
+  restart_pending_ = false;
+  frame_timer_->stop();
   draw3d_->ShowRunInProgress(false);
 }
 
@@ -333,6 +557,7 @@ void TControl_Panel::Exit() {
 
 void TControl_Panel::EndProgram() {
   ending_ = true;
+  fit_->Stop();
   // Nothing more of the run is drawn; the worker gives it up within moments
   // and is joined when the panel goes.
   StopRun();

@@ -2,17 +2,34 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QMenu>
 #include <QPainter>
 #include <QPalette>
 #include <QRect>
+#include <string_view>
 
+#include "io/examples.h"
+#include "io/image_file.h"
 #include "ui/message_boxes.h"
 
 namespace parsurf {
+namespace {
+
+// The disabled line of the context menu that names the picture's keys.
+constexpr const char* kPictureKeys =
+    "Drag: turn; Shift+drag, middle drag: pan; wheel, +, -: zoom; arrows: turn; "
+    "Shift+arrows: pan; F: fit; Home: reset; H: hidden lines";
+
+}  // namespace
+
+std::string SaveFailureText(const QString& path, std::string_view reason) {
+  return "Cannot write " + path.toStdString() + ": " + std::string(reason) + ".";
+}
 
 PictureView::PictureView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Image"));
@@ -70,7 +87,62 @@ TDraw3D::TDraw3D() {
   connect(control_panel, &QAction::triggered, this, &TDraw3D::controlPanelRequested);
   addAction(save);
   addAction(control_panel);
+  AddViewActions();
+  AddSurfaceActions();
   setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void TDraw3D::AddViewActions() {
+  auto* separator = new QAction(this);
+  separator->setSeparator(true);
+  auto* fit = new QAction(QStringLiteral("Fit"), this);
+  fit->setShortcut(QKeySequence(Qt::Key_F));
+  connect(fit, &QAction::triggered, this, &TDraw3D::fitRequested);
+  auto* reset = new QAction(QStringLiteral("Reset view"), this);
+  reset->setShortcut(QKeySequence(Qt::Key_Home));
+  connect(reset, &QAction::triggered, this, &TDraw3D::resetViewRequested);
+  hidden_lines_ = new QAction(QStringLiteral("Hide hidden lines"), this);
+  hidden_lines_->setCheckable(true);
+  hidden_lines_->setShortcut(QKeySequence(Qt::Key_H));
+  connect(hidden_lines_, &QAction::toggled, this, &TDraw3D::hiddenLinesToggled);
+  auto* keys = new QAction(QString::fromLatin1(kPictureKeys), this);
+  keys->setEnabled(false);
+  addAction(separator);
+  addAction(fit);
+  addAction(reset);
+  addAction(hidden_lines_);
+  addAction(keys);
+}
+
+void TDraw3D::AddSurfaceActions() {
+  auto* separator = new QAction(this);
+  separator->setSeparator(true);
+  auto* open = new QAction(QStringLiteral("Open surface..."), this);
+  connect(open, &QAction::triggered, this, &TDraw3D::openSurfaceRequested);
+  auto* save = new QAction(QStringLiteral("Save surface as..."), this);
+  connect(save, &QAction::triggered, this, &TDraw3D::saveSurfaceRequested);
+  auto* examples = new QMenu(QStringLiteral("Examples"), this);
+  for (const Example& example : ListExamples()) {
+    const QString name = QString::fromStdString(example.name);
+    QAction* item = examples->addAction(name);
+    item->setToolTip(QString::fromStdString(example.description));
+    connect(item, &QAction::triggered, this, [this, name] { emit exampleRequested(name); });
+  }
+  addAction(separator);
+  addAction(open);
+  addAction(save);
+  addAction(examples->menuAction());
+}
+
+bool TDraw3D::TriggerShortcut(const QKeyEvent& key) {
+  const QKeySequence pressed(key.keyCombination());
+  for (QAction* action : actions()) {
+    if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed) {
+      action->trigger();
+      return true;
+    }
+  }
+  return false;
 }
 
 void TDraw3D::SetupCanvas(std::int32_t width, std::int32_t height) {
@@ -96,19 +168,21 @@ void TDraw3D::ShowRunInProgress(bool running) {
   }
 }
 
-bool TDraw3D::SavePicture(const QString& path) const {
-  return image_->Picture().save(path, "PNG");
+std::string TDraw3D::SavePicture(const QString& path) const {
+  const std::string name = QFile::encodeName(path).toStdString();
+  const ImageFormat format = ImageFormatFor(name).value_or(ImageFormat::kPng);
+  return WriteImageFile(canvas_, name, format);
 }
 
 void TDraw3D::SavePictureAs() {
-  QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save picture"),
-                                              QStringLiteral("surface.png"),
-                                              QStringLiteral("PNG images (*.png)"));
+  QString path = QFileDialog::getSaveFileName(
+      this, QStringLiteral("Save picture"), QStringLiteral("surface.png"),
+      QStringLiteral("PNG images (*.png);;PPM images (*.ppm)"));
   if (path.isEmpty()) return;
-  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".png");
-  if (!SavePicture(path)) {
-    ShowErrorBox(this, ("Cannot write the picture to " + path + ".").toStdString());
-  }
+  // A name without ".png" or ".ppm" gets ".png" added.
+  if (!ImageFormatFor(QFile::encodeName(path).toStdString())) path += QStringLiteral(".png");
+  const std::string failure = SavePicture(path);
+  if (!failure.empty()) ShowErrorBox(this, SaveFailureText(path, failure));
 }
 
 void TDraw3D::closeEvent(QCloseEvent* event) {

@@ -6,20 +6,33 @@
 // window never draws on the canvas itself; the control panel does, on the
 // window's thread. While a run is in progress the picture shows the busy
 // cursor. Closing the window
-// emits closed() (the program then ends); its context menu saves the picture
-// as PNG or asks for the control panel again.
+// emits closed() (the program then ends). Its context menu saves the
+// picture (PNG or PPM, written whole or not at all), asks for the control
+// panel again, asks for a fit (key F) or the default view (Home), turns
+// hidden lines off and on (a check item, key H), and asks to open or save a
+// surface file or to load an example (a submenu); a disabled line names the
+// keys of the picture. The window only emits these
+// requests: the control panel carries them out.
 #pragma once
 
 #include <QImage>
 #include <QWidget>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "plot/view_state.h"
 #include "render/canvas.h"
 
+class QAction;
 class QFrame;
+class QKeyEvent;
 
 namespace parsurf {
+
+// The text of the box for a file that was not written: its name and the
+// system's reason ("Cannot write /a/b.png: Permission denied.").
+std::string SaveFailureText(const QString& path, std::string_view reason);
 
 class PictureView : public QWidget {
  public:
@@ -48,6 +61,11 @@ class TDraw3D : public QWidget {
   const Canvas& Picture() const { return canvas_; }
   QFrame* Panel() const { return panel_; }
   PictureView* Image() const { return image_; }
+  // Triggers the enabled action whose shortcut is this key press; false
+  // when none has it.
+  bool TriggerShortcut(const QKeyEvent& key);
+  // The "Hide hidden lines" check item.
+  QAction* HiddenLinesAction() const { return hidden_lines_; }
 
   // Gives the panel, the image control and the canvas width x height pixels
   // (the image control stays at (1, 1) inside the panel). The canvas's
@@ -62,25 +80,41 @@ class TDraw3D : public QWidget {
   // While a run is in progress the image control shows the busy cursor.
   void ShowRunInProgress(bool running);
 
-  // Writes the whole canvas to a PNG file; false when it cannot be written.
-  bool SavePicture(const QString& path) const;
+  // Writes the whole canvas to a PPM file for a name ending in ".ppm", else
+  // to a PNG file; returns an empty string, or why the file was not written
+  // (the file is then left as it was).
+  std::string SavePicture(const QString& path) const;
 
  signals:
   // The user closed the window.
   void closed();
   // The user asked for the control panel from the context menu.
   void controlPanelRequested();
+  // The user asked for the window that fits the surface, or for the
+  // default view.
+  void fitRequested();
+  void resetViewRequested();
+  // The user turned hiding hidden lines on or off (the check item, key H).
+  void hiddenLinesToggled(bool hide);
+  // The user asked to open or save a surface file (the file dialogs are the
+  // panel's), or for one of the examples by its name.
+  void openSurfaceRequested();
+  void saveSurfaceRequested();
+  void exampleRequested(const QString& name);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void AddViewActions();
+  void AddSurfaceActions();
   void SavePictureAs();
 
   ViewState state_;
   Canvas canvas_;
   QFrame* panel_ = nullptr;
   PictureView* image_ = nullptr;
+  QAction* hidden_lines_ = nullptr;
 };
 
 }  // namespace parsurf

@@ -104,7 +104,51 @@ echo "after Start: $result pixels differ"
 timeout 20 import -window root "$work/screen.png" || true
 [ "$result" = "0" ] || fail "the view window does not show the picture of parsurf render"
 
+# One drag across the picture: 60 pixels to the right turn the surface by
+# 30 degrees about z. The axis edits lie at left 65 to 157, top 33 to 106 of
+# the panel's client area; the 2D window edits at left 195 to 287, top 59
+# to 106.
+panel_part() {  # NAME GEOMETRY
+  timeout 20 import -window "$panel" "$work/panel_$1.png" &&
+    convert "$work/panel_$1.png" -crop "$2" +repage "$work/panel_$1_part.ppm"
+}
+axes_area=92x73+65+33
+window_area=92x47+195+59
+panel_part axes_before "$axes_area" || fail "cannot grab the control panel"
+panel_part window_before "$window_area" || fail "cannot grab the control panel"
+eval "$(xdotool getwindowgeometry --shell "$view")"
+xdotool mousemove --sync $((X + 200)) $((Y + 250)) mousedown 1
+xdotool mousemove --sync $((X + 230)) $((Y + 250))
+xdotool mousemove --sync $((X + 260)) $((Y + 250)) mouseup 1
+changed=""
+for _ in $(seq 60); do
+  sleep 0.5
+  panel_part axes_after "$axes_area" || continue
+  changed=$(compare -metric AE "$work/panel_axes_before_part.ppm" \
+    "$work/panel_axes_after_part.ppm" null: 2>&1 || true)
+  [ "$changed" != "0" ] && break
+done
+echo "after the drag: $changed pixels of the axis edits changed"
+[ -n "$changed" ] && [ "$changed" != "0" ] || fail "the drag did not change the i', j', k' edits"
+panel_part window_after "$window_area" || fail "cannot grab the control panel"
+same=$(compare -metric AE "$work/panel_window_before_part.ppm" \
+  "$work/panel_window_after_part.ppm" null: 2>&1 || true)
+[ "$same" = "0" ] || fail "the drag changed the 2D window edits ($same pixels)"
+# The same turn on the command line draws the picture the window shows.
+timeout 60 "$parsurf" render --turn 30 0 --output "$work/turned_canvas.ppm"
+convert "$work/turned_canvas.ppm" -crop 599x499+0+0 +repage "$work/expected.ppm"
+turned=""
+for _ in $(seq 60); do
+  shown_image || { sleep 0.5; continue; }
+  turned=$(difference)
+  [ "$turned" = "0" ] && break
+  sleep 0.5
+done
+echo "after the drag: $turned pixels differ from parsurf render --turn 30 0"
+[ "$turned" = "0" ] || fail "the view window does not show the picture of parsurf render --turn 30 0"
+
 # Exit_Button: left 247, top 7.
+eval "$(xdotool getwindowgeometry --shell "$panel")"
 xdotool mousemove --sync $((X + 247 + 20)) $((Y + 7 + 10)) click 1
 for _ in $(seq 100); do
   alive "$app_pid" || break

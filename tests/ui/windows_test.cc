@@ -31,128 +31,12 @@
 #include "render/canvas.h"
 #include "ui/control_panel.h"
 #include "ui/draw3d.h"
+#include "window_test_support.h"
 
 namespace parsurf {
 namespace {
 
-constexpr int kWidth = kPictureWidth;
-constexpr int kHeight = kPictureHeight;
-
-struct BoxSeen {
-  QString title;
-  QString text;
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  QStringList buttons;
-};
-
-// Closes every modal message box as soon as it is up, with its first
-// button, and records what it showed; `on_box` runs while the box is up.
-class ModalBoxCloser {
- public:
-  ModalBoxCloser() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
-    timer_.start(5);
-  }
-  const std::vector<BoxSeen>& Seen() const { return seen_; }
-  std::function<void()> on_box;
-
- private:
-  void Poll() {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || !box->isVisible()) return;
-    BoxSeen seen{box->windowTitle(), box->text(), box->icon(), {}};
-    for (QAbstractButton* button : box->buttons()) seen.buttons.push_back(button->text());
-    seen_.push_back(seen);
-    if (on_box) on_box();
-    box->buttons().front()->click();
-  }
-
-  QTimer timer_;
-  std::vector<BoxSeen> seen_;
-};
-
-// Records each curve; `on_curve` runs with the number of curves so far.
-class CurveLog : public CurveObserver {
- public:
-  void CurveDrawn(char family, int points) override {
-    curves.push_back({family, points});
-    if (on_curve) on_curve(static_cast<int>(curves.size()));
-  }
-  std::vector<std::pair<char, int>> curves;
-  std::function<void(int)> on_curve;
-};
-
-// A host without windows that can stop the run after some curves.
-class QuietHost : public QuietPlotHost {
- public:
-  explicit QuietHost(int stop_after_curves) : stop_after_(stop_after_curves) {}
-  void ProcessPendingEvents() override { ++curves_; }
-  bool StopRequested() override { return stop_after_ >= 0 && curves_ >= stop_after_; }
-
- private:
-  int stop_after_;
-  int curves_ = 0;
-};
-
-struct WindowlessRun {
-  ViewState state;
-  Canvas canvas;
-  RunResult result;
-};
-
-// The run on a fresh white canvas, with no windows; stopped after
-// `stop_after_curves` curves when that is not negative.
-std::unique_ptr<WindowlessRun> RunWithoutWindows(const PanelTexts& texts,
-                                                 int stop_after_curves = -1) {
-  auto run = std::make_unique<WindowlessRun>();
-  SetupCanvas(run->canvas, kWidth, kHeight);
-  FillCanvas(run->canvas, 255, 255, 255);
-  QuietHost host(stop_after_curves);
-  try {
-    run->result = RunSurfacePlot(run->state, run->canvas, texts, host);
-  } catch (const EMathError& fault) {
-    run->result = RunResult{RunOutcome::kFault, fault.what(), std::nullopt, nullptr};
-  }
-  return run;
-}
-
-// The number of pixels in which two canvases differ (-1 for other sizes).
-int DifferentPixels(const Canvas& a, const Canvas& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
-  int different = 0;
-  for (int y = 0; y < a.Height(); ++y) {
-    for (int x = 0; x < a.Width(); ++x) {
-      different += std::memcmp(a.Row(y) + 3 * x, b.Row(y) + 3 * x, 3) != 0;
-    }
-  }
-  return different;
-}
-
-bool AllWhite(const Canvas& canvas) {
-  for (int y = 0; y < canvas.Height(); ++y) {
-    const std::uint8_t* row = canvas.Row(y);
-    for (int i = 0; i < 3 * canvas.Width(); ++i) {
-      if (row[i] != 255) return false;
-    }
-  }
-  return true;
-}
-
-PanelTexts WithText(PanelTexts texts, NumericField field, std::string text) {
-  texts[field] = std::move(text);
-  return texts;
-}
-
-// Runs the event loop until the panel's run has ended (its box closed, if
-// any). The timeout only keeps a broken build from hanging.
-bool WaitForRunEnd(TControl_Panel& panel) {
-  if (!panel.RunInProgress()) return true;
-  QEventLoop loop;
-  QObject::connect(&panel, &TControl_Panel::runEnded, &loop, &QEventLoop::quit);
-  QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-  loop.exec();
-  return !panel.RunInProgress();
-}
+using namespace testing_windows;
 
 // One evaluation of this takes many seconds for r just above 1 (2^31 - 1
 // multiplications whose product keeps moving); for r = 1 it is quick.
@@ -527,7 +411,7 @@ TEST_F(WindowsTest, ClosingTheControlPanelDuringARunOnlyHidesIt) {
 
 TEST_F(WindowsTest, ContextMenuSavesThePictureAndShowsTheControlPanel) {
   const QList<QAction*> actions = View().actions();
-  ASSERT_EQ(actions.size(), 2);
+  ASSERT_GE(actions.size(), 2);
   EXPECT_EQ(View().contextMenuPolicy(), Qt::ActionsContextMenu);
   EXPECT_EQ(actions[0]->text(), "Save picture...");
   EXPECT_EQ(actions[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -541,15 +425,24 @@ TEST_F(WindowsTest, ContextMenuSavesThePictureAndShowsTheControlPanel) {
   StartAndWait();
   QTemporaryDir directory;
   ASSERT_TRUE(directory.isValid());
-  const QString path = directory.filePath(QStringLiteral("surface.png"));
-  ASSERT_TRUE(View().SavePicture(path));
-  const QImage saved = QImage(path).convertToFormat(QImage::Format_BGR888);
-  ASSERT_EQ(saved.size(), QSize(kWidth, kHeight));
-  for (int y = 0; y < kHeight; ++y) {
-    ASSERT_EQ(std::memcmp(saved.constScanLine(y), View().Picture().Row(y), 3 * kWidth), 0)
-        << "row " << y;
+  for (const char* name : {"surface.png", "surface.ppm"}) {
+    SCOPED_TRACE(name);
+    const QString path = directory.filePath(QString::fromLatin1(name));
+    ASSERT_EQ(View().SavePicture(path), "");
+    const QImage saved = QImage(path).convertToFormat(QImage::Format_BGR888);
+    ASSERT_EQ(saved.size(), QSize(kWidth, kHeight));
+    for (int y = 0; y < kHeight; ++y) {
+      ASSERT_EQ(std::memcmp(saved.constScanLine(y), View().Picture().Row(y), 3 * kWidth), 0)
+          << "row " << y;
+    }
   }
-  EXPECT_FALSE(View().SavePicture(directory.filePath(QStringLiteral("missing/x.png"))));
+  // A file that cannot be written: the system's reason, for the box that
+  // names the file.
+  const QString missing = directory.filePath(QStringLiteral("missing/x.png"));
+  const std::string reason = View().SavePicture(missing);
+  EXPECT_EQ(reason, "No such file or directory");
+  EXPECT_EQ(SaveFailureText(missing, reason),
+            "Cannot write " + missing.toStdString() + ": No such file or directory.");
 }
 
 TEST_F(WindowsTest, BoxComesAfterTheCurvesBeforeItAreDrawn) {

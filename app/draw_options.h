@@ -1,0 +1,43 @@
+// The values of render's drawing options, read from their texts: the
+// picture size, the step count, colours, the line width of vector files and
+// the turn of the view. Each reader gives nullopt for a text it does not
+// take, and the caller names the option in a usage error. Never throws.
+//
+//   --size WIDTHxHEIGHT  two whole numbers from 2 to 8192 joined by "x" or
+//                        "X" ("1200x1000"); no sign, no spaces
+//   --steps N            a whole number from 1 to 800
+//   --color RRGGBB       six hexadecimal digits, an optional leading "#"
+//   --line-width W       a plain decimal number above 0, at most 1000
+//   --turn DEG_Z DEG_TILT  two plain decimal numbers (see plain_number.h)
+//                        of at most 36000 degrees each
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "plot/picture_size.h"
+
+namespace parsurf {
+
+inline constexpr int kMinPictureSide = 2;
+inline constexpr int kMaxPictureSide = 8192;
+
+struct PictureSize {
+  int width = kPictureWidth;
+  int height = kPictureHeight;
+};
+
+struct Color {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+};
+
+std::optional<PictureSize> ReadPictureSize(std::string_view text);
+std::optional<int> ReadSteps(std::string_view text);
+std::optional<Color> ReadColor(std::string_view text);
+std::optional<double> ReadLineWidth(std::string_view text);
+std::optional<double> ReadTurnDegrees(std::string_view text);
+
+}  // namespace parsurf

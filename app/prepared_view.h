@@ -1,0 +1,29 @@
+// The view a command draws or prints: the request's texts after its turn
+// and its fit, and the text that reports how a run ended.
+//
+// PrepareView turns first (TurnView, as a drag does), then fits (the window
+// fields are ignored: the fit starts from the control panel's default
+// window, so a window text that is not a number or has no width does not
+// matter). A turn is skipped when a view text is not a number, so that the
+// run reports that field. It gives nullopt and the failure's text when the
+// fit meets a message or a fault (the run's text) or no window frames the
+// surface, or when the turned view cannot be written as field texts.
+// Never throws (except std::bad_alloc).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/commands.h"
+#include "plot/surface_plot_run.h"
+
+namespace parsurf {
+
+std::optional<PanelTexts> PrepareView(const ViewRequest& request, std::string& failure);
+
+// The message of a run that did not complete, with the option that names a
+// field that is not a number ("Chybne cislo: --r TO (EditR2)"); empty for
+// kComplete.
+std::string FailureText(const RunResult& result);
+
+}  // namespace parsurf

@@ -1,0 +1,29 @@
+// The example surfaces built into parsurf: classic surfaces, each with a
+// view and a window that frame it, kept as surface files in examples/ and
+// embedded in the program, so they are there wherever it runs.
+//
+// ListExamples gives them in a fixed order (the torus, the control panel's
+// defaults, first). LoadExample reads one by its name, in any case, through
+// the surface file loader; an unknown name gives nullopt and an error that
+// lists the names. Never throws (except std::bad_alloc).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plot/panel_texts.h"
+
+namespace parsurf {
+
+struct Example {
+  std::string name;         // "klein", as `--example` takes it
+  std::string description;  // one line
+};
+
+std::vector<Example> ListExamples();
+
+std::optional<PanelTexts> LoadExample(std::string_view name, std::string& error);
+
+}  // namespace parsurf

@@ -1,0 +1,56 @@
+// Vector pictures: the curves of a run as SVG or PDF, one path per curve.
+//
+// A VectorPicture holds, per curve in drawing order, the polylines the curve
+// draws, in the run's unrounded pixel coordinates (pixel (x, y) covers x -
+// 0.5 .. x + 0.5, as the raster picture rounds). The page is width x height
+// units (SVG user units, PDF points: 1 pixel = 1 unit), filled with the
+// background; each curve with at least one polyline becomes one path made of
+// its polylines, stroked with the pen colour at `lineWidth` units, round caps
+// and joins, antialiased. A curve without polylines writes nothing.
+//
+// EncodeSvg and EncodePdf use Qt's own writers (QSvgGenerator, QPdfWriter)
+// and give the file's bytes, or an empty string when Qt cannot encode them.
+// WriteVectorFile writes them whole or not at all (io/whole_file.h); it
+// returns an empty string on success, else the reason. Sizes of less than
+// one unit or a line width that is not positive and finite are refused with
+// a reason. A point that is not finite ends its polyline. Never throws
+// (except std::bad_alloc).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace parsurf {
+
+struct VectorPoint {
+  double x = 0.0;
+  double y = 0.0;
+};
+
+struct VectorColor {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+};
+
+struct VectorPicture {
+  int width = 600;
+  int height = 500;
+  VectorColor pen{255, 0, 0};
+  VectorColor background{255, 255, 255};
+  double lineWidth = 1.0;
+  // curves[c] holds the polylines of curve c.
+  std::vector<std::vector<std::vector<VectorPoint>>> curves;
+};
+
+enum class VectorFormat { kSvg, kPdf };
+
+std::string EncodeSvg(const VectorPicture& picture);
+std::string EncodePdf(const VectorPicture& picture);
+
+[[nodiscard]] std::string WriteVectorFile(const VectorPicture& picture, const std::string& path,
+                                          VectorFormat format);
+
+}  // namespace parsurf

@@ -1,0 +1,21 @@
+// Writing a file whole or not at all, for every file parsurf writes.
+//
+// WriteWholeFile writes the bytes to a temporary file in the target's folder
+// and renames it over the target only once all of them are written and
+// flushed to disk. It returns an empty string on success. On any failure the
+// target is left as it was, no temporary file remains, and the reason is
+// returned as the system states it ("No space left on device", "Permission
+// denied", "Is a directory"). A target that exists but is not a regular file
+// (a device, a named pipe) cannot be replaced, so it is written in place.
+// The path is in the system's encoding, as program arguments are. Never
+// throws (except std::bad_alloc).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace parsurf {
+
+[[nodiscard]] std::string WriteWholeFile(const std::string& path, std::string_view bytes);
+
+}  // namespace parsurf

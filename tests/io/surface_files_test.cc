@@ -1,0 +1,167 @@
+// Surface files, the built-in examples, and the mesh and vector writers
+// read back.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <string>
+#include <vector>
+
+#include "io/examples.h"
+#include "io/mesh_file.h"
+#include "io/surface_file.h"
+#include "io/vector_file.h"
+#include "plot/quiet_host.h"
+#include "plot/surface_plot_run.h"
+#include "render/canvas.h"
+
+namespace parsurf {
+namespace {
+
+class SurfaceFiles : public testing::Test {
+ protected:
+  std::string Path(const char* name) const { return dir_.filePath(name).toStdString(); }
+  void Write(const std::string& path, const QByteArray& bytes) const {
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  QTemporaryDir dir_;
+};
+
+TEST_F(SurfaceFiles, EveryTextRoundTripsExactlyAsTyped) {
+  PanelTexts texts = DefaultPanelTexts();
+  texts.x = "sin(r)*\"quoted\\\"";
+  texts.y = " spaces and tabs\t";
+  texts.z = "";
+  texts[NumericField::R2] = "6,28";
+  texts[NumericField::I1] = " -.6";
+  texts[NumericField::Y2] = "Žluťoučký";
+  const std::string path = Path("surface.json");
+  ASSERT_EQ(SaveSurfaceFile(path, texts), "");
+  std::string error;
+  const std::optional<PanelTexts> back = LoadSurfaceFile(path, error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(back->numeric, texts.numeric);
+  EXPECT_EQ(back->x, texts.x);
+  EXPECT_EQ(back->y, texts.y);
+  EXPECT_EQ(back->z, texts.z);
+}
+
+TEST_F(SurfaceFiles, UnknownKeysAreIgnoredAndMissingOnesKeepTheDefaults) {
+  const std::string path = Path("partial.json");
+  Write(path, R"({"format": 1, "x": "r", "colour": "blue", "nested": {"a": [1]}})");
+  std::string error;
+  const std::optional<PanelTexts> texts = LoadSurfaceFile(path, error);
+  ASSERT_TRUE(texts) << error;
+  PanelTexts expected = DefaultPanelTexts();
+  expected.x = "r";
+  EXPECT_EQ(texts->x, expected.x);
+  EXPECT_EQ(texts->y, expected.y);
+  EXPECT_EQ(texts->numeric, expected.numeric);
+}
+
+TEST_F(SurfaceFiles, AnInvalidFileNamesTheFileAndTheLine) {
+  const struct {
+    const char* bytes;
+    const char* error;  // after "<path>: "
+  } cases[] = {
+      {"{\n  \"x\": \"r\",\n  \"y\": s\n}\n", "line 3: "},
+      {"{\n  \"x\": \"r\"\n  \"y\": \"s\"\n}\n", "line 3: "},
+      {"", "line 1: "},
+      {"[\"x\"]", "line 1: a surface file is one JSON object"},
+      {"{\"format\": 2}", "format 2 is not one this program reads (it reads format 1)"},
+      {"{\"format\": \"1\"}", "\"format\" must be a whole number"},
+      {"{\"r1\": 0}", "\"r1\" must be a text in double quotes"},
+  };
+  const std::string path = Path("bad.json");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    Write(path, c.bytes);
+    std::string error;
+    EXPECT_FALSE(LoadSurfaceFile(path, error));
+    EXPECT_EQ(error.rfind(path + ": " + c.error, 0), 0u) << error;
+  }
+}
+
+TEST_F(SurfaceFiles, AFileThatCannotBeReadGivesTheSystemsReason) {
+  std::string error;
+  EXPECT_FALSE(LoadSurfaceFile(Path("missing.json"), error));
+  EXPECT_NE(error.find(Path("missing.json") + ": "), std::string::npos);
+  EXPECT_FALSE(LoadSurfaceFile(dir_.path().toStdString(), error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST_F(SurfaceFiles, SaveRefusesATextThatWouldNotReadBack) {
+  PanelTexts texts = DefaultPanelTexts();
+  texts.x = "\xff";
+  EXPECT_EQ(SaveSurfaceFile(Path("latin1.json"), texts), "the text of x is not UTF-8");
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("latin1.json"))));
+}
+
+TEST(Examples, EachLoadsAndDrawsWithoutAMessage) {
+  const std::vector<Example> examples = ListExamples();
+  ASSERT_GE(examples.size(), 12u);
+  EXPECT_EQ(examples.front().name, "torus");
+  for (const Example& example : examples) {
+    SCOPED_TRACE(example.name);
+    EXPECT_FALSE(example.description.empty());
+    std::string error;
+    const std::optional<PanelTexts> texts = LoadExample(example.name, error);
+    ASSERT_TRUE(texts) << error;
+    Canvas canvas;
+    SetupCanvas(canvas, 600, 500);
+    ViewState state;
+    QuietPlotHost host;
+    const RunResult result = RunSurfacePlot(state, canvas, *texts, host);
+    EXPECT_EQ(result.outcome, RunOutcome::kComplete) << result.message;
+  }
+  std::string error;
+  const std::optional<PanelTexts> torus = LoadExample("TORUS", error);
+  ASSERT_TRUE(torus);
+  EXPECT_EQ(torus->numeric, DefaultPanelTexts().numeric);
+  EXPECT_EQ(torus->x, DefaultPanelTexts().x);
+  EXPECT_FALSE(LoadExample("teapot", error));
+  EXPECT_NE(error.find("the examples are torus sphere"), std::string::npos) << error;
+}
+
+TEST(MeshFile, OneVertexPerPointAndOneQuadPerCell) {
+  std::vector<Point3D> points;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 4; ++j) points.push_back({double(i), double(j), 0.5});
+  }
+  const std::string obj = EncodeObj(MeshGrid{3, 4, points});
+  EXPECT_NE(obj.find("\nv 0 0 0.5\nv 0 1 0.5\n"), std::string::npos);
+  // Rows of four: the first cell is (1, 5, 6, 2), the last (7, 11, 12, 8).
+  EXPECT_NE(obj.find("\nf 1 5 6 2\nf 2 6 7 3\nf 3 7 8 4\nf 5 9 10 6\n"), std::string::npos);
+  EXPECT_EQ(obj.substr(obj.size() - 12), "f 7 11 12 8\n");
+  EXPECT_EQ(MeshRefusal(MeshGrid{3, 5, points}), "the mesh is incomplete");
+  points[4].Y = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(MeshRefusal(MeshGrid{3, 4, points}), "a point of the mesh is not finite");
+}
+
+TEST(VectorFile, SvgHasOnePathPerCurveWithPieces) {
+  VectorPicture picture;
+  picture.curves = {{{{0, 0}, {10, 10}}, {{20, 20}, {30, 5}, {40, 0}}},  // two pieces
+                    {},                                                  // nothing drawn
+                    {{{1, 2}, {3, 4}}}};
+  const std::string svg = EncodeSvg(picture);
+  QXmlStreamReader xml(QByteArray::fromStdString(svg));
+  int paths = 0;
+  while (!xml.atEnd()) {
+    if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"path") {
+      ++paths;
+    }
+  }
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  EXPECT_EQ(paths, 2);  // the background is a rect
+  EXPECT_EQ(EncodePdf(picture).rfind("%PDF-", 0), 0u);
+  picture.lineWidth = 0;
+  EXPECT_EQ(WriteVectorFile(picture, "unused.svg", VectorFormat::kSvg),
+            "the line width must be a positive number");
+}
+
+}  // namespace
+}  // namespace parsurf

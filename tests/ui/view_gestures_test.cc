@@ -1,0 +1,399 @@
+// Gestures on the view window's picture under the offscreen platform: each
+// writes the panel's view fields as the view operations give them, and the
+// picture is then the run without windows for the panel's texts.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "io/examples.h"
+#include "plot/run_options.h"
+#include "plot/surface_grid.h"
+#include "plot/view_operations.h"
+#include "ui/control_panel.h"
+#include "ui/draw3d.h"
+#include "window_test_support.h"
+
+namespace parsurf {
+namespace {
+
+using namespace testing_windows;
+
+constexpr CanvasSize kCanvas{kPictureWidth, kPictureHeight};
+
+class ViewGesturesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    panel_ = std::make_unique<TControl_Panel>();
+    panel_->show();
+    panel_->SetCurveObserver(&curves_);
+  }
+
+  TControl_Panel& Panel() { return *panel_; }
+  TDraw3D& View() { return *panel_->Draw3D(); }
+  QWidget* Picture() { return View().Image(); }
+
+  void Mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QMouseEvent event(type, at, Picture()->mapToGlobal(at), button, held, modifiers);
+    QApplication::sendEvent(Picture(), &event);
+  }
+  // A drag with one button through the given points, the first the press.
+  void Drag(std::initializer_list<QPointF> points, Qt::MouseButton button,
+            Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const QPointF* last = nullptr;
+    for (const QPointF& point : points) {
+      Mouse(last == nullptr ? QEvent::MouseButtonPress : QEvent::MouseMove, point,
+            last == nullptr ? button : Qt::NoButton, button, modifiers);
+      last = &point;
+    }
+    Mouse(QEvent::MouseButtonRelease, *last, button, Qt::NoButton, modifiers);
+  }
+  void Wheel(QPointF at, int eighths) {
+    QWheelEvent event(at, Picture()->mapToGlobal(at), QPoint(), QPoint(0, eighths), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Picture(), &event);
+  }
+  QAction* Action(const QString& text) {
+    for (QAction* action : View().actions()) {
+      if (action->text() == text) return action;
+    }
+    return nullptr;
+  }
+  // Runs the event loop until the fit in progress has ended.
+  bool WaitForFitEnd() {
+    if (!Panel().FitInProgress()) return true;
+    QEventLoop loop;
+    QObject::connect(&Panel(), &TControl_Panel::fitEnded, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return !Panel().FitInProgress();
+  }
+  // The picture is that of the run without windows for the panel's texts.
+  void ExpectPictureOfThePanel() {
+    ASSERT_TRUE(WaitForRunEnd(Panel()));
+    const auto expected = RunWithoutWindows(Panel().ReadTexts(), -1, Panel().Options());
+    EXPECT_EQ(expected->result.outcome, RunOutcome::kComplete);
+    EXPECT_EQ(DifferentPixels(View().Picture(), expected->canvas), 0);
+  }
+
+  ModalBoxCloser boxes_;
+  CurveLog curves_;
+  std::unique_ptr<TControl_Panel> panel_;
+};
+
+TEST_F(ViewGesturesTest, EachGestureWritesTheFieldsAndDrawsTheirRun) {
+  using Step = std::function<std::optional<PanelTexts>(const PanelTexts&)>;
+  const struct {
+    const char* name;
+    std::function<void()> gesture;
+    Step expected;
+  } cases[] = {
+      // A drag: half a degree per pixel from where it began, however it went.
+      {"left drag turns",
+       [this] {
+         Drag({{300, 250}, {420, 300}, {340, 230}}, Qt::LeftButton);
+       },
+       [](const PanelTexts& t) { return TurnView(t, 20, -10); }},
+      {"wheel zooms about the cursor",
+       [this] {
+         Wheel({100, 120}, 120);
+       },
+       [](const PanelTexts& t) { return ZoomView(t, kCanvas, 100, 120, 1.25); }},
+      {"middle drag pans",
+       [this] {
+         Drag({{10, 10}, {40, 30}}, Qt::MiddleButton);
+       },
+       [](const PanelTexts& t) { return DragView(t, kCanvas, 30, 20); }},
+      {"shift and left drag pans",
+       [this] {
+         Drag({{200, 200}, {150, 260}}, Qt::LeftButton, Qt::ShiftModifier);
+       },
+       [](const PanelTexts& t) { return DragView(t, kCanvas, -50, 60); }},
+      {"right arrow turns", [this] { QTest::keyClick(Picture(), Qt::Key_Right); },
+       [](const PanelTexts& t) { return TurnView(t, 5, 0); }},
+      {"up arrow tilts away", [this] { QTest::keyClick(Picture(), Qt::Key_Up); },
+       [](const PanelTexts& t) { return TurnView(t, 0, -5); }},
+      {"shift and up arrow pans",
+       [this] { QTest::keyClick(Picture(), Qt::Key_Up, Qt::ShiftModifier); },
+       [](const PanelTexts& t) { return ShiftView(t, 0, 1); }},
+      {"minus zooms out about the centre", [this] { QTest::keyClick(Picture(), Qt::Key_Minus); },
+       [](const PanelTexts& t) { return ZoomView(t, kCanvas, 300, 250, 0.8); }},
+      {"plus zooms in about the centre", [this] { QTest::keyClick(Picture(), Qt::Key_Plus); },
+       [](const PanelTexts& t) { return ZoomView(t, kCanvas, 300, 250, 1.25); }},
+      {"reset view", [this] { Action(QStringLiteral("Reset view"))->trigger(); },
+       [](const PanelTexts& t) { return ResetView(t); }},
+      {"up arrow tilts away again", [this] { QTest::keyClick(Picture(), Qt::Key_Up); },
+       [](const PanelTexts& t) { return TurnView(t, 0, -5); }},
+      {"home resets", [this] { QTest::keyClick(Picture(), Qt::Key_Home); },
+       [](const PanelTexts& t) { return ResetView(t); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PanelTexts before = Panel().ReadTexts();
+    const std::optional<PanelTexts> expected = c.expected(before);
+    ASSERT_TRUE(expected.has_value());
+    c.gesture();
+    const PanelTexts after = Panel().ReadTexts();
+    EXPECT_EQ(after.numeric, expected->numeric);
+    EXPECT_EQ(after.x, before.x);
+    ExpectPictureOfThePanel();
+  }
+  EXPECT_TRUE(boxes_.Seen().empty());
+}
+
+TEST_F(ViewGesturesTest, DragAcrossTurnsTheAxesAboutZ) {
+  // 180 pixels to the right: 90 degrees, which takes i' to j' and j' to -i'.
+  Drag({{100, 100}, {280, 100}}, Qt::LeftButton);
+  const PanelTexts texts = Panel().ReadTexts();
+  EXPECT_EQ(texts[NumericField::I1], "1");
+  EXPECT_EQ(texts[NumericField::I2], "0");
+  EXPECT_EQ(texts[NumericField::J1], "0.6");
+  EXPECT_EQ(texts[NumericField::J2], "0.6");
+  EXPECT_EQ(texts[NumericField::K1], "0");
+  EXPECT_EQ(texts[NumericField::K2], "1");
+  ExpectPictureOfThePanel();
+}
+
+TEST_F(ViewGesturesTest, FastMotionDrawsOnlyTheLatestState) {
+  // Twenty motion events before the event loop turns once: the runs are
+  // not queued; the first restarts once, for the latest texts.
+  Mouse(QEvent::MouseButtonPress, {300, 250}, Qt::LeftButton, Qt::LeftButton);
+  for (int i = 1; i <= 20; ++i) {
+    Mouse(QEvent::MouseMove, {300.0 + 3 * i, 250}, Qt::NoButton, Qt::LeftButton);
+  }
+  Mouse(QEvent::MouseButtonRelease, {360, 250}, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(Panel().ReadTexts().numeric, TurnView(DefaultPanelTexts(), 30, 0)->numeric);
+  ExpectPictureOfThePanel();
+  EXPECT_GE(curves_.curves.size(), 82u);
+  EXPECT_LE(curves_.curves.size(), 2u * 82u);
+}
+
+TEST_F(ViewGesturesTest, FailingGestureShowsOneBoxAndTheDragStops) {
+  QLineEdit* z = Panel().findChild<QLineEdit*>(QStringLiteral("EditRovZ"));
+  z->setText(QStringLiteral("sqrt(3-r)"));  // a message after twenty curves
+  // While the box is up, gestures do nothing.
+  PanelTexts at_box;
+  boxes_.on_box = [&] {
+    at_box = Panel().ReadTexts();
+    Wheel({100, 100}, 120);
+    Mouse(QEvent::MouseMove, {390, 250}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(Panel().ReadTexts().numeric, at_box.numeric);
+  };
+  Mouse(QEvent::MouseButtonPress, {300, 250}, Qt::LeftButton, Qt::LeftButton);
+  Mouse(QEvent::MouseMove, {310, 250}, Qt::NoButton, Qt::LeftButton);
+  ASSERT_TRUE(WaitForRunEnd(Panel()));
+  ASSERT_EQ(boxes_.Seen().size(), 1u);
+  EXPECT_EQ(boxes_.Seen()[0].text, QStringLiteral("Z\u00E1porn\u00FD argument odmocniny"));
+  // The rest of the drag is ignored until the button is released.
+  const PanelTexts after_box = Panel().ReadTexts();
+  EXPECT_EQ(after_box.numeric, at_box.numeric);
+  for (int x : {320, 330, 340}) {
+    Mouse(QEvent::MouseMove, {static_cast<double>(x), 250}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_FALSE(Panel().RunInProgress());
+  }
+  EXPECT_EQ(Panel().ReadTexts().numeric, after_box.numeric);
+  Mouse(QEvent::MouseButtonRelease, {340, 250}, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(boxes_.Seen().size(), 1u);
+
+  // A new drag works again, and shows its own box once.
+  boxes_.on_box = nullptr;
+  Drag({{300, 250}, {300, 270}}, Qt::LeftButton);
+  ASSERT_TRUE(WaitForRunEnd(Panel()));
+  EXPECT_EQ(boxes_.Seen().size(), 2u);
+  EXPECT_EQ(Panel().ReadTexts().numeric, TurnView(after_box, 0, 10)->numeric);
+}
+
+TEST_F(ViewGesturesTest, FitFramesTheMeshAndDrawsIt) {
+  // The default window is 16 x 10 plane units on 600 x 500 pixels: not the
+  // same scale across and up until fitted.
+  Drag({{300, 250}, {330, 270}}, Qt::LeftButton);
+  ASSERT_TRUE(WaitForRunEnd(Panel()));
+  const PanelTexts before = Panel().ReadTexts();
+  RunResult outcome;
+  const std::optional<PanelTexts> expected =
+      FitPanelTexts(before, kPictureWidth, kPictureHeight, RunOptions{}, outcome);
+  ASSERT_TRUE(expected.has_value());
+  QTest::keyClick(Picture(), Qt::Key_F);
+  EXPECT_TRUE(Panel().FitInProgress());
+  ASSERT_TRUE(WaitForFitEnd());
+  EXPECT_EQ(Panel().ReadTexts().numeric, expected->numeric);
+  const std::optional<PlaneWindow> window = ReadWindow(Panel().ReadTexts());
+  ASSERT_TRUE(window.has_value());
+  EXPECT_NEAR((window->X2 - window->X1) / kPictureWidth, (window->Y2 - window->Y1) / kPictureHeight,
+              1e-4 * (window->Y2 - window->Y1) / kPictureHeight);
+  ExpectPictureOfThePanel();
+  EXPECT_TRUE(boxes_.Seen().empty());
+}
+
+TEST_F(ViewGesturesTest, FitOfASurfaceThatFailsShowsTheBoxAndChangesNothing) {
+  const struct {
+    const char* name;
+    const char* edit;
+    const char* text;
+    QString title;
+    QString message;
+  } cases[] = {
+      {"message", "EditRovZ", "sqrt(3-r)", "Error",
+       QStringLiteral("Z\u00E1porn\u00FD argument odmocniny")},
+      {"field that is not a number", "EditS2", "abc", "Error", "Chybne cislo"},
+      {"fault", "EditX2", "-8", "parsurf", "Floating point division by zero."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    panel_ = std::make_unique<TControl_Panel>();
+    panel_->show();
+    Panel()
+        .findChild<QLineEdit*>(QString::fromLatin1(c.edit))
+        ->setText(QString::fromLatin1(c.text));
+    const PanelTexts before = Panel().ReadTexts();
+    const std::size_t boxes_before = boxes_.Seen().size();
+    Panel().Fit();
+    ASSERT_TRUE(WaitForFitEnd());
+    ASSERT_EQ(boxes_.Seen().size(), boxes_before + 1);
+    EXPECT_EQ(boxes_.Seen().back().title, c.title);
+    EXPECT_EQ(boxes_.Seen().back().text, c.message);
+    EXPECT_EQ(Panel().ReadTexts().numeric, before.numeric);
+    EXPECT_FALSE(Panel().RunInProgress());
+    EXPECT_TRUE(AllWhite(View().Picture()));
+  }
+}
+
+TEST_F(ViewGesturesTest, FitInTheMiddleOfALongEvaluationIsGivenUpAtOnce) {
+  // One evaluation of the power takes many seconds for r just above 1.
+  Panel()
+      .findChild<QLineEdit*>(QStringLiteral("EditRovX"))
+      ->setText(QStringLiteral("R^2147483647"));
+  Panel().findChild<QLineEdit*>(QStringLiteral("EditR1"))->setText(QStringLiteral("1"));
+  Panel().findChild<QLineEdit*>(QStringLiteral("EditR2"))->setText(QStringLiteral("1.0000001"));
+  Panel().Fit();
+  EXPECT_TRUE(Panel().FitInProgress());
+  QElapsedTimer clock;
+  clock.start();
+  // A gesture gives the fit up and draws at once.
+  QTest::keyClick(Picture(), Qt::Key_Home);
+  EXPECT_FALSE(Panel().FitInProgress());
+  Panel().Fit();
+  panel_.reset();  // the program's end joins the fit's thread
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_TRUE(boxes_.Seen().empty());
+}
+
+TEST_F(ViewGesturesTest, HiddenLinesItemRedrawsAtOnceAndStaysForLaterRuns) {
+  QAction* hidden = View().HiddenLinesAction();
+  ASSERT_NE(hidden, nullptr);
+  EXPECT_EQ(hidden->text(), "Hide hidden lines");
+  EXPECT_TRUE(hidden->isCheckable());
+  EXPECT_FALSE(hidden->isChecked());
+  EXPECT_EQ(hidden->shortcut(), QKeySequence(Qt::Key_H));
+  const PanelTexts texts = DefaultPanelTexts();
+  RunOptions hide;
+  hide.hideHiddenLines = true;
+  const auto plain = RunWithoutWindows(texts);
+  const auto hidden_run = RunWithoutWindows(texts, -1, hide);
+  ASSERT_GT(DifferentPixels(plain->canvas, hidden_run->canvas), 0);
+
+  QTest::keyClick(Picture(), Qt::Key_H);  // no Start: the item redraws by itself
+  EXPECT_TRUE(hidden->isChecked());
+  EXPECT_TRUE(Panel().Options().hideHiddenLines);
+  ASSERT_TRUE(WaitForRunEnd(Panel()));
+  EXPECT_EQ(DifferentPixels(View().Picture(), hidden_run->canvas), 0);
+  // Later runs keep it: a turn, then Start.
+  QTest::keyClick(Picture(), Qt::Key_Left);
+  ExpectPictureOfThePanel();
+  QTest::mouseClick(Panel().StartButton(), Qt::LeftButton);
+  ExpectPictureOfThePanel();
+  EXPECT_GT(DifferentPixels(View().Picture(), RunWithoutWindows(Panel().ReadTexts())->canvas), 0);
+  hidden->trigger();
+  EXPECT_FALSE(Panel().Options().hideHiddenLines);
+  ExpectPictureOfThePanel();
+}
+
+TEST_F(ViewGesturesTest, SurfaceFilesRoundTripThroughThePanel) {
+  QTemporaryDir directory;
+  ASSERT_TRUE(directory.isValid());
+  const QString path = directory.filePath(QStringLiteral("saddle.json"));
+  Panel().findChild<QLineEdit*>(QStringLiteral("EditRovZ"))->setText(QStringLiteral("r*s-1,5"));
+  Panel().findChild<QLineEdit*>(QStringLiteral("EditX1"))->setText(QStringLiteral(" -9 "));
+  const PanelTexts saved = Panel().ReadTexts();
+  ASSERT_TRUE(Panel().SaveSurface(path));
+
+  Panel().WriteTexts(DefaultPanelTexts());
+  ASSERT_TRUE(Panel().OpenSurface(path));
+  EXPECT_EQ(Panel().ReadTexts().numeric, saved.numeric);
+  EXPECT_EQ(Panel().ReadTexts().z, saved.z);
+  ExpectPictureOfThePanel();
+  EXPECT_TRUE(boxes_.Seen().empty());
+
+  // Errors come in a box naming the file, and change nothing.
+  const QString missing = directory.filePath(QStringLiteral("missing/x.json"));
+  EXPECT_FALSE(Panel().OpenSurface(missing));
+  ASSERT_EQ(boxes_.Seen().size(), 1u);
+  EXPECT_TRUE(boxes_.Seen().back().text.contains(missing));
+  EXPECT_FALSE(Panel().SaveSurface(missing));
+  ASSERT_EQ(boxes_.Seen().size(), 2u);
+  EXPECT_EQ(boxes_.Seen().back().text,
+            QStringLiteral("Cannot write %1: No such file or directory.").arg(missing));
+  EXPECT_EQ(Panel().ReadTexts().numeric, saved.numeric);
+}
+
+TEST_F(ViewGesturesTest, ExamplesSubmenuFillsThePanelAndDraws) {
+  QMenu* examples = nullptr;
+  for (QAction* action : View().actions()) {
+    if (action->menu() != nullptr && action->text() == "Examples") examples = action->menu();
+  }
+  ASSERT_NE(examples, nullptr);
+  const std::vector<Example> listed = ListExamples();
+  ASSERT_EQ(examples->actions().size(), static_cast<qsizetype>(listed.size()));
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    SCOPED_TRACE(listed[i].name);
+    QAction* item = examples->actions()[static_cast<qsizetype>(i)];
+    EXPECT_EQ(item->text().toStdString(), listed[i].name);
+    item->trigger();
+    std::string error;
+    const std::optional<PanelTexts> texts = LoadExample(listed[i].name, error);
+    ASSERT_TRUE(texts.has_value()) << error;
+    EXPECT_EQ(Panel().ReadTexts().numeric, texts->numeric);
+    EXPECT_EQ(Panel().ReadTexts().x, texts->x);
+    ExpectPictureOfThePanel();
+  }
+  EXPECT_TRUE(boxes_.Seen().empty());
+}
+
+TEST_F(ViewGesturesTest, ContextMenuNamesFitResetAndTheKeys) {
+  QAction* fit = Action(QStringLiteral("Fit"));
+  ASSERT_NE(fit, nullptr);
+  EXPECT_EQ(fit->shortcut(), QKeySequence(Qt::Key_F));
+  QAction* reset = Action(QStringLiteral("Reset view"));
+  ASSERT_NE(reset, nullptr);
+  EXPECT_EQ(reset->shortcut(), QKeySequence(Qt::Key_Home));
+  int disabled = 0;
+  for (QAction* action : View().actions()) {
+    if (!action->isEnabled()) {
+      ++disabled;
+      EXPECT_TRUE(action->text().contains(QStringLiteral("Drag")));
+    }
+  }
+  EXPECT_EQ(disabled, 1);
+  // With no gesture, nothing runs.
+  EXPECT_FALSE(Panel().RunInProgress());
+  EXPECT_TRUE(AllWhite(View().Picture()));
+}
+
+}  // namespace
+}  // namespace parsurf
