@@ -3,24 +3,15 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
-#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "io/output_format.h"
 #include "io/whole_file.h"
 
 namespace parsurf {
 namespace {
-
-bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
-  if (text.size() < suffix.size()) return false;
-  const std::string_view tail = text.substr(text.size() - suffix.size());
-  for (std::size_t i = 0; i < suffix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(tail[i])) != suffix[i]) return false;
-  }
-  return true;
-}
 
 // The canvas holds blue, green, red; the file wants red, green, blue.
 QByteArray EncodePpm(const Canvas& canvas) {
@@ -55,8 +46,9 @@ QByteArray EncodePng(const Canvas& canvas) {
 }  // namespace
 
 std::optional<ImageFormat> ImageFormatFor(std::string_view path) {
-  if (EndsWithIgnoringCase(path, ".png")) return ImageFormat::kPng;
-  if (EndsWithIgnoringCase(path, ".ppm")) return ImageFormat::kPpm;
+  const std::optional<OutputFormat> format = OutputFormatFor(path);
+  if (format == OutputFormat::kPng) return ImageFormat::kPng;
+  if (format == OutputFormat::kPpm) return ImageFormat::kPpm;
   return std::nullopt;
 }
 

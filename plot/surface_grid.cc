@@ -8,9 +8,9 @@ namespace parsurf {
 
 std::optional<PanelTexts> FitPanelTexts(const PanelTexts& texts, std::int32_t width,
                                         std::int32_t height, const RunOptions& options,
-                                        RunResult& outcome) {
+                                        RunResult& outcome, const StopRequest* stop) {
   SurfaceGrid grid;
-  outcome = EvaluateSurfaceGrid(texts, options, width, height, grid);
+  outcome = EvaluateSurfaceGrid(texts, options, width, height, grid, stop);
   if (outcome.outcome != RunOutcome::kComplete) return std::nullopt;
   const std::optional<AxisImages> axes = ReadAxes(texts);
   if (!axes) return std::nullopt;

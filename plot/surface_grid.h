@@ -55,8 +55,9 @@ RunResult EvaluateSurfaceGrid(const PanelTexts& texts, const RunOptions& options
 // Start would. When the run completes but no window can be fitted (a point
 // that cannot be projected, a window the fields cannot hold): nullopt with
 // `outcome` kComplete, and nothing to show. The texts are never changed.
+// A set `stop` ends the grid's evaluation early, as EvaluateSurfaceGrid says.
 std::optional<PanelTexts> FitPanelTexts(const PanelTexts& texts, std::int32_t width,
                                         std::int32_t height, const RunOptions& options,
-                                        RunResult& outcome);
+                                        RunResult& outcome, const StopRequest* stop = nullptr);
 
 }  // namespace parsurf

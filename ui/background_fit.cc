@@ -4,29 +4,14 @@
 #include <new>
 #include <utility>
 
-#include "numeric/fp_faults.h"
 #include "plot/surface_grid.h"
-#include "render/projection.h"
 
 namespace parsurf {
 
 FitResult FitTexts(const PanelTexts& texts, const RunOptions& options, CanvasSize canvas,
                    const StopRequest* stop) {
   FitResult fit{texts, std::nullopt, RunResult{}};
-  SurfaceGrid grid;
-  fit.outcome = EvaluateSurfaceGrid(texts, options, canvas.Width, canvas.Height, grid, stop);
-  if (fit.outcome.outcome != RunOutcome::kComplete) return fit;
-  const std::optional<AxisImages> axes = ReadAxes(texts);
-  if (!axes) return fit;
-  PlaneBox box;
-  try {
-    for (const Point3D& point : grid.points) box.Add(ProjectParallel(*axes, point));
-  } catch (const EMathError&) {
-    // Only a grid of one point is never mapped by the run, so only its
-    // projection can overflow: there is nothing to fit.
-    return fit;
-  }
-  fit.texts = FitView(texts, canvas, box);
+  fit.texts = FitPanelTexts(texts, canvas.Width, canvas.Height, options, fit.outcome, stop);
   return fit;
 }
 

@@ -2,11 +2,9 @@
 // thread of its own, so the windows answer at once even while the grid of a
 // slow surface is evaluated.
 //
-// Start copies the texts and options and evaluates the grid as a run would
-// (EvaluateSurfaceGrid) for a canvas of the given size, then takes the
-// bounding box of the projected points and fits the window to it (FitView),
-// as FitPanelTexts does; the same steps here look at a stop request, so a fit
-// can be given up within moments. When done it calls `wake` on its thread;
+// Start copies the texts and options and runs FitPanelTexts for a canvas of
+// the given size with a stop request, so a fit can be given up within
+// moments. When done it calls `wake` on its thread;
 // the owner then takes the result on its own thread. Start and Stop give up
 // the fit in progress (joining its thread, which stops within moments); a
 // result of a fit given up is never taken. The destructor stops and joins.
