@@ -36,16 +36,8 @@ using namespace testing_windows;
 
 constexpr CanvasSize kCanvas{kPictureWidth, kPictureHeight};
 
-class ViewGesturesTest : public testing::Test {
+class ViewGesturesTest : public PanelTest {
  protected:
-  void SetUp() override {
-    panel_ = std::make_unique<TControl_Panel>();
-    panel_->show();
-    panel_->SetCurveObserver(&curves_);
-  }
-
-  TControl_Panel& Panel() { return *panel_; }
-  TDraw3D& View() { return *panel_->Draw3D(); }
   QWidget* Picture() { return View().Image(); }
 
   void Mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held,
@@ -91,10 +83,6 @@ class ViewGesturesTest : public testing::Test {
     EXPECT_EQ(expected->result.outcome, RunOutcome::kComplete);
     EXPECT_EQ(DifferentPixels(View().Picture(), expected->canvas), 0);
   }
-
-  ModalBoxCloser boxes_;
-  CurveLog curves_;
-  std::unique_ptr<TControl_Panel> panel_;
 };
 
 TEST_F(ViewGesturesTest, EachGestureWritesTheFieldsAndDrawsTheirRun) {

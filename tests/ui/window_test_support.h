@@ -1,13 +1,16 @@
 // What the window tests share: a closer of message boxes that records what
 // they showed, a log of the curves drawn, the run without windows to compare
-// with, and waiting for a run's end through the event loop.
+// with, waiting for a run's end through the event loop, and a fixture that
+// opens the windows.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QTimer>
+
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -143,5 +146,23 @@ inline bool WaitForRunEnd(TControl_Panel& panel) {
   loop.exec();
   return !panel.RunInProgress();
 }
+
+// Opens the windows for each test, with a log of their curves and a closer
+// of their boxes.
+class PanelTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    panel_ = std::make_unique<TControl_Panel>();
+    panel_->show();
+    panel_->SetCurveObserver(&curves_);
+  }
+
+  TControl_Panel& Panel() { return *panel_; }
+  TDraw3D& View() { return *panel_->Draw3D(); }
+
+  ModalBoxCloser boxes_;
+  CurveLog curves_;
+  std::unique_ptr<TControl_Panel> panel_;
+};
 
 }  // namespace parsurf::testing_windows

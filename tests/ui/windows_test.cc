@@ -46,16 +46,8 @@ std::unique_ptr<Canvas> CopyOf(const Canvas& canvas) {
   return std::make_unique<Canvas>(canvas);
 }
 
-class WindowsTest : public testing::Test {
+class WindowsTest : public PanelTest {
  protected:
-  void SetUp() override {
-    panel_ = std::make_unique<TControl_Panel>();
-    panel_->show();
-    panel_->SetCurveObserver(&curves_);
-  }
-
-  TControl_Panel& Panel() { return *panel_; }
-  TDraw3D& View() { return *panel_->Draw3D(); }
   QLineEdit* Edit(const char* name) {
     return panel_->findChild<QLineEdit*>(QString::fromLatin1(name));
   }
@@ -101,10 +93,6 @@ class WindowsTest : public testing::Test {
       if (count == curve) QMetaObject::invokeMethod(panel_.get(), action, Qt::QueuedConnection);
     };
   }
-
-  ModalBoxCloser boxes_;
-  CurveLog curves_;
-  std::unique_ptr<TControl_Panel> panel_;
 };
 
 TEST_F(WindowsTest, ViewWindowAtStartUp) {
