@@ -8,15 +8,8 @@
 set -uo pipefail
 parsurf=$1
 work=$2
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work" || exit 1
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/check_support.sh"
+fresh_dir "$work"
 
 # expect STATUS TEXT ARGS...: parsurf exits with STATUS and says TEXT on stderr.
 expect() {
@@ -79,5 +72,4 @@ expected_left="expected.ppm folder.png full.ppm keep.png piped.ppm stderr.txt st
 [ "$left" = "$expected_left" ] || fail "files left: $left"
 [ -z "$(ls -A folder.png)" ] || fail "something was written into folder.png"
 
-[ "$failures" -eq 0 ] && echo PASS
-exit $((failures > 0))
+finish

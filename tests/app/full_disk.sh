@@ -21,11 +21,7 @@ mkdir disk folder
 mount -t tmpfs -o size=64k parsurf-test disk 2>/dev/null ||
   { echo "SKIP: cannot mount a tmpfs"; exit 77; }
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/check_support.sh"
 
 expect_failure() {
   local text=$1
@@ -68,5 +64,4 @@ else
   echo "no read-only bind mount here; that part is left out"
 fi
 
-[ "$failures" -eq 0 ] && echo PASS
-exit $((failures > 0))
+finish

@@ -9,15 +9,8 @@
 set -uo pipefail
 parsurf=$1
 work=$2
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work" || exit 1
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/check_support.sh"
+fresh_dir "$work"
 run() {
   "$parsurf" "$@" >stdout.txt 2>stderr.txt || fail "parsurf $*: exit $?: $(cat stderr.txt)"
 }
@@ -116,5 +109,4 @@ for name in missing/a.svg missing/a.pdf missing/a.obj; do
 done
 [ -z "$(ls -A . | grep -v -E '\.(png|ppm|obj|svg|pdf|json|txt)$')" ] || fail "left behind: $(ls -A)"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "all checks passed"
+finish

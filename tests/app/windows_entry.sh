@@ -6,11 +6,7 @@
 set -uo pipefail
 parsurf=$1
 built=$2
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/check_support.sh"
 
 if [ "$built" != ON ]; then
   for args in "" "-platform offscreen"; do
@@ -56,5 +52,4 @@ case $output in
   *) fail "-display :4093: '$output'" ;;
 esac
 
-[ "$failures" -eq 0 ] && echo PASS
-exit $((failures > 0))
+finish
