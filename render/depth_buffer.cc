@@ -5,6 +5,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "numeric/fp_faults.h"
 
 namespace parsurf {
@@ -82,6 +86,38 @@ struct Edge {
   }
 };
 
+// Raises each of a row's cells cells[i] to the plane's value there, clamped
+// to [lowest, highest], for the cells done + i < count of a run that starts
+// at cells - done; the other cells keep their values. The plane's value at
+// the run's k-th cell is start + step * k, in floats. The SSE2 form computes
+// the same values and picks as std::min and std::max do, NaN included.
+inline void FillBlock(float* cells, float start, float step, std::int32_t done, std::int32_t count,
+                      float lowest, float highest) {
+#if defined(__SSE2__)
+  const __m128 starts = _mm_set1_ps(start);
+  const __m128 steps = _mm_set1_ps(step);
+  const __m128 lows = _mm_set1_ps(lowest);
+  const __m128 highs = _mm_set1_ps(highest);
+  const __m128i counts = _mm_set1_epi32(count);
+  for (std::int32_t half = 0; half < DepthBuffer::kBlock; half += 4) {
+    const __m128i k = _mm_add_epi32(_mm_set1_epi32(done + half), _mm_setr_epi32(0, 1, 2, 3));
+    const __m128 plane = _mm_add_ps(starts, _mm_mul_ps(steps, _mm_cvtepi32_ps(k)));
+    const __m128 value = _mm_min_ps(highs, _mm_max_ps(lows, plane));
+    const __m128 kept = _mm_loadu_ps(cells + half);
+    const __m128 raised = _mm_max_ps(value, kept);
+    const __m128 inside = _mm_castsi128_ps(_mm_cmplt_epi32(k, counts));
+    _mm_storeu_ps(cells + half, _mm_or_ps(_mm_and_ps(inside, raised), _mm_andnot_ps(inside, kept)));
+  }
+#else
+  for (std::int32_t i = 0; i < DepthBuffer::kBlock; ++i) {
+    const std::int32_t k = done + i;
+    const float value = std::min(std::max(start + step * static_cast<float>(k), lowest), highest);
+    const float kept = cells[i];
+    cells[i] = k < count ? std::max(kept, value) : kept;
+  }
+#endif
+}
+
 // Whether the grid has points for all its rows and columns; others are left
 // out whole.
 bool Usable(const PointGrid& grid) {
@@ -116,9 +152,10 @@ void DepthBuffer::Fill(const AxisImages& axes, const PlaneMapping& mapping, std:
   hides_ = !direction_.IsZero();
   middle_ = 0.0L;
   scale_ = 0.0L;
-  thresholds_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
+  stride_ = static_cast<std::size_t>(width_) + kBlock;
+  thresholds_.assign(stride_ * static_cast<std::size_t>(height_),
                      -std::numeric_limits<float>::infinity());
-  if (!hides_ || thresholds_.empty()) return;
+  if (!hides_ || width_ == 0 || height_ == 0) return;
 
   // Project and map every point; keep its unscaled depth for now.
   const Extended reach_u =
@@ -253,7 +290,6 @@ void DepthBuffer::AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c)
     }
     const std::int32_t column_last =
         right >= last_column ? last_column_index : static_cast<std::int32_t>(right);
-    if (column_first > column_last) return;
     const double y = row;
     const auto from = static_cast<double>(column_first);
     // The plane through the triangle less its tolerance, from its corner a:
@@ -263,14 +299,15 @@ void DepthBuffer::AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c)
     const auto start =
         static_cast<float>(a.depth + dzdx * (from - a.x) + dzdy * (y - a.y) - tolerance);
     const std::int32_t count = column_last - column_first + 1;
-    float* const row_cells = thresholds_.data() +
-                             static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) +
+    float* const row_cells = thresholds_.data() + static_cast<std::size_t>(row) * stride_ +
                              static_cast<std::size_t>(column_first);
-    for (std::int32_t i = 0; i < count; ++i) {
-      const float seen_from =
-          std::min(std::max(start + step * static_cast<float>(i), lowest), highest);
-      row_cells[i] = std::max(row_cells[i], seen_from);
-    }
+    // Whole blocks, the last one masked: most rows of a fine mesh's
+    // triangles fit one block, so their fill takes no branch on the count.
+    std::int32_t done = 0;
+    do {
+      FillBlock(row_cells + done, start, step, done, count, lowest, highest);
+      done += kBlock;
+    } while (done < count);
   };
   constexpr double kNone = std::numeric_limits<double>::infinity();
   // Rows above the middle corner cross the long and the upper edge, rows

@@ -85,8 +85,7 @@ class DepthBuffer {
   // The depth that a line's pixel at p must reach to be seen; minus infinity
   // where no cell covers p. p must lie inside the buffer.
   float Threshold(PixelPoint p) const {
-    return thresholds_[static_cast<std::size_t>(p.Y) * static_cast<std::size_t>(width_) +
-                       static_cast<std::size_t>(p.X)];
+    return thresholds_[static_cast<std::size_t>(p.Y) * stride_ + static_cast<std::size_t>(p.X)];
   }
 
   // Whether a line's pixel at p of the given depth, allowed `slack` more
@@ -94,6 +93,10 @@ class DepthBuffer {
   bool Seen(PixelPoint p, double depth, double slack) const {
     return depth + slack >= Threshold(p);
   }
+
+  // Cells filled at once along a row; each row of the buffer has as many
+  // cells beyond the picture, so that a block starting at any column fits.
+  static constexpr std::int32_t kBlock = 8;
 
  private:
   struct Vertex {
@@ -107,6 +110,7 @@ class DepthBuffer {
 
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
+  std::size_t stride_ = 0;  // cells from one row to the next
   bool hides_ = false;
   ViewDirection direction_;
   Extended middle_ = 0.0L;  // depth of the grids' middle
