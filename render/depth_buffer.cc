@@ -80,43 +80,81 @@ struct Edge {
   }
   // The same for an edge that is known not to be horizontal.
   void CrossSloped(double y, double& left, double& right) const {
-    const double x = x0 + (y - y0) * slope;
+    const double x = At(y);
     left = std::min(left, x);
     right = std::max(right, x);
   }
+  // The crossing of row y by an edge that is not horizontal.
+  double At(double y) const { return x0 + (y - y0) * slope; }
 };
 
-// Raises each of a row's cells cells[i] to the plane's value there, clamped
-// to [lowest, highest], for the cells done + i < count of a run that starts
-// at cells - done; the other cells keep their values. The plane's value at
-// the run's k-th cell is start + step * k, in floats. The SSE2 form computes
-// the same values and picks as std::min and std::max do, NaN included.
-inline void FillBlock(float* cells, float start, float step, std::int32_t done, std::int32_t count,
-                      float lowest, float highest) {
+// Fills runs of a row's cells from one triangle's plane, a block of
+// DepthBuffer::kBlock cells at a time: raises the k-th cell of a run to
+// start + step * k (in floats) clamped to [lowest, highest], and leaves the
+// block's cells beyond the run as they are. A run's first block, which holds
+// the whole run for most rows of a fine mesh, takes the products step * k
+// made once per triangle. The SSE2 form computes the same values and picks
+// as std::min and std::max do, NaN included.
+class RowFiller {
+ public:
+  RowFiller(float step, float lowest, float highest)
+      : step_(step), lowest_(lowest), highest_(highest) {
 #if defined(__SSE2__)
-  const __m128 starts = _mm_set1_ps(start);
-  const __m128 steps = _mm_set1_ps(step);
-  const __m128 lows = _mm_set1_ps(lowest);
-  const __m128 highs = _mm_set1_ps(highest);
-  const __m128i counts = _mm_set1_epi32(count);
-  for (std::int32_t half = 0; half < DepthBuffer::kBlock; half += 4) {
-    const __m128i k = _mm_add_epi32(_mm_set1_epi32(done + half), _mm_setr_epi32(0, 1, 2, 3));
-    const __m128 plane = _mm_add_ps(starts, _mm_mul_ps(steps, _mm_cvtepi32_ps(k)));
-    const __m128 value = _mm_min_ps(highs, _mm_max_ps(lows, plane));
-    const __m128 kept = _mm_loadu_ps(cells + half);
-    const __m128 raised = _mm_max_ps(value, kept);
-    const __m128 inside = _mm_castsi128_ps(_mm_cmplt_epi32(k, counts));
-    _mm_storeu_ps(cells + half, _mm_or_ps(_mm_and_ps(inside, raised), _mm_andnot_ps(inside, kept)));
-  }
-#else
-  for (std::int32_t i = 0; i < DepthBuffer::kBlock; ++i) {
-    const std::int32_t k = done + i;
-    const float value = std::min(std::max(start + step * static_cast<float>(k), lowest), highest);
-    const float kept = cells[i];
-    cells[i] = k < count ? std::max(kept, value) : kept;
-  }
+    for (std::int32_t half = 0; half < kHalves; ++half) {
+      first_steps_[half] = StepsFrom(4 * half);
+    }
 #endif
-}
+  }
+
+  void Fill(float* cells, float start, std::int32_t count) const {
+#if defined(__SSE2__)
+    const __m128 starts = _mm_set1_ps(start);
+    const __m128i counts = _mm_set1_epi32(count);
+    for (std::int32_t half = 0; half < kHalves; ++half) {
+      FillFour(cells + 4 * half, starts, first_steps_[half], LanesFrom(4 * half), counts);
+    }
+    for (std::int32_t done = DepthBuffer::kBlock; done < count; done += 4) {
+      FillFour(cells + done, starts, StepsFrom(done), LanesFrom(done), counts);
+    }
+#else
+    std::int32_t done = 0;
+    do {
+      for (std::int32_t k = done; k < done + DepthBuffer::kBlock; ++k) {
+        const float value =
+            std::min(std::max(start + step_ * static_cast<float>(k), lowest_), highest_);
+        if (k < count) cells[k] = std::max(cells[k], value);
+      }
+      done += DepthBuffer::kBlock;
+    } while (done < count);
+#endif
+  }
+
+ private:
+#if defined(__SSE2__)
+  static constexpr std::int32_t kHalves = DepthBuffer::kBlock / 4;
+
+  static __m128i LanesFrom(std::int32_t k) {
+    return _mm_add_epi32(_mm_set1_epi32(k), _mm_setr_epi32(0, 1, 2, 3));
+  }
+  // step * k for the four k from `k` on.
+  __m128 StepsFrom(std::int32_t k) const {
+    return _mm_mul_ps(_mm_set1_ps(step_), _mm_cvtepi32_ps(LanesFrom(k)));
+  }
+  void FillFour(float* cells, __m128 starts, __m128 steps, __m128i lanes, __m128i counts) const {
+    const __m128 plane = _mm_add_ps(starts, steps);
+    const __m128 value = _mm_min_ps(_mm_set1_ps(highest_), _mm_max_ps(_mm_set1_ps(lowest_), plane));
+    const __m128 kept = _mm_loadu_ps(cells);
+    const __m128 raised = _mm_max_ps(value, kept);  // std::max(kept, value)
+    const __m128 inside = _mm_castsi128_ps(_mm_cmplt_epi32(lanes, counts));
+    _mm_storeu_ps(cells, _mm_or_ps(_mm_and_ps(inside, raised), _mm_andnot_ps(inside, kept)));
+  }
+
+  __m128 first_steps_[kHalves];
+#endif
+  float step_;
+  float lowest_;
+  float highest_;
+};
 
 // Whether the grid has points for all its rows and columns; others are left
 // out whole.
@@ -275,7 +313,7 @@ void DepthBuffer::AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c)
 
   const auto row_first = static_cast<std::int32_t>(std::max(0.0, std::ceil(top)));
   const auto row_last = static_cast<std::int32_t>(std::min(last_row, std::floor(bottom)));
-  const auto step = static_cast<float>(dzdx);
+  const RowFiller filler(static_cast<float>(dzdx), lowest, highest);
   const std::int32_t last_column_index = width_ - 1;
   // Fills row y between the crossings left and right. The columns are those
   // of max(0, ceil(left)) .. min(last column, floor(right)), found with
@@ -294,20 +332,13 @@ void DepthBuffer::AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c)
     const auto from = static_cast<double>(column_first);
     // The plane through the triangle less its tolerance, from its corner a:
     // within the picture every term stays of the order of the triangle's own
-    // depths. Stepped in floats along the row (the buffer's precision), with
-    // no branch, so that the compiler can do several pixels at once.
+    // depths. Stepped in floats along the row, the buffer's precision.
     const auto start =
         static_cast<float>(a.depth + dzdx * (from - a.x) + dzdy * (y - a.y) - tolerance);
     const std::int32_t count = column_last - column_first + 1;
-    float* const row_cells = thresholds_.data() + static_cast<std::size_t>(row) * stride_ +
-                             static_cast<std::size_t>(column_first);
-    // Whole blocks, the last one masked: most rows of a fine mesh's
-    // triangles fit one block, so their fill takes no branch on the count.
-    std::int32_t done = 0;
-    do {
-      FillBlock(row_cells + done, start, step, done, count, lowest, highest);
-      done += kBlock;
-    } while (done < count);
+    filler.Fill(thresholds_.data() + static_cast<std::size_t>(row) * stride_ +
+                    static_cast<std::size_t>(column_first),
+                start, count);
   };
   constexpr double kNone = std::numeric_limits<double>::infinity();
   // Rows above the middle corner cross the long and the upper edge, rows
@@ -315,11 +346,9 @@ void DepthBuffer::AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c)
   // neither of the first two kinds meets a horizontal edge.
   std::int32_t row = row_first;
   for (; row <= row_last && static_cast<double>(row) < p1.Y; ++row) {
-    double left = kNone;
-    double right = -kNone;
-    long_edge.Cross(row, left, right);
-    upper_edge.CrossSloped(row, left, right);
-    fill_row(row, left, right);
+    const double x_long = long_edge.At(row);
+    const double x_upper = upper_edge.At(row);
+    fill_row(row, std::min(x_long, x_upper), std::max(x_long, x_upper));
   }
   if (row <= row_last && static_cast<double>(row) == p1.Y) {
     double left = kNone;
@@ -331,11 +360,9 @@ void DepthBuffer::AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c)
     ++row;
   }
   for (; row <= row_last; ++row) {
-    double left = kNone;
-    double right = -kNone;
-    long_edge.Cross(row, left, right);
-    lower_edge.CrossSloped(row, left, right);
-    fill_row(row, left, right);
+    const double x_long = long_edge.At(row);
+    const double x_lower = lower_edge.At(row);
+    fill_row(row, std::min(x_long, x_lower), std::max(x_long, x_lower));
   }
 }
 
