@@ -170,10 +170,10 @@ MappedCurve MapCurve(const ViewState& state, char family, std::size_t n, RunResu
   curve.pixels.resize(mapped);
   if (pass.drawer && !curve.faulted) {
     curve.drawer = pass.drawer;
-    curve.curvePoints.assign(state.Points.begin(), state.Points.begin() + n);
+    curve.depths = curve.drawer->Depths(std::span(state.Points.data(), n));
   }
   if (pass.options.collectPieces) {
-    curve.pieces = curve.drawer ? curve.drawer->VisiblePieces(curve.curvePoints)
+    curve.pieces = curve.drawer ? curve.drawer->VisiblePieces(std::span(state.Points.data(), n))
                                 : PlainPieces(state, curve.pixels);
   }
   return curve;
@@ -380,12 +380,8 @@ RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, Curve
 
 void DrawMappedCurve(Canvas& canvas, const MappedCurve& curve) {
   if (curve.drawer) {
-    try {
-      curve.drawer->DrawPolyline(canvas, curve.curvePoints, curve.red, curve.green, curve.blue);
-    } catch (const EMathError&) {
-      // Not reached: these points were mapped without a fault before the
-      // curve was handed over, and drawing maps them the same way.
-    }
+    curve.drawer->DrawMapped(canvas, curve.pixels, curve.depths, curve.red, curve.green,
+                             curve.blue);
     return;
   }
   DrawPixelPolyline(canvas, curve.pixels, curve.red, curve.green, curve.blue);

@@ -102,10 +102,10 @@ struct MappedCurve {
   // run ends with that fault right after this curve.
   bool faulted = false;
   // With hidden lines: the drawer, shared by every curve of the run and never
-  // changed once built, and the curve's points, which it draws from. Empty
-  // otherwise.
+  // changed once built, and the depth of each of `pixels` (drawn with
+  // HiddenLineDrawer::DrawMapped). Empty otherwise.
   std::shared_ptr<const HiddenLineDrawer> drawer;
-  std::vector<Point3D> curvePoints;
+  std::vector<double> depths;
   // With RunOptions::collectPieces: the polylines this curve draws, in
   // unrounded pixel coordinates. Plain: each maximal run of consecutive
   // segments with both ends inside the picture; hidden: the seen parts

@@ -1,5 +1,6 @@
 #include "render/hidden_lines.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "render/pixel_line_walk.h"
@@ -57,12 +58,40 @@ void HiddenLineDrawer::DrawPolyline(Canvas& canvas, std::span<const Point3D> poi
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
     const MappedSegment s = MapSegment(axes_, mapping_, points[i], points[i + 1]);
     if (!canvas.Contains(s.a) || !canvas.Contains(s.b)) continue;
-    const SegmentDepth depth(s.a, s.b, buffer_.DepthOf(points[i]), buffer_.DepthOf(points[i + 1]));
-    std::int64_t k = 0;
-    DrawPixelLineWhere(canvas, s.a, s.b, red, green, blue, [&](PixelPoint pixel) {
-      return buffer_.Seen(pixel, depth.At(k++), depth.Slack());
-    });
+    DrawSeenLine(canvas, s.a, s.b, buffer_.DepthOf(points[i]), buffer_.DepthOf(points[i + 1]), red,
+                 green, blue);
   }
+}
+
+std::vector<double> HiddenLineDrawer::Depths(std::span<const Point3D> points) const {
+  std::vector<double> depths(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) depths[i] = buffer_.DepthOf(points[i]);
+  return depths;
+}
+
+void HiddenLineDrawer::DrawMapped(Canvas& canvas, std::span<const PixelPoint> pixels,
+                                  std::span<const double> depths, std::uint8_t red,
+                                  std::uint8_t green, std::uint8_t blue) const {
+  const std::size_t n = std::min(pixels.size(), depths.size());
+  if (!buffer_.Hides() || canvas.Width() != buffer_.Width() ||
+      canvas.Height() != buffer_.Height()) {
+    DrawPixelPolyline(canvas, pixels.first(n), red, green, blue);
+    return;
+  }
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    if (!canvas.Contains(pixels[i]) || !canvas.Contains(pixels[i + 1])) continue;
+    DrawSeenLine(canvas, pixels[i], pixels[i + 1], depths[i], depths[i + 1], red, green, blue);
+  }
+}
+
+void HiddenLineDrawer::DrawSeenLine(Canvas& canvas, PixelPoint a, PixelPoint b, double depth_a,
+                                    double depth_b, std::uint8_t red, std::uint8_t green,
+                                    std::uint8_t blue) const {
+  const SegmentDepth depth(a, b, depth_a, depth_b);
+  std::int64_t k = 0;
+  DrawPixelLineWhere(canvas, a, b, red, green, blue, [&](PixelPoint pixel) {
+    return buffer_.Seen(pixel, depth.At(k++), depth.Slack());
+  });
 }
 
 std::vector<std::vector<UnroundedPixel>> HiddenLineDrawer::VisiblePieces(

@@ -5,8 +5,10 @@
 // and the surface's grid (or several grids), it fills a DepthBuffer once.
 // DrawPolyline then draws a polyline as DrawPolyline3D does, segment by
 // segment with the same pixel lines, but sets only the pixels that are seen;
-// VisiblePieces gives the seen parts of a polyline as polylines in unrounded
-// pixel coordinates, for writers of vector pictures. With a zero viewing
+// DrawMapped does the same for points already mapped to pixels (as
+// MapPolyline maps them) with their depths from Depths, so that a curve
+// mapped once need not be projected again; VisiblePieces gives the seen parts of a polyline as
+// polylines in unrounded pixel coordinates, for writers of vector pictures. With a zero viewing
 // direction nothing is hidden and DrawPolyline is DrawPolyline3D, bit for bit.
 //
 // Faults: building raises none. DrawPolyline and VisiblePieces project and
@@ -44,6 +46,16 @@ class HiddenLineDrawer {
   void DrawPolyline(Canvas& canvas, std::span<const Point3D> points, std::uint8_t red,
                     std::uint8_t green, std::uint8_t blue) const;
 
+  // The depth of each point on the buffer's scale (DepthBuffer::DepthOf).
+  std::vector<double> Depths(std::span<const Point3D> points) const;
+
+  // DrawPolyline for the mapped points `pixels` with the depths `depths` of
+  // the points they were mapped from: the same pixels, without mapping again.
+  // Points beyond the shorter of the two are left out.
+  void DrawMapped(Canvas& canvas, std::span<const PixelPoint> pixels,
+                  std::span<const double> depths, std::uint8_t red, std::uint8_t green,
+                  std::uint8_t blue) const;
+
   // The seen parts of the polyline, in its order, each a polyline of at
   // least two points (which may coincide when a segment is a single pixel).
   // A seen run of a segment's pixels spans from half a pixel step before its
@@ -52,6 +64,11 @@ class HiddenLineDrawer {
   std::vector<std::vector<UnroundedPixel>> VisiblePieces(std::span<const Point3D> points) const;
 
  private:
+  // Draws the seen pixels of the line from a to b, whose ends lie inside the
+  // canvas and have the depths depth_a and depth_b.
+  void DrawSeenLine(Canvas& canvas, PixelPoint a, PixelPoint b, double depth_a, double depth_b,
+                    std::uint8_t red, std::uint8_t green, std::uint8_t blue) const;
+
   AxisImages axes_;
   PlaneMapping mapping_;
   DepthBuffer buffer_;

@@ -445,6 +445,31 @@ TEST(HiddenLinesTest, DefaultTorusDrawsPartOfThePlainMesh) {
   EXPECT_GT(RedCount(pictures.hidden), RedCount(pictures.plain) / 2);
 }
 
+// Points mapped once, drawn with their depths, give the pixels that drawing
+// the points gives, with cells and lines partly outside the picture; on a
+// canvas of another size than the drawer's, the plain polylines.
+TEST(HiddenLinesTest, MappedPointsDrawAsThePoints) {
+  const Surface sphere = Sphere(15, 29);
+  const AxisImages axes = Axes(-0.6, -0.6, 1, 0, 0, 1);
+  PlaneMapping mapping;
+  SetWindow(mapping, 60, 50, -1.5, 0.9, -0.8, 1.2);
+  const HiddenLineDrawer drawer(axes, mapping, 60, 50, sphere.Grid());
+  for (const std::int32_t width : {60, 61}) {
+    Canvas from_points = White(width, 50);
+    Canvas from_pixels = White(width, 50);
+    for (const auto& curve : sphere.Curves()) {
+      drawer.DrawPolyline(from_points, curve, 255, 0, 0);
+      std::vector<PixelPoint> pixels(curve.size());
+      std::size_t mapped = 0;
+      MapPolyline(axes, mapping, curve, pixels, mapped);
+      ASSERT_EQ(mapped, curve.size());
+      drawer.DrawMapped(from_pixels, pixels, drawer.Depths(curve), 255, 0, 0);
+    }
+    EXPECT_TRUE(SameBytes(from_points, from_pixels)) << width;
+    EXPECT_GT(RedCount(from_pixels), 100) << width;
+  }
+}
+
 // With all axis images on one line there is no depth: every line is drawn as
 // DrawPolyline3D draws it, and every segment is a visible piece. So is every
 // line on a canvas of another size than the drawer's.
