@@ -156,6 +156,128 @@ class RowFiller {
   float highest_;
 };
 
+// One triangle's plane less its tolerance, taken from its corner a, and the
+// buffer it fills row by row.
+class TriangleFill {
+ public:
+  struct Plane {
+    double x = 0.0;  // corner a
+    double y = 0.0;
+    double depth = 0.0;
+    double dzdx = 0.0;
+    double dzdy = 0.0;
+    double tolerance = 0.0;
+  };
+
+  TriangleFill(const Plane& plane, float lowest, float highest, float* cells, std::size_t stride,
+               std::int32_t width)
+      : plane_(plane),
+        filler_(static_cast<float>(plane.dzdx), lowest, highest),
+        cells_(cells),
+        stride_(stride),
+        last_column_index_(width - 1),
+        last_column_(width - 1) {}
+
+  // Fills row `row` between its crossings left and right. The columns are
+  // those of max(0, ceil(left)) .. min(last column, floor(right)), found
+  // with integer conversions: left and right are never NaN, and both are
+  // tested against the picture before they are converted.
+  void FillRow(std::int32_t row, double left, double right) const {
+    if (!(left <= last_column_) || !(right >= 0)) return;
+    std::int32_t column_first = 0;
+    if (left > 0) {
+      const auto whole = static_cast<std::int32_t>(left);
+      column_first = whole + (static_cast<double>(whole) < left ? 1 : 0);
+    }
+    const std::int32_t column_last =
+        right >= last_column_ ? last_column_index_ : static_cast<std::int32_t>(right);
+    const double y = row;
+    const auto from = static_cast<double>(column_first);
+    // The plane at the run's first cell: within the picture every term stays
+    // of the order of the triangle's own depths. Stepped in floats along the
+    // row, the buffer's precision.
+    const auto start = static_cast<float>(plane_.depth + plane_.dzdx * (from - plane_.x) +
+                                          plane_.dzdy * (y - plane_.y) - plane_.tolerance);
+    filler_.Fill(RowCells(row) + column_first, start, column_last - column_first + 1);
+  }
+
+  // Fills the rows first .. end - 1 between two edges that are not
+  // horizontal, as FillRow does. Two rows at a time where SSE2 is at hand:
+  // the same operations on pairs of doubles give the same runs and starts.
+  void FillRowsBetween(std::int32_t first, std::int32_t end, const Edge& e, const Edge& f) const {
+    std::int32_t row = first;
+#if defined(__SSE2__)
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d last_column = _mm_set1_pd(last_column_);
+    for (; end - row >= 2; row += 2) {
+      const __m128d y = _mm_setr_pd(row, row + 1);
+      const __m128d x_e = At(e, y);
+      const __m128d x_f = At(f, y);
+      const __m128d left = _mm_min_pd(x_f, x_e);   // std::min(x_e, x_f)
+      const __m128d right = _mm_max_pd(x_f, x_e);  // std::max(x_e, x_f)
+      const __m128i inside =
+          Low32(_mm_and_pd(_mm_cmple_pd(left, last_column), _mm_cmpge_pd(right, zero)));
+      // ceil(left) for left > 0, else 0; 0 too for rows outside.
+      const __m128i whole = _mm_cvttpd_epi32(left);
+      const __m128i round_up = Low32(_mm_cmplt_pd(_mm_cvtepi32_pd(whole), left));
+      const __m128i positive = Low32(_mm_cmpgt_pd(left, zero));
+      const __m128i column_first =
+          _mm_and_si128(_mm_and_si128(_mm_sub_epi32(whole, round_up), positive), inside);
+      const __m128i beyond = Low32(_mm_cmpge_pd(right, last_column));
+      const __m128i column_last =
+          _mm_or_si128(_mm_and_si128(beyond, _mm_set1_epi32(last_column_index_)),
+                       _mm_andnot_si128(beyond, _mm_cvttpd_epi32(right)));
+      const __m128i count = _mm_and_si128(
+          _mm_add_epi32(_mm_sub_epi32(column_last, column_first), _mm_set1_epi32(1)), inside);
+      const __m128d from = _mm_cvtepi32_pd(column_first);
+      const __m128d start = _mm_sub_pd(
+          _mm_add_pd(_mm_add_pd(_mm_set1_pd(plane_.depth),
+                                _mm_mul_pd(_mm_set1_pd(plane_.dzdx),
+                                           _mm_sub_pd(from, _mm_set1_pd(plane_.x)))),
+                     _mm_mul_pd(_mm_set1_pd(plane_.dzdy), _mm_sub_pd(y, _mm_set1_pd(plane_.y)))),
+          _mm_set1_pd(plane_.tolerance));
+      alignas(16) std::int32_t firsts[4];
+      alignas(16) std::int32_t counts[4];
+      alignas(16) float starts[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(firsts), column_first);
+      _mm_store_si128(reinterpret_cast<__m128i*>(counts), count);
+      _mm_store_ps(starts, _mm_cvtpd_ps(start));
+      // A row outside the picture's columns fills nothing from column 0.
+      filler_.Fill(RowCells(row) + firsts[0], starts[0], counts[0]);
+      filler_.Fill(RowCells(row + 1) + firsts[1], starts[1], counts[1]);
+    }
+#endif
+    for (; row < end; ++row) {
+      const double x_e = e.At(row);
+      const double x_f = f.At(row);
+      FillRow(row, std::min(x_e, x_f), std::max(x_e, x_f));
+    }
+  }
+
+ private:
+  float* RowCells(std::int32_t row) const {
+    return cells_ + static_cast<std::size_t>(row) * stride_;
+  }
+#if defined(__SSE2__)
+  // The edge's crossings of the two rows y.
+  static __m128d At(const Edge& edge, __m128d y) {
+    return _mm_add_pd(_mm_set1_pd(edge.x0),
+                      _mm_mul_pd(_mm_sub_pd(y, _mm_set1_pd(edge.y0)), _mm_set1_pd(edge.slope)));
+  }
+  // Two 64-bit masks as the two low 32-bit lanes.
+  static __m128i Low32(__m128d mask) {
+    return _mm_shuffle_epi32(_mm_castpd_si128(mask), _MM_SHUFFLE(3, 3, 2, 0));
+  }
+#endif
+
+  Plane plane_;
+  RowFiller filler_;
+  float* cells_;
+  std::size_t stride_;
+  std::int32_t last_column_index_;
+  double last_column_;
+};
+
 // Whether the grid has points for all its rows and columns; others are left
 // out whole.
 bool Usable(const PointGrid& grid) {
@@ -313,57 +435,26 @@ void DepthBuffer::AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c)
 
   const auto row_first = static_cast<std::int32_t>(std::max(0.0, std::ceil(top)));
   const auto row_last = static_cast<std::int32_t>(std::min(last_row, std::floor(bottom)));
-  const RowFiller filler(static_cast<float>(dzdx), lowest, highest);
-  const std::int32_t last_column_index = width_ - 1;
-  // Fills row y between the crossings left and right. The columns are those
-  // of max(0, ceil(left)) .. min(last column, floor(right)), found with
-  // integer conversions: left and right are never NaN, and both are tested
-  // against the picture before they are converted.
-  auto fill_row = [&](std::int32_t row, double left, double right) {
-    if (!(left <= last_column) || !(right >= 0)) return;
-    std::int32_t column_first = 0;
-    if (left > 0) {
-      const auto whole = static_cast<std::int32_t>(left);
-      column_first = whole + (static_cast<double>(whole) < left ? 1 : 0);
-    }
-    const std::int32_t column_last =
-        right >= last_column ? last_column_index : static_cast<std::int32_t>(right);
-    const double y = row;
-    const auto from = static_cast<double>(column_first);
-    // The plane through the triangle less its tolerance, from its corner a:
-    // within the picture every term stays of the order of the triangle's own
-    // depths. Stepped in floats along the row, the buffer's precision.
-    const auto start =
-        static_cast<float>(a.depth + dzdx * (from - a.x) + dzdy * (y - a.y) - tolerance);
-    const std::int32_t count = column_last - column_first + 1;
-    filler.Fill(thresholds_.data() + static_cast<std::size_t>(row) * stride_ +
-                    static_cast<std::size_t>(column_first),
-                start, count);
-  };
-  constexpr double kNone = std::numeric_limits<double>::infinity();
   // Rows above the middle corner cross the long and the upper edge, rows
   // below it the long and the lower edge, and a row through it all three;
   // neither of the first two kinds meets a horizontal edge.
-  std::int32_t row = row_first;
-  for (; row <= row_last && static_cast<double>(row) < p1.Y; ++row) {
-    const double x_long = long_edge.At(row);
-    const double x_upper = upper_edge.At(row);
-    fill_row(row, std::min(x_long, x_upper), std::max(x_long, x_upper));
-  }
+  const auto upper_end = static_cast<std::int32_t>(
+      std::clamp(std::ceil(p1.Y), static_cast<double>(row_first), last_row + 1));
+  const TriangleFill fill({a.x, a.y, a.depth, dzdx, dzdy, tolerance}, lowest, highest,
+                          thresholds_.data(), stride_, width_);
+  fill.FillRowsBetween(row_first, std::min(upper_end, row_last + 1), long_edge, upper_edge);
+  std::int32_t row = std::max(row_first, upper_end);
   if (row <= row_last && static_cast<double>(row) == p1.Y) {
+    constexpr double kNone = std::numeric_limits<double>::infinity();
     double left = kNone;
     double right = -kNone;
     long_edge.Cross(row, left, right);
     upper_edge.Cross(row, left, right);
     lower_edge.Cross(row, left, right);
-    fill_row(row, left, right);
+    fill.FillRow(row, left, right);
     ++row;
   }
-  for (; row <= row_last; ++row) {
-    const double x_long = long_edge.At(row);
-    const double x_lower = lower_edge.At(row);
-    fill_row(row, std::min(x_long, x_lower), std::max(x_long, x_lower));
-  }
+  fill.FillRowsBetween(row, row_last + 1, long_edge, lower_edge);
 }
 
 double DepthBuffer::DepthOf(const Point3D& point) const {
