@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "numeric/extended.h"
@@ -97,29 +98,57 @@ void FillDepth(benchmark::State& state) {
       cells, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// Every curve of the default run, as the run draws them, with hidden lines
-// (the buffer filled once, outside the loop) or plain.
+// The curves of the default run mapped to pixels, as the run maps them once
+// before they are drawn.
+std::vector<std::vector<PixelPoint>> MappedCurves(const DefaultTorus& torus,
+                                                  const std::vector<std::vector<Point3D>>& curves) {
+  std::vector<std::vector<PixelPoint>> mapped;
+  for (const auto& curve : curves) {
+    std::vector<PixelPoint> pixels(curve.size());
+    std::size_t count = 0;
+    MapPolyline(torus.view.Axes, torus.view.Mapping, curve, pixels, count);
+    pixels.resize(count);
+    mapped.push_back(std::move(pixels));
+  }
+  return mapped;
+}
+
+// Every curve of the default run: its rows, then its columns.
+std::vector<std::vector<Point3D>> Curves(const DefaultTorus& torus) {
+  std::vector<std::vector<Point3D>> curves;
+  for (std::size_t i = 0; i < torus.rows; ++i) {
+    const auto row = torus.Row(i);
+    curves.emplace_back(row.begin(), row.end());
+  }
+  for (auto& column : Columns(torus)) curves.push_back(std::move(column));
+  return curves;
+}
+
+// Every curve of the default run drawn from its mapped pixels, as the run
+// draws them: with hidden lines (the buffer filled and the depths taken
+// once, outside the loop) or plain.
 void DrawCurves(benchmark::State& state, bool hidden) {
   const DefaultTorus torus = MakeDefaultTorus(40);
   if (!torus.ok) {
     state.SkipWithError("the default fields did not convert");
     return;
   }
-  const std::vector<std::vector<Point3D>> columns = Columns(torus);
+  const std::vector<std::vector<Point3D>> curves = Curves(torus);
+  const std::vector<std::vector<PixelPoint>> mapped = MappedCurves(torus, curves);
   const HiddenLineDrawer drawer(torus.view.Axes, torus.view.Mapping, kWidth, kHeight, torus.Grid());
+  std::vector<std::vector<double>> depths;
+  for (const auto& curve : curves) depths.push_back(drawer.Depths(curve));
   Canvas canvas;
   SetupCanvas(canvas, kWidth, kHeight);
   FillCanvas(canvas, 255, 255, 255);
-  auto draw = [&](std::span<const Point3D> curve) {
-    if (hidden) {
-      drawer.DrawPolyline(canvas, curve, 255, 0, 0);
-    } else {
-      DrawPolyline3D(torus.view.Axes, torus.view.Mapping, canvas, curve, 255, 0, 0);
-    }
-  };
   for (auto _ : state) {
-    for (std::size_t i = 0; i < torus.rows; ++i) draw(torus.Row(i));
-    for (const auto& column : columns) draw(column);
+    for (std::size_t i = 0; i < mapped.size(); ++i) {
+      if (hidden) {
+        drawer.DrawMapped(canvas, mapped[i], depths[i], 255, 0, 0);
+      } else {
+        DrawPixelPolyline(canvas, mapped[i], 255, 0, 0);
+      }
+    }
     benchmark::DoNotOptimize(canvas.Bytes());
     benchmark::ClobberMemory();
   }
@@ -130,25 +159,26 @@ void DrawCurves(benchmark::State& state, bool hidden) {
   state.counters["pixels"] = red;
 }
 
-// What hidden lines add to a run: the buffer filled from the grid, then
-// every curve drawn.
+// What hidden lines add to a run once its curves are mapped: the buffer
+// filled from the grid, the depths of every curve's points, and every curve
+// drawn.
 void WholeHidden(benchmark::State& state) {
   const DefaultTorus torus = MakeDefaultTorus(40);
   if (!torus.ok) {
     state.SkipWithError("the default fields did not convert");
     return;
   }
-  const std::vector<std::vector<Point3D>> columns = Columns(torus);
+  const std::vector<std::vector<Point3D>> curves = Curves(torus);
+  const std::vector<std::vector<PixelPoint>> mapped = MappedCurves(torus, curves);
   Canvas canvas;
   SetupCanvas(canvas, kWidth, kHeight);
   FillCanvas(canvas, 255, 255, 255);
   for (auto _ : state) {
     const HiddenLineDrawer drawer(torus.view.Axes, torus.view.Mapping, kWidth, kHeight,
                                   torus.Grid());
-    for (std::size_t i = 0; i < torus.rows; ++i) {
-      drawer.DrawPolyline(canvas, torus.Row(i), 255, 0, 0);
+    for (std::size_t i = 0; i < mapped.size(); ++i) {
+      drawer.DrawMapped(canvas, mapped[i], drawer.Depths(curves[i]), 255, 0, 0);
     }
-    for (const auto& column : columns) drawer.DrawPolyline(canvas, column, 255, 0, 0);
     benchmark::DoNotOptimize(canvas.Bytes());
     benchmark::ClobberMemory();
   }

@@ -76,10 +76,6 @@ struct Edge {
       right = std::max(right, std::max(x0, x1));
       return;
     }
-    CrossSloped(y, left, right);
-  }
-  // The same for an edge that is known not to be horizontal.
-  void CrossSloped(double y, double& left, double& right) const {
     const double x = At(y);
     left = std::min(left, x);
     right = std::max(right, x);
