@@ -399,6 +399,11 @@ void DepthBuffer::AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c)
   const double last_column = width_ - 1;
   const double last_row = height_ - 1;
   if (bottom < 0 || top > last_row || rightmost < 0 || leftmost > last_column) return;
+  // A triangle between two rows covers no pixel centre; in a fine mesh most
+  // of them do.
+  const auto row_first = static_cast<std::int32_t>(std::max(0.0, std::ceil(top)));
+  const auto row_last = static_cast<std::int32_t>(std::min(last_row, std::floor(bottom)));
+  if (row_first > row_last) return;
 
   const double bx = b.x - a.x;
   const double by = b.y - a.y;
@@ -429,8 +434,6 @@ void DepthBuffer::AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c)
   const Edge upper_edge(p0.X, p0.Y, p1.X, p1.Y);
   const Edge lower_edge(p1.X, p1.Y, p2.X, p2.Y);
 
-  const auto row_first = static_cast<std::int32_t>(std::max(0.0, std::ceil(top)));
-  const auto row_last = static_cast<std::int32_t>(std::min(last_row, std::floor(bottom)));
   // Rows above the middle corner cross the long and the upper edge, rows
   // below it the long and the lower edge, and a row through it all three;
   // neither of the first two kinds meets a horizontal edge.
