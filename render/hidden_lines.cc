@@ -50,8 +50,7 @@ HiddenLineDrawer::HiddenLineDrawer(const AxisImages& axes, const PlaneMapping& m
 
 void HiddenLineDrawer::DrawPolyline(Canvas& canvas, std::span<const Point3D> points,
                                     std::uint8_t red, std::uint8_t green, std::uint8_t blue) const {
-  if (!buffer_.Hides() || canvas.Width() != buffer_.Width() ||
-      canvas.Height() != buffer_.Height()) {
+  if (!HidesOn(canvas)) {
     DrawPolyline3D(axes_, mapping_, canvas, points, red, green, blue);
     return;
   }
@@ -73,8 +72,7 @@ void HiddenLineDrawer::DrawMapped(Canvas& canvas, std::span<const PixelPoint> pi
                                   std::span<const double> depths, std::uint8_t red,
                                   std::uint8_t green, std::uint8_t blue) const {
   const std::size_t n = std::min(pixels.size(), depths.size());
-  if (!buffer_.Hides() || canvas.Width() != buffer_.Width() ||
-      canvas.Height() != buffer_.Height()) {
+  if (!HidesOn(canvas)) {
     DrawPixelPolyline(canvas, pixels.first(n), red, green, blue);
     return;
   }
@@ -82,6 +80,11 @@ void HiddenLineDrawer::DrawMapped(Canvas& canvas, std::span<const PixelPoint> pi
     if (!canvas.Contains(pixels[i]) || !canvas.Contains(pixels[i + 1])) continue;
     DrawSeenLine(canvas, pixels[i], pixels[i + 1], depths[i], depths[i + 1], red, green, blue);
   }
+}
+
+bool HiddenLineDrawer::HidesOn(const Canvas& canvas) const {
+  return buffer_.Hides() && canvas.Width() == buffer_.Width() &&
+         canvas.Height() == buffer_.Height();
 }
 
 void HiddenLineDrawer::DrawSeenLine(Canvas& canvas, PixelPoint a, PixelPoint b, double depth_a,

@@ -64,6 +64,9 @@ class HiddenLineDrawer {
   std::vector<std::vector<UnroundedPixel>> VisiblePieces(std::span<const Point3D> points) const;
 
  private:
+  // Whether drawing on the canvas hides anything: the buffer hides, and the
+  // canvas has its size (on another canvas the plain lines are drawn).
+  bool HidesOn(const Canvas& canvas) const;
   // Draws the seen pixels of the line from a to b, whose ends lie inside the
   // canvas and have the depths depth_a and depth_b.
   void DrawSeenLine(Canvas& canvas, PixelPoint a, PixelPoint b, double depth_a, double depth_b,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,11 +60,28 @@ bool IsSentinel(const PostfixProgram& program) {
   return true;
 }
 
+// A text and the program it compiles to, as Describe lists it.
+struct ProgramCase {
+  std::string text;
+  std::string program;
+};
+
+// Compiles each case's text with `compile` over a sentinel program: no
+// message, and the case's program.
+template <typename Compile>
+void ExpectPrograms(std::span<const ProgramCase> cases, Compile compile) {
+  for (const ProgramCase& c : cases) {
+    SCOPED_TRACE("text: '" + c.text + "'");
+    std::string errorText = "previous";
+    PostfixProgram program = Sentinel();
+    compile(c.text, errorText, program);
+    EXPECT_EQ(errorText, "");
+    EXPECT_EQ(Describe(program), c.program);
+  }
+}
+
 TEST(CompileExpressionTest, Programs) {
-  const struct {
-    std::string text;
-    std::string program;
-  } cases[] = {
+  const ProgramCase cases[] = {
       {"sin(r)*(4+2*cos(s))", "R SIN 4 2 S COS * + *"},
       {"cos(r)*(4+2*cos(s))", "R COS 4 2 S COS * + *"},
       {"2*sin(s)", "2 S SIN *"},
@@ -96,23 +114,13 @@ TEST(CompileExpressionTest, Programs) {
       {"(+R)", "R"},
       {"", ""},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE("text: '" + c.text + "'");
-    std::string errorText = "previous";
-    PostfixProgram program = Sentinel();
-    CompilePostfix(c.text, errorText, program);
-    EXPECT_EQ(errorText, "");
-    EXPECT_EQ(Describe(program), c.program);
-  }
+  ExpectPrograms(cases, CompilePostfix);
 }
 
 // Operands and operators that do not take turns compile without a message;
 // the malformed mark (!) closes the program.
 TEST(CompileExpressionTest, BrokenTurnsAreMarked) {
-  const struct {
-    std::string text;
-    std::string program;
-  } cases[] = {
+  const ProgramCase cases[] = {
       // Two operands side by side, and a missing operator makes up for a
       // missing operand.
       {"2R", "2 R !"},
@@ -136,23 +144,13 @@ TEST(CompileExpressionTest, BrokenTurnsAreMarked) {
       {"SIN()", "SIN !"},
       {"R+()*S", "R S * + !"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE("text: '" + c.text + "'");
-    std::string errorText = "previous";
-    PostfixProgram program = Sentinel();
-    CompilePostfix(c.text, errorText, program);
-    EXPECT_EQ(errorText, "");
-    EXPECT_EQ(Describe(program), c.program);
-  }
+  ExpectPrograms(cases, CompilePostfix);
 }
 
 // CompileExpression folds numbers and takes a number, R or S into its
 // operator's item; what would give a message or a fault stays.
 TEST(CompileExpressionTest, OptimisedPrograms) {
-  const struct {
-    std::string text;
-    std::string program;
-  } cases[] = {
+  const ProgramCase cases[] = {
       {"sin(r)*(4+2*cos(s))", "SIN(R) COS(S) 2* 4+ *"},
       {"2*sin(s)", "SIN(S) 2*"},
       {"2*PI*R", "R*6.2831853071795862"},
@@ -201,14 +199,7 @@ TEST(CompileExpressionTest, OptimisedPrograms) {
       {"()", "!"},
       {"", ""},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE("text: '" + c.text + "'");
-    std::string errorText = "previous";
-    PostfixProgram program = Sentinel();
-    CompileExpression(c.text, errorText, program);
-    EXPECT_EQ(errorText, "");
-    EXPECT_EQ(Describe(program), c.program);
-  }
+  ExpectPrograms(cases, CompileExpression);
 }
 
 TEST(OptimizeProgramTest, LeavesOtherProgramsAsTheyAre) {

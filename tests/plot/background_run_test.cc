@@ -132,6 +132,21 @@ bool SamePixels(const Canvas& a, const Canvas& b) {
              std::vector<std::uint8_t>(b.Bytes(), b.Bytes() + size);
 }
 
+// The default surface with a z that gives a message once r passes 3.
+PanelTexts MessageAtR3() {
+  PanelTexts texts = DefaultPanelTexts();
+  texts.z = "sqrt(3-r)";
+  return texts;
+}
+
+// The default surface with an x that makes mapping a point fault once two
+// curves are drawn.
+PanelTexts FaultWhileMapping() {
+  PanelTexts texts = DefaultPanelTexts();
+  texts.x = "1000000000*sqr(r*(s-3.14))";
+  return texts;
+}
+
 // The second curve's evaluations would each take many seconds.
 PanelTexts LongEvaluation() {
   PanelTexts texts = DefaultPanelTexts();
@@ -142,10 +157,6 @@ PanelTexts LongEvaluation() {
 }
 
 TEST_F(BackgroundRunTest, HandsOverWhatTheRunOnTheCallersThreadDraws) {
-  PanelTexts message = DefaultPanelTexts();
-  message.z = "sqrt(3-r)";
-  PanelTexts fault = DefaultPanelTexts();
-  fault.x = "1000000000*sqr(r*(s-3.14))";
   const struct {
     const char* name;
     PanelTexts texts;
@@ -153,8 +164,8 @@ TEST_F(BackgroundRunTest, HandsOverWhatTheRunOnTheCallersThreadDraws) {
     std::size_t curves;
   } cases[] = {
       {"complete", DefaultPanelTexts(), RunOutcome::kComplete, 82},
-      {"message", message, RunOutcome::kMessage, 20},
-      {"fault while mapping", fault, RunOutcome::kFault, 2},
+      {"message", MessageAtR3(), RunOutcome::kMessage, 20},
+      {"fault while mapping", FaultWhileMapping(), RunOutcome::kFault, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -186,10 +197,6 @@ TEST_F(BackgroundRunTest, HandsOverWhatTheRunOnTheCallersThreadDraws) {
 // picture as the run on its own thread, and a message or fault comes before
 // any curve.
 TEST_F(BackgroundRunTest, HiddenLinesDrawWhatTheRunOnTheCallersThreadDraws) {
-  PanelTexts message = DefaultPanelTexts();
-  message.z = "sqrt(3-r)";
-  PanelTexts fault = DefaultPanelTexts();
-  fault.x = "1000000000*sqr(r*(s-3.14))";
   RunOptions options;
   options.hideHiddenLines = true;
   options.steps = 30;
@@ -201,8 +208,8 @@ TEST_F(BackgroundRunTest, HiddenLinesDrawWhatTheRunOnTheCallersThreadDraws) {
     std::size_t curves;
   } cases[] = {
       {"complete", DefaultPanelTexts(), RunOutcome::kComplete, 62},
-      {"message", message, RunOutcome::kMessage, 0},
-      {"fault while mapping", fault, RunOutcome::kFault, 0},
+      {"message", MessageAtR3(), RunOutcome::kMessage, 0},
+      {"fault while mapping", FaultWhileMapping(), RunOutcome::kFault, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
