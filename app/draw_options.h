@@ -12,11 +12,11 @@
 //                        of at most 36000 degrees each
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "plot/picture_size.h"
+#include "render/color.h"
 
 namespace parsurf {
 
@@ -26,12 +26,6 @@ inline constexpr int kMaxPictureSide = 8192;
 struct PictureSize {
   int width = kPictureWidth;
   int height = kPictureHeight;
-};
-
-struct Color {
-  std::uint8_t red = 0;
-  std::uint8_t green = 0;
-  std::uint8_t blue = 0;
 };
 
 std::optional<PictureSize> ReadPictureSize(std::string_view text);

@@ -61,15 +61,11 @@ void PrintError(std::string_view text) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
 }
 
-Rgb RgbOf(Color color) {
-  return Rgb{color.red, color.green, color.blue};
-}
-
 RunOptions OptionsOf(const RenderRequest& request) {
   RunOptions options;
   options.steps = request.view.steps;
-  options.pen = RgbOf(request.pen);
-  options.background = RgbOf(request.background);
+  options.pen = request.pen;
+  options.background = request.background;
   options.hideHiddenLines = request.hidden;
   options.collectPieces =
       request.format == OutputFormat::kSvg || request.format == OutputFormat::kPdf;
@@ -131,8 +127,8 @@ int RenderCommand(const RenderRequest& request) {
   VectorPicture picture;
   picture.width = request.view.size.width;
   picture.height = request.view.size.height;
-  picture.pen = {request.pen.red, request.pen.green, request.pen.blue};
-  picture.background = {request.background.red, request.background.green, request.background.blue};
+  picture.pen = request.pen;
+  picture.background = request.background;
   picture.lineWidth = request.lineWidth;
   const RunOptions options = OptionsOf(request);
   CurveCollector collector(request.printCurves ? &out : nullptr,

@@ -18,7 +18,7 @@
 namespace parsurf {
 namespace {
 
-QColor ColorOf(VectorColor color) {
+QColor ColorOf(Color color) {
   return QColor(color.red, color.green, color.blue);
 }
 

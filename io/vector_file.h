@@ -17,10 +17,11 @@
 // (except std::bad_alloc).
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "render/color.h"
 
 namespace parsurf {
 
@@ -29,17 +30,11 @@ struct VectorPoint {
   double y = 0.0;
 };
 
-struct VectorColor {
-  std::uint8_t red = 0;
-  std::uint8_t green = 0;
-  std::uint8_t blue = 0;
-};
-
 struct VectorPicture {
   int width = 600;
   int height = 500;
-  VectorColor pen{255, 0, 0};
-  VectorColor background{255, 255, 255};
+  Color pen{255, 0, 0};
+  Color background{255, 255, 255};
   double lineWidth = 1.0;
   // curves[c] holds the polylines of curve c.
   std::vector<std::vector<std::vector<VectorPoint>>> curves;

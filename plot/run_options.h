@@ -9,18 +9,9 @@
 // rejected, so the command line checks its option itself.
 #pragma once
 
-#include <cstdint>
+#include "render/color.h"
 
 namespace parsurf {
-
-// A colour as red, green, blue.
-struct Rgb {
-  std::uint8_t red = 0;
-  std::uint8_t green = 0;
-  std::uint8_t blue = 0;
-
-  bool operator==(const Rgb&) const = default;
-};
 
 inline constexpr int kDefaultSteps = 40;
 inline constexpr int kMinSteps = 1;
@@ -28,8 +19,8 @@ inline constexpr int kMaxSteps = 800;
 
 struct RunOptions {
   int steps = kDefaultSteps;  // of each parameter, 1 .. 800
-  Rgb pen{255, 0, 0};
-  Rgb background{255, 255, 255};
+  Color pen{255, 0, 0};
+  Color background{255, 255, 255};
   // Draw only what the surface itself does not cover; the grid is then
   // evaluated whole before anything is drawn.
   bool hideHiddenLines = false;

@@ -13,6 +13,8 @@
 namespace parsurf {
 
 void ConfigureApplication() {
+  // QSettings keeps the windows' choices for later sessions under this name.
+  QApplication::setOrganizationName(QStringLiteral("parsurf"));
   QApplication::setApplicationName(QString::fromLatin1(
       kApplicationTitle.data(), static_cast<qsizetype>(kApplicationTitle.size())));
   // The view window decides when the program ends, not the last window.

@@ -200,7 +200,7 @@ TEST_F(BackgroundRunTest, HiddenLinesDrawWhatTheRunOnTheCallersThreadDraws) {
   RunOptions options;
   options.hideHiddenLines = true;
   options.steps = 30;
-  options.pen = Rgb{0, 0, 200};
+  options.pen = Color{0, 0, 200};
   const struct {
     const char* name;
     PanelTexts texts;

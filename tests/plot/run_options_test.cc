@@ -72,12 +72,12 @@ bool SamePixels(const Canvas& a, const Canvas& b) {
   return true;
 }
 
-bool IsColour(const Canvas& canvas, std::int32_t x, std::int32_t y, Rgb c) {
+bool IsColour(const Canvas& canvas, std::int32_t x, std::int32_t y, Color c) {
   const std::uint8_t* p = canvas.Row(y) + 3 * x;
   return p[0] == c.blue && p[1] == c.green && p[2] == c.red;
 }
 
-long Count(const Canvas& canvas, Rgb c) {
+long Count(const Canvas& canvas, Color c) {
   long count = 0;
   for (std::int32_t y = 0; y < canvas.Height(); ++y) {
     for (std::int32_t x = 0; x < canvas.Width(); ++x) count += IsColour(canvas, x, y, c) ? 1 : 0;
@@ -85,8 +85,8 @@ long Count(const Canvas& canvas, Rgb c) {
   return count;
 }
 
-constexpr Rgb kWhite{255, 255, 255};
-constexpr Rgb kRed{255, 0, 0};
+constexpr Color kWhite{255, 255, 255};
+constexpr Color kRed{255, 0, 0};
 
 PanelTexts Texts(const char* r1, const char* r2, const char* s1, const char* s2) {
   PanelTexts texts = DefaultPanelTexts();
@@ -182,8 +182,8 @@ TEST(RunOptionsTest, DefaultOptionsDrawTheSamePictureAsBefore) {
 
 TEST(RunOptionsTest, PenAndBackgroundColourThePicture) {
   RunOptions options;
-  options.pen = Rgb{0, 128, 255};
-  options.background = Rgb{10, 20, 30};
+  options.pen = Color{0, 128, 255};
+  options.background = Color{10, 20, 30};
   const auto plain = RunWith(DefaultPanelTexts());
   const auto coloured = RunWith(DefaultPanelTexts(), options);
   const long lines = Count(plain->canvas, kRed);

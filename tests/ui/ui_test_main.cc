@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QStandardPaths>
 
 #include "ui/run_windows.h"
 
@@ -11,6 +12,8 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Choices kept with QSettings go to a test location, never the user's.
+  QStandardPaths::setTestModeEnabled(true);
   QApplication application(argc, argv);
   parsurf::ConfigureApplication();
   return RUN_ALL_TESTS();
