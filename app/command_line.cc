@@ -16,7 +16,6 @@
 #include "app/line_output.h"
 #include "app/option_table.h"
 #include "app/plain_number.h"
-#include "app/render_options.h"
 #include "io/examples.h"
 #include "io/output_format.h"
 #include "io/surface_file.h"
@@ -103,11 +102,9 @@ std::optional<int> ReadViewRequest(const ParsedArguments& args, ViewRequest& vie
     if (!texts) return UsageError("--example: " + error);
     view.texts = std::move(*texts);
   }
-  for (const PanelTextOption& option : PanelTextOptions()) {
-    const auto* values = args.Values(option.name);
-    if (values == nullptr) continue;
-    for (std::size_t i = 0; i < option.count; ++i) {
-      PanelTextOf(view.texts, option, i) = (*values)[i];
+  for (const PanelFieldRow& row : kPanelFields) {
+    if (const auto* values = args.Values(row.option)) {
+      view.texts[row.field] = (*values)[row.optionPosition];
     }
   }
   if (const auto* values = args.Values("--size")) {

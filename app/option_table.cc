@@ -1,6 +1,5 @@
 #include "app/option_table.h"
 
-#include "app/render_options.h"
 #include "plot/panel_texts.h"
 
 namespace parsurf {
@@ -48,19 +47,18 @@ constexpr OptionRow kOptionRows[] = {
 // The options that set the control panel's texts, each with its defaults:
 // "--r FROM TO  Bounds of r (default 0 6.28)".
 std::vector<Option> FieldOptions() {
-  const PanelTexts defaults = DefaultPanelTexts();
   std::vector<Option> options;
-  for (const PanelTextOption& row : PanelTextOptions()) {
-    Option& option = options.emplace_back();
-    option.name = row.name;
-    option.count = row.count;
-    option.valueNames = ValueNamesOf(row);
-    option.help = std::string(row.help) + " (default";
-    for (std::size_t i = 0; i < row.count; ++i) {
-      option.help += ' ' + PanelTextOf(defaults, row, i);
+  for (PanelField field : kFieldsInGroupOrder) {
+    const PanelFieldRow& row = RowOf(field);
+    if (row.optionPosition == 0) {
+      options.push_back(
+          {std::string(row.option), 0, "", std::string(row.optionHelp) + " (default"});
     }
-    option.help += ')';
+    Option& option = options.back();
+    option.valueNames += (option.count++ == 0 ? "" : " ") + std::string(row.valueName);
+    option.help += ' ' + std::string(row.defaultText);
   }
+  for (Option& option : options) option.help += ')';
   return options;
 }
 

@@ -1,12 +1,11 @@
 // The view command, and the turn and fit that render shares with it.
-#include <array>
+#include <cctype>
 #include <cstdio>
 #include <string>
 
 #include "app/commands.h"
 #include "app/line_output.h"
 #include "app/prepared_view.h"
-#include "app/render_options.h"
 #include "plot/run_options.h"
 #include "plot/surface_grid.h"
 #include "plot/view_operations.h"
@@ -14,12 +13,13 @@
 namespace parsurf {
 namespace {
 
-constexpr std::array<NumericField, 4> kWindowFields = {NumericField::X1, NumericField::X2,
-                                                       NumericField::Y1, NumericField::Y2};
-
-constexpr std::array<NumericField, 10> kViewFields = {
-    NumericField::I1, NumericField::I2, NumericField::J1, NumericField::J2, NumericField::K1,
-    NumericField::K2, NumericField::X1, NumericField::X2, NumericField::Y1, NumericField::Y2};
+// The name `parsurf view` prints for a field: its surface file key in
+// capitals ("I1").
+std::string PrintedName(NumericField field) {
+  std::string name(RowOf(field).fileKey);
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
 
 }  // namespace
 
@@ -27,8 +27,9 @@ std::string FailureText(const RunResult& result) {
   if (result.outcome == RunOutcome::kComplete) return {};
   std::string text = result.message;
   if (result.outcome == RunOutcome::kBadField && result.badField) {
-    text += ": " + OptionNameOf(*result.badField) + " (" +
-            std::string(NumericFieldEditName(*result.badField)) + ")";
+    const PanelFieldRow& row = RowOf(*result.badField);
+    text += ": " + std::string(row.option) + ' ' + std::string(row.valueName) + " (" +
+            std::string(row.editName) + ")";
   }
   return text;
 }
@@ -71,10 +72,7 @@ int ViewCommand(const ViewRequest& request) {
     return kExitFailure;
   }
   LineOutput out(stdout);
-  for (NumericField field : kViewFields) {
-    // "EditI1" without its "Edit": the surface file's key in capitals.
-    out.Line(std::string(NumericFieldEditName(field).substr(4)) + ' ' + (*texts)[field]);
-  }
+  for (NumericField field : kViewFields) out.Line(PrintedName(field) + ' ' + (*texts)[field]);
   const std::string outputFailure = out.Finish();
   if (outputFailure.empty()) return kExitOk;
   std::fprintf(stderr, "parsurf: cannot write standard output: %s\n", outputFailure.c_str());

@@ -24,41 +24,6 @@
 namespace parsurf {
 namespace {
 
-// Where each numeric field is stored, indexed by NumericField.
-double& FieldSlot(ViewState& state, NumericField field) {
-  switch (field) {
-    case NumericField::I1:
-      return state.Axes.I1;
-    case NumericField::I2:
-      return state.Axes.I2;
-    case NumericField::J1:
-      return state.Axes.J1;
-    case NumericField::J2:
-      return state.Axes.J2;
-    case NumericField::K1:
-      return state.Axes.K1;
-    case NumericField::K2:
-      return state.Axes.K2;
-    case NumericField::X1:
-      return state.X1;
-    case NumericField::X2:
-      return state.X2;
-    case NumericField::Y1:
-      return state.Y1;
-    case NumericField::Y2:
-      return state.Y2;
-    case NumericField::R1:
-      return state.R1;
-    case NumericField::R2:
-      return state.R2;
-    case NumericField::S1:
-      return state.S1;
-    case NumericField::S2:
-      return state.S2;
-  }
-  return state.S2;  // not reached: every field is listed
-}
-
 // A text whose value faults (too large) is still a number; storing it raises
 // the fault.
 bool IsNumber(std::string_view text) {
@@ -324,7 +289,7 @@ std::optional<NumericField> ReadInputs(ViewState& state, const PanelTexts& texts
   for (std::size_t i = 0; i < kNumericFieldCount; ++i) {
     const std::optional<double> value = ConvertNumericField(texts.numeric[i]);
     if (!value) return static_cast<NumericField>(i);  // not reached: checked above
-    FieldSlot(state, static_cast<NumericField>(i)) = *value;
+    kPanelFields[i].slot(state) = *value;
   }
   return std::nullopt;
 }
