@@ -88,6 +88,8 @@ std::optional<int> ReadViewRequest(const ParsedArguments& args, ViewRequest& vie
   if (load != nullptr && example != nullptr) {
     return UsageError("--load and --example cannot be given together");
   }
+  // An empty name would reach the file system as no file at all.
+  if (load != nullptr && load->front().empty()) return UsageError("--load needs a file name");
   std::string error;
   if (load != nullptr) {
     std::optional<PanelTexts> texts = LoadSurfaceFile(load->front(), error);
@@ -96,15 +98,18 @@ std::optional<int> ReadViewRequest(const ParsedArguments& args, ViewRequest& vie
       return kExitFailure;
     }
     view.texts = std::move(*texts);
+    view.textsOrigin = load->front();
   }
   if (example != nullptr) {
     std::optional<PanelTexts> texts = LoadExample(example->front(), error);
     if (!texts) return UsageError("--example: " + error);
     view.texts = std::move(*texts);
+    view.textsOrigin = "--example " + example->front();
   }
   for (const PanelFieldRow& row : kPanelFields) {
     if (const auto* values = args.Values(row.option)) {
       view.texts[row.field] = (*values)[row.optionPosition];
+      view.setByOption[IndexOf(row.field)] = true;
     }
   }
   if (const auto* values = args.Values("--size")) {

@@ -78,7 +78,7 @@ int RenderMesh(const RenderRequest& request, const PanelTexts& texts) {
   const RunResult result = EvaluateSurfaceGrid(texts, OptionsOf(request), request.view.size.width,
                                                request.view.size.height, grid);
   if (result.outcome != RunOutcome::kComplete) {
-    PrintError(FailureText(result));
+    PrintError(FailureText(result, request.view));
     return kExitFailure;
   }
   const std::string reason =
@@ -136,7 +136,7 @@ int RenderCommand(const RenderRequest& request) {
 
   try {
     const RunResult result = RunSurfacePlot(*state, canvas, *texts, host, &collector, options);
-    failure = FailureText(result);
+    failure = FailureText(result, request.view);
   } catch (const EMathError& fault) {
     failure = fault.what();
   }

@@ -23,13 +23,17 @@ std::string PrintedName(NumericField field) {
 
 }  // namespace
 
-std::string FailureText(const RunResult& result) {
+std::string FailureText(const RunResult& result, const ViewRequest& request) {
   if (result.outcome == RunOutcome::kComplete) return {};
   std::string text = result.message;
   if (result.outcome == RunOutcome::kBadField && result.badField) {
     const PanelFieldRow& row = RowOf(*result.badField);
-    text += ": " + std::string(row.option) + ' ' + std::string(row.valueName) + " (" +
-            std::string(row.editName) + ")";
+    if (request.setByOption[IndexOf(row.field)] || request.textsOrigin.empty()) {
+      text += ": " + std::string(row.option) + ' ' + std::string(row.valueName);
+    } else {
+      text += ": " + request.textsOrigin + ": \"" + std::string(row.fileKey) + '"';
+    }
+    text += " (" + std::string(row.editName) + ")";
   }
   return text;
 }
@@ -56,7 +60,7 @@ std::optional<PanelTexts> PrepareView(const ViewRequest& request, std::string& f
     if (!fitted) {
       failure = outcome.outcome == RunOutcome::kComplete
                     ? "parsurf: --fit: no window frames this surface"
-                    : FailureText(outcome);
+                    : FailureText(outcome, request);
       return std::nullopt;
     }
     texts = *fitted;
@@ -69,6 +73,15 @@ int ViewCommand(const ViewRequest& request) {
   const std::optional<PanelTexts> texts = PrepareView(request, failure);
   if (!texts) {
     std::fprintf(stderr, "%s\n", failure.c_str());
+    return kExitFailure;
+  }
+  // The texts a run would refuse are refused here too. A numeric text that
+  // passes holds no line break, so each field is one line.
+  RunOptions options;
+  options.steps = request.steps;
+  const RunResult check = CheckRunStart(*texts, request.size.width, request.size.height, options);
+  if (check.outcome != RunOutcome::kComplete) {
+    std::fprintf(stderr, "%s\n", FailureText(check, request).c_str());
     return kExitFailure;
   }
   LineOutput out(stdout);

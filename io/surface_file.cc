@@ -10,6 +10,7 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 #include "io/whole_file.h"
@@ -59,12 +60,16 @@ std::optional<SurfaceDocument> ParseSurfaceDocument(std::string_view bytes,
   const QJsonObject object = json.object();
   const QJsonValue format = object.value("format");
   if (!format.isUndefined()) {
-    if (!format.isDouble() || format.toDouble() != static_cast<double>(format.toInt())) {
+    // Any whole number is a format, however large; JSON numbers are doubles.
+    const double version = format.toDouble();
+    if (!format.isDouble() || !std::isfinite(version) || version != std::trunc(version)) {
       error = origin + ": \"format\" must be a whole number";
       return std::nullopt;
     }
-    if (format.toInt() < 1 || format.toInt() > kSurfaceFileFormat) {
-      error = origin + ": format " + std::to_string(format.toInt()) +
+    if (version < 1 || version > kSurfaceFileFormat) {
+      const QByteArray shown = std::fabs(version) < 1e15 ? QByteArray::number(version, 'f', 0)
+                                                         : QByteArray::number(version, 'g', 17);
+      error = origin + ": format " + shown.toStdString() +
               " is not one this program reads (it reads format " +
               std::to_string(kSurfaceFileFormat) + ")";
       return std::nullopt;

@@ -313,6 +313,23 @@ std::optional<RunResult> PrepareRun(ViewState& state, Canvas& canvas, const Pane
   return std::nullopt;
 }
 
+RunResult CheckRunStart(const PanelTexts& texts, std::int32_t width, std::int32_t height,
+                        const RunOptions& options) {
+  const auto state = std::make_unique<ViewState>();
+  try {
+    if (const std::optional<NumericField> bad = ReadInputs(*state, texts)) {
+      return RunResult{RunOutcome::kBadField, std::string(messages::kBadNumber), bad, nullptr};
+    }
+    SetUpRun(*state, width, height, options);
+    SurfacePrograms programs;
+    const std::string lastFailure = CompilePrograms(texts, programs);
+    if (!lastFailure.empty()) return Ended(RunOutcome::kMessage, lastFailure);
+    return RunResult{};
+  } catch (const EMathError& fault) {
+    return Faulted(fault);
+  }
+}
+
 RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, CurveSink& sink,
                         const StopRequest* stop, const RunOptions& options) {
   try {

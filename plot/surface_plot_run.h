@@ -133,6 +133,15 @@ std::optional<RunResult> PrepareRun(ViewState& state, Canvas& canvas, const Pane
                                     ViewHost& host, SurfacePrograms& programs,
                                     const RunOptions& options = RunOptions{});
 
+// The checks PrepareRun makes before a run draws, without a canvas or a
+// host: the fields are read, the mapping is set for a picture of width x
+// height, the expressions are compiled. kComplete when a run would go on to
+// its curves; otherwise kBadField, kMessage or kFault (with the fault's
+// text) as PrepareRun would end. Nothing is shown or thrown (except
+// std::bad_alloc).
+RunResult CheckRunStart(const PanelTexts& texts, std::int32_t width, std::int32_t height,
+                        const RunOptions& options = RunOptions{});
+
 // The curves of a prepared run, on `state` (its Vars, Points, steps, mapping
 // and colour). After each curve is handed over, and between points, looks at
 // `stop` (may be null); a set stop ends the run with kStopped, also inside a

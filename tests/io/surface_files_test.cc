@@ -73,6 +73,12 @@ TEST_F(SurfaceFiles, AnInvalidFileNamesTheFileAndTheLine) {
       {"", "line 1: "},
       {"[\"x\"]", "line 1: a surface file is one JSON object"},
       {"{\"format\": 2}", "format 2 is not one this program reads (it reads format 1)"},
+      {"{\"format\": 2147483648}",
+       "format 2147483648 is not one this program reads (it reads format 1)"},
+      {"{\"format\": -4294967297}",
+       "format -4294967297 is not one this program reads (it reads format 1)"},
+      {"{\"format\": 0}", "format 0 is not one this program reads (it reads format 1)"},
+      {"{\"format\": 1.5}", "\"format\" must be a whole number"},
       {"{\"format\": \"1\"}", "\"format\" must be a whole number"},
       {"{\"r1\": 0}", "\"r1\" must be a text in double quotes"},
   };
