@@ -187,9 +187,19 @@ int RunView(const ParsedArguments& args) {
   return ViewCommand(view);
 }
 
-// The program's own options, without a command: only the help so far.
+// The program's own options, given without a command ("parsurf --help"):
+// the parser handles the help; an option of kNoCommand is read here.
 int RunProgramOptions(const ParsedArguments&) {
   return PrintHelp(ProgramSpec());
+}
+
+bool IsProgramOption(std::string_view arg) {
+  if (arg == "-h" || arg == "--help") return true;
+  const std::string_view name = arg.substr(0, arg.find('='));
+  for (const Option& option : OptionsOf(kNoCommand)) {
+    if (option.name == name) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -208,7 +218,7 @@ int RunCommandLine(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + std::max(argc, 1));
   const std::string first = args.empty() ? std::string() : args.front();
   std::optional<CommandSpec> command = CommandNamed(first);
-  const bool programOption = !command && (first == "-h" || first == "--help");
+  const bool programOption = !command && IsProgramOption(first);
   if (!command && !programOption) {
     return UsageError(
         std::string(first.rfind('-', 0) == 0 ? "Unknown option '" : "Unknown command '") + first +
