@@ -33,7 +33,7 @@ struct DefaultTorus {
   std::size_t columns = 0;
   bool ok = false;
 
-  PointGrid Grid() const { return PointGrid{points, rows, columns}; }
+  PointGrid Grid() const { return PointGrid{rows, columns, points}; }
   std::span<const Point3D> Row(std::size_t i) const {
     return std::span(points).subspan(i * columns, columns);
   }
@@ -135,7 +135,9 @@ void DrawCurves(benchmark::State& state, bool hidden) {
   }
   const std::vector<std::vector<Point3D>> curves = Curves(torus);
   const std::vector<std::vector<PixelPoint>> mapped = MappedCurves(torus, curves);
-  const HiddenLineDrawer drawer(torus.view.Axes, torus.view.Mapping, kWidth, kHeight, torus.Grid());
+  const PointGrid grid = torus.Grid();
+  const HiddenLineDrawer drawer(torus.view.Axes, torus.view.Mapping, kWidth, kHeight,
+                                std::span(&grid, 1));
   std::vector<std::vector<double>> depths;
   for (const auto& curve : curves) depths.push_back(drawer.Depths(curve));
   Canvas canvas;
@@ -173,9 +175,10 @@ void WholeHidden(benchmark::State& state) {
   Canvas canvas;
   SetupCanvas(canvas, kWidth, kHeight);
   FillCanvas(canvas, 255, 255, 255);
+  const PointGrid grid = torus.Grid();
   for (auto _ : state) {
     const HiddenLineDrawer drawer(torus.view.Axes, torus.view.Mapping, kWidth, kHeight,
-                                  torus.Grid());
+                                  std::span(&grid, 1));
     for (std::size_t i = 0; i < mapped.size(); ++i) {
       drawer.DrawMapped(canvas, mapped[i], drawer.Depths(curves[i]), 255, 0, 0);
     }
