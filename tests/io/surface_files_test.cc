@@ -50,6 +50,21 @@ TEST_F(SurfaceFiles, EveryTextRoundTripsExactlyAsTyped) {
   EXPECT_EQ(back->z, texts.z);
 }
 
+// The surface, its bounds, then the view, one key a line: a file to read and
+// to compare.
+TEST(SurfaceDocumentText, WritesTheDefaultsKeyByKeyInAFixedOrder) {
+  SurfaceDocument document;
+  document.name = "torus";
+  EXPECT_EQ(SurfaceDocumentText(document),
+            "{\n  \"format\": 1,\n  \"name\": \"torus\",\n"
+            "  \"x\": \"sin(r)*(4+2*cos(s))\",\n  \"y\": \"cos(r)*(4+2*cos(s))\",\n"
+            "  \"z\": \"2*sin(s)\",\n  \"r1\": \"0\",\n  \"r2\": \"6.28\",\n"
+            "  \"s1\": \"3.14\",\n  \"s2\": \"6.28\",\n  \"i1\": \"-0.6\",\n"
+            "  \"i2\": \"-0.6\",\n  \"j1\": \"1\",\n  \"j2\": \"0\",\n  \"k1\": \"0\",\n"
+            "  \"k2\": \"1\",\n  \"x1\": \"-8\",\n  \"x2\": \"8\",\n  \"y1\": \"-5\",\n"
+            "  \"y2\": \"5\"\n}\n");
+}
+
 TEST_F(SurfaceFiles, UnknownKeysAreIgnoredAndMissingOnesKeepTheDefaults) {
   const std::string path = Path("partial.json");
   Write(path, R"({"format": 1, "x": "r", "colour": "blue", "nested": {"a": [1]}})");
