@@ -48,7 +48,7 @@ const std::vector<std::string>* ParsedArguments::Values(std::string_view name) c
   return found == given.end() ? nullptr : &found->second;
 }
 
-ParseOutcome ParseArguments(std::span<const std::string> args, const CommandSpec& command) {
+ParseOutcome ParseArguments(std::span<const std::string> args, const CommandRow& command) {
   const std::vector<Option> options = OptionsOf(command.command);
   ParseOutcome outcome;
   ParsedArguments& parsed = outcome.parsed;
@@ -108,7 +108,7 @@ ParseOutcome ParseArguments(std::span<const std::string> args, const CommandSpec
   return outcome;
 }
 
-std::string HelpText(const CommandSpec& command) {
+std::string HelpText(const CommandRow& command) {
   std::string text = std::string(command.description) + "\nUsage: parsurf";
   if (command.command == kNoCommand) {
     text += " [OPTIONS] COMMAND\n";
@@ -131,8 +131,8 @@ std::string HelpText(const CommandSpec& command) {
   }
   if (command.command == kNoCommand) {
     text += "\nCommands:\n";
-    for (const CommandSpec& spec : CommandSpecs()) {
-      if (spec.command != kNoCommand) AddHelpRow(text, std::string(spec.name), spec.description);
+    for (const CommandRow& row : CommandRows()) {
+      if (row.command != kNoCommand) AddHelpRow(text, std::string(row.name), row.description);
     }
   }
   return text + "\n";

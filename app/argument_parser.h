@@ -53,10 +53,10 @@ struct ParseOutcome {
 
 // Reads the arguments after the command's name (all of them for the
 // program's own options).
-ParseOutcome ParseArguments(std::span<const std::string> args, const CommandSpec& command);
+ParseOutcome ParseArguments(std::span<const std::string> args, const CommandRow& command);
 
 // The command's help, each line ending in "\n": what it does, its usage, its
 // positional argument, and its options with their values and help.
-std::string HelpText(const CommandSpec& command);
+std::string HelpText(const CommandRow& command);
 
 }  // namespace parsurf

@@ -44,7 +44,7 @@ int UsageError(const std::string& text) {
 
 // The help goes to standard output; a help that did not get there is a
 // failure.
-int PrintHelp(const CommandSpec& command) {
+int PrintHelp(const CommandRow& command) {
   LineOutput out(stdout);
   std::string text = HelpText(command);
   text.pop_back();  // the last line end is the output's
@@ -190,7 +190,7 @@ int RunView(const ParsedArguments& args) {
 // The program's own options, given without a command ("parsurf --help"):
 // the parser handles the help; an option of kNoCommand is read here.
 int RunProgramOptions(const ParsedArguments&) {
-  return PrintHelp(ProgramSpec());
+  return PrintHelp(ProgramRow());
 }
 
 bool IsProgramOption(std::string_view arg) {
@@ -217,7 +217,7 @@ int RunCommandLine(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string> args(argv + 1, argv + std::max(argc, 1));
   const std::string first = args.empty() ? std::string() : args.front();
-  std::optional<CommandSpec> command = CommandNamed(first);
+  std::optional<CommandRow> command = CommandNamed(first);
   const bool programOption = !command && IsProgramOption(first);
   if (!command && !programOption) {
     return UsageError(
@@ -225,7 +225,7 @@ int RunCommandLine(int argc, char** argv) {
         "': the commands are eval, compile, render, view and examples; without one, or with one "
         "of Qt's options, parsurf opens its windows");
   }
-  if (!command) command = ProgramSpec();
+  if (!command) command = ProgramRow();
 
   const ParseOutcome outcome =
       ParseArguments(std::span(args).subspan(programOption ? 0 : 1), *command);

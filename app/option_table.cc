@@ -6,7 +6,7 @@ namespace parsurf {
 namespace {
 
 // clang-format off
-constexpr CommandSpec kCommandSpecs[] = {
+constexpr CommandRow kCommandRows[] = {
     {kNoCommand, "", "", "",
      "parsurf draws a parametric surface as a wire mesh. Without a command, or with Qt's own "
      "options such as -platform or -style, it opens its windows."},
@@ -64,19 +64,19 @@ std::vector<Option> FieldOptions() {
 
 }  // namespace
 
-std::span<const CommandSpec> CommandSpecs() {
-  return kCommandSpecs;
+std::span<const CommandRow> CommandRows() {
+  return kCommandRows;
 }
 
-std::optional<CommandSpec> CommandNamed(std::string_view name) {
-  for (const CommandSpec& spec : kCommandSpecs) {
-    if (spec.command != kNoCommand && spec.name == name) return spec;
+std::optional<CommandRow> CommandNamed(std::string_view name) {
+  for (const CommandRow& row : kCommandRows) {
+    if (row.command != kNoCommand && row.name == name) return row;
   }
   return std::nullopt;
 }
 
-const CommandSpec& ProgramSpec() {
-  return kCommandSpecs[0];
+const CommandRow& ProgramRow() {
+  return kCommandRows[0];
 }
 
 std::vector<Option> OptionsOf(Command command) {

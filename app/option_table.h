@@ -27,7 +27,7 @@ enum Command : unsigned {
   kExamples = 1u << 5,
 };
 
-struct CommandSpec {
+struct CommandRow {
   Command command;
   std::string_view name;  // "render"; empty for kNoCommand
   // The one positional argument ("EXPR") and its help; empty for none.
@@ -57,11 +57,11 @@ struct Option {
   bool required = false;
 };
 
-std::span<const CommandSpec> CommandSpecs();
+std::span<const CommandRow> CommandRows();
 
 // The command named `name`, or nullopt.
-std::optional<CommandSpec> CommandNamed(std::string_view name);
-const CommandSpec& ProgramSpec();  // kNoCommand
+std::optional<CommandRow> CommandNamed(std::string_view name);
+const CommandRow& ProgramRow();  // kNoCommand
 
 // The options of one command in the order of its help: the field options
 // first for render and view, then the rows of the table that name it.

@@ -372,7 +372,7 @@ RunResult CheckRunStart(const PanelTexts& texts, std::int32_t width, std::int32_
     }
     SetUpRun(*state, width, height, options);
     SurfacePrograms programs;
-    const std::string lastFailure = CompilePrograms(texts, programs);
+    const std::string lastFailure = CompileSurface(texts, programs);
     if (!lastFailure.empty()) return Ended(RunOutcome::kMessage, lastFailure);
     return RunResult{};
   } catch (const EMathError& fault) {

@@ -103,7 +103,7 @@ TEST(ParseArguments, TakesOnePositionalThatMayLookLikeAnOption) {
 TEST(ParseArguments, HelpBeforeTheEndOfOptionsWins) {
   EXPECT_TRUE(Parse("render", {"--bogus", "--help"}).help);
   EXPECT_TRUE(Parse("render", {"-h"}).help);
-  EXPECT_TRUE(ParseArguments(std::vector<std::string>{"--help", "extra"}, ProgramSpec()).help);
+  EXPECT_TRUE(ParseArguments(std::vector<std::string>{"--help", "extra"}, ProgramRow()).help);
   EXPECT_FALSE(Parse("eval", {"--", "-h"}).help);
 }
 
@@ -125,7 +125,7 @@ TEST(HelpText, ListsEachOptionWithItsValuesAndTheDefaults) {
     EXPECT_NE(help.find(line), std::string::npos) << line << "\nnot in\n" << help;
   }
   EXPECT_EQ(HelpText(*CommandNamed("view")).find("--output"), std::string::npos);
-  EXPECT_NE(HelpText(ProgramSpec()).find("  examples                    List the built-in"),
+  EXPECT_NE(HelpText(ProgramRow()).find("  examples                    List the built-in"),
             std::string::npos);
 }
 
