@@ -3,6 +3,7 @@
 // finer grids of the same torus shows its cost per cell.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <span>
@@ -88,8 +89,9 @@ void FillDepth(benchmark::State& state) {
   }
   const PointGrid grid = torus.Grid();
   DepthBuffer buffer;
+  const std::atomic<bool> stop{false};  // looked at before each cell, as in a run
   for (auto _ : state) {
-    buffer.Fill(torus.view.Axes, torus.view.Mapping, kWidth, kHeight, std::span(&grid, 1));
+    buffer.Fill(torus.view.Axes, torus.view.Mapping, kWidth, kHeight, std::span(&grid, 1), &stop);
     benchmark::ClobberMemory();
   }
   const double cells = static_cast<double>((torus.rows - 1) * (torus.columns - 1));
