@@ -165,6 +165,7 @@ MappedCurve MapCurve(const ViewState& state, char family, std::size_t index, std
   if (pass.drawer && !curve.faulted) {
     curve.drawer = pass.drawer;
     curve.depths = curve.drawer->Depths(std::span(state.Points.data(), n));
+    curve.unrounded = curve.drawer->Unrounded(std::span(state.Points.data(), n));
   }
   if (pass.options.collectPieces) {
     curve.pieces = curve.drawer ? curve.drawer->VisiblePieces(std::span(state.Points.data(), n))
@@ -417,8 +418,8 @@ RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, Curve
 
 void DrawMappedCurve(Canvas& canvas, const MappedCurve& curve) {
   if (curve.drawer) {
-    curve.drawer->DrawMapped(canvas, curve.pixels, curve.depths, curve.red, curve.green,
-                             curve.blue);
+    curve.drawer->DrawMapped(canvas, curve.pixels, curve.depths, curve.unrounded, curve.red,
+                             curve.green, curve.blue);
     return;
   }
   DrawPixelPolyline(canvas, curve.pixels, curve.red, curve.green, curve.blue);

@@ -105,9 +105,11 @@ struct MappedCurve {
   bool faulted = false;
   // With hidden lines: the drawer, shared by every curve of the run and never
   // changed once built, and the depth of each of `pixels` (drawn with
-  // HiddenLineDrawer::DrawMapped). Empty otherwise.
+  // HiddenLineDrawer::DrawMapped), with their unrounded positions. Empty
+  // otherwise.
   std::shared_ptr<const HiddenLineDrawer> drawer;
   std::vector<double> depths;
+  std::vector<UnroundedPixel> unrounded;
   // With RunOptions::collectPieces: the polylines this curve draws, in
   // unrounded pixel coordinates. Plain: each maximal run of consecutive
   // segments with both ends inside the picture; hidden: the seen parts

@@ -70,6 +70,8 @@ bool DepthBuffer::Fill(const AxisImages& axes, const PlaneMapping& mapping, std:
   width_ = std::max<std::int32_t>(width, 0);
   height_ = std::max<std::int32_t>(height, 0);
   direction_ = ViewDirectionOf(axes);
+  index_.Clear();
+  grid_spans_.clear();
   hides_ = !direction_.IsZero();
   middle_ = 0.0L;
   scale_ = 0.0L;
@@ -90,6 +92,7 @@ bool DepthBuffer::Fill(const AxisImages& axes, const PlaneMapping& mapping, std:
   Extended farthest = std::numeric_limits<Extended>::infinity();
   for (const PointGrid& grid : grids) {
     if (!grid.Complete()) continue;
+    grid_spans_.push_back(GridSpan{vertices_.size(), grid.Rows, grid.Columns});
     for (const Point3D& p : grid.Points) {
       Vertex v;
       const Extended size =
@@ -195,6 +198,11 @@ void DepthBuffer::AddTriangle(const DepthCells& cells, const Vertex& a, const Ve
   plane.Highest = static_cast<float>(std::max({a.depth, b.depth, c.depth}) - tolerance);
   plane.Lowest = static_cast<float>(std::min({a.depth, b.depth, c.depth}) - tolerance);
   RaiseTriangle(cells, pa, pb, pc, rows, plane);
+}
+
+void DepthBuffer::IndexTriangles() {
+  if (!hides_ || !(scale_ >= 0) || vertices_.empty()) return;
+  index_.Build(vertices_, grid_spans_, width_, height_);
 }
 
 double DepthBuffer::DepthOf(const Point3D& point) const {

@@ -40,6 +40,7 @@
 #include "render/point3d.h"
 #include "render/point_grid.h"
 #include "render/projection.h"
+#include "render/triangle_index.h"
 #include "render/unrounded_pixel.h"
 
 namespace parsurf {
@@ -93,13 +94,15 @@ class DepthBuffer {
     return depth + slack >= Threshold(p);
   }
 
+  // Bins the triangles of the last fill for Covers (TriangleIndex). A later
+  // Fill forgets them.
+  void IndexTriangles();
+  // Whether a triangle of the last fill contains the point and lies in front
+  // of it (TriangleIndex::Covers); false before IndexTriangles.
+  bool Covers(const LinePoint& point) const { return index_.Covers(point); }
+
  private:
-  struct Vertex {
-    double x = 0.0;
-    double y = 0.0;
-    double depth = 0.0;
-    bool valid = false;
-  };
+  using Vertex = MappedVertex;
 
   void AddTriangle(const DepthCells& cells, const Vertex& a, const Vertex& b,
                    const Vertex& c) const;
@@ -116,6 +119,9 @@ class DepthBuffer {
   // Scratch for Fill, kept to reuse its memory.
   std::vector<Vertex> vertices_;
   std::vector<Extended> raw_depths_;
+  // The grids' places among vertices_, and the triangles binned from them.
+  std::vector<GridSpan> grid_spans_;
+  TriangleIndex index_;
 };
 
 // The depth along the pixel line from a to b, whose ends have the depths

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "numeric/fp_faults.h"
 #include "render/pixel_line_walk.h"
+#include "render/seen_pixels.h"
 
 namespace parsurf {
 
@@ -42,6 +44,19 @@ HiddenLineDrawer::HiddenLineDrawer(const AxisImages& axes, const PlaneMapping& m
                                    std::span<const PointGrid> grids, const std::atomic<bool>* stop)
     : axes_(axes), mapping_(mapping) {
   complete_ = buffer_.Fill(axes, mapping, width, height, grids, stop);
+  if (complete_) buffer_.IndexTriangles();
+}
+
+std::vector<UnroundedPixel> HiddenLineDrawer::Unrounded(std::span<const Point3D> points) const {
+  std::vector<UnroundedPixel> unrounded(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    try {
+      unrounded[i] = ToUnroundedPixel(mapping_, ProjectParallel(axes_, points[i]));
+    } catch (const EMathError&) {
+      unrounded[i] = UnroundedPixel{};
+    }
+  }
+  return unrounded;
 }
 
 std::vector<double> HiddenLineDrawer::Depths(std::span<const Point3D> points) const {
@@ -53,30 +68,47 @@ std::vector<double> HiddenLineDrawer::Depths(std::span<const Point3D> points) co
 void HiddenLineDrawer::DrawMapped(Canvas& canvas, std::span<const PixelPoint> pixels,
                                   std::span<const double> depths, std::uint8_t red,
                                   std::uint8_t green, std::uint8_t blue) const {
+  DrawMapped(canvas, pixels, depths, {}, red, green, blue);
+}
+
+void HiddenLineDrawer::DrawMapped(Canvas& canvas, std::span<const PixelPoint> pixels,
+                                  std::span<const double> depths,
+                                  std::span<const UnroundedPixel> unrounded, std::uint8_t red,
+                                  std::uint8_t green, std::uint8_t blue) const {
   const std::size_t n = std::min(pixels.size(), depths.size());
   if (!HidesOn(canvas)) {
     DrawPixelPolyline(canvas, pixels.first(n), red, green, blue);
     return;
   }
+  const bool exact = unrounded.size() >= n;
+  std::vector<PolylineSegment> segments(n > 0 ? n - 1 : 0);
   for (std::size_t i = 0; i + 1 < n; ++i) {
-    if (!canvas.Contains(pixels[i]) || !canvas.Contains(pixels[i + 1])) continue;
-    DrawSeenLine(canvas, pixels[i], pixels[i + 1], depths[i], depths[i + 1], red, green, blue);
+    PolylineSegment& s = segments[i];
+    s.A = pixels[i];
+    s.B = pixels[i + 1];
+    s.Inside = canvas.Contains(s.A) && canvas.Contains(s.B);
+    const UnroundedPixel from =
+        exact ? unrounded[i]
+              : UnroundedPixel{static_cast<double>(s.A.X), static_cast<double>(s.A.Y)};
+    const UnroundedPixel to =
+        exact ? unrounded[i + 1]
+              : UnroundedPixel{static_cast<double>(s.B.X), static_cast<double>(s.B.Y)};
+    s.From = MappedVertex{from.X, from.Y, depths[i], true};
+    s.To = MappedVertex{to.X, to.Y, depths[i + 1], true};
+  }
+  SeenPixels seen;
+  seen.Decide(buffer_, segments, exact);
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    if (!segments[i].Inside) continue;
+    std::int64_t k = 0;
+    DrawPixelLineWhere(canvas, segments[i].A, segments[i].B, red, green, blue,
+                       [&](PixelPoint) { return seen.Seen(i, k++); });
   }
 }
 
 bool HiddenLineDrawer::HidesOn(const Canvas& canvas) const {
   return buffer_.Hides() && canvas.Width() == buffer_.Width() &&
          canvas.Height() == buffer_.Height();
-}
-
-void HiddenLineDrawer::DrawSeenLine(Canvas& canvas, PixelPoint a, PixelPoint b, double depth_a,
-                                    double depth_b, std::uint8_t red, std::uint8_t green,
-                                    std::uint8_t blue) const {
-  const SegmentDepth depth(a, b, depth_a, depth_b);
-  std::int64_t k = 0;
-  DrawPixelLineWhere(canvas, a, b, red, green, blue, [&](PixelPoint pixel) {
-    return buffer_.Seen(pixel, depth.At(k++), depth.Slack());
-  });
 }
 
 std::vector<std::vector<UnroundedPixel>> HiddenLineDrawer::VisiblePieces(
@@ -88,13 +120,32 @@ std::vector<std::vector<UnroundedPixel>> HiddenLineDrawer::VisiblePieces(
     double to;
   };
   std::vector<Run> runs;
-  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+  // Every segment mapped first, raising the faults in the plain drawing's
+  // order; then the pixels decided along the whole polyline.
+  const std::size_t n = points.size() > 0 ? points.size() - 1 : 0;
+  std::vector<PolylineSegment> segments(n);
+  std::vector<UnroundedPixel> firsts(n);
+  std::vector<UnroundedPixel> seconds(n);
+  for (std::size_t i = 0; i < n; ++i) {
     const MappedSegment s = MapSegment(axes_, mapping_, points[i], points[i + 1]);
-    if (!buffer_.Contains(s.a) || !buffer_.Contains(s.b)) {
+    firsts[i] = ToUnroundedPixel(mapping_, s.plane_p);
+    seconds[i] = ToUnroundedPixel(mapping_, s.plane_q);
+    PolylineSegment& segment = segments[i];
+    segment.A = s.a;
+    segment.B = s.b;
+    segment.Inside = buffer_.Contains(s.a) && buffer_.Contains(s.b);
+    segment.From = MappedVertex{firsts[i].X, firsts[i].Y, buffer_.DepthOf(points[i]), true};
+    segment.To = MappedVertex{seconds[i].X, seconds[i].Y, buffer_.DepthOf(points[i + 1]), true};
+  }
+  SeenPixels seen;
+  seen.Decide(buffer_, segments, true);
+  for (std::size_t i = 0; i < n; ++i) {
+    const PolylineSegment& s = segments[i];
+    if (!s.Inside) {
       open = false;
       continue;
     }
-    const SegmentDepth depth(s.a, s.b, buffer_.DepthOf(points[i]), buffer_.DepthOf(points[i + 1]));
+    const SegmentDepth depth(s.A, s.B, s.From.depth, s.To.depth);
     const std::int64_t steps = depth.Steps();
     // A run of seen pixels k0 .. k1 of the walk, as parameters along the walk.
     runs.clear();
@@ -104,17 +155,15 @@ std::vector<std::vector<UnroundedPixel>> HiddenLineDrawer::VisiblePieces(
       const double to = k1 == steps ? 1.0 : (static_cast<double>(k1) + 0.5) / whole;
       runs.push_back(Run{from, to});
     };
-    std::int64_t k = 0;
     std::int64_t run_start = -1;
-    ForEachLinePixel(s.a, s.b, [&](PixelPoint pixel) {
-      const bool seen = !buffer_.Hides() || buffer_.Seen(pixel, depth.At(k), depth.Slack());
-      if (seen && run_start < 0) run_start = k;
-      if (!seen && run_start >= 0) {
+    for (std::int64_t k = 0; k <= steps; ++k) {
+      const bool visible = seen.Seen(i, k);
+      if (visible && run_start < 0) run_start = k;
+      if (!visible && run_start >= 0) {
         add_run(run_start, k - 1);
         run_start = -1;
       }
-      ++k;
-    });
+    }
     if (run_start >= 0) add_run(run_start, steps);
     // Walked from the second point: turn the runs round.
     if (depth.Reversed()) {
@@ -124,8 +173,8 @@ std::vector<std::vector<UnroundedPixel>> HiddenLineDrawer::VisiblePieces(
       runs.swap(turned);
     }
 
-    const UnroundedPixel first = ToUnroundedPixel(mapping_, s.plane_p);
-    const UnroundedPixel second = ToUnroundedPixel(mapping_, s.plane_q);
+    const UnroundedPixel first = firsts[i];
+    const UnroundedPixel second = seconds[i];
     for (const Run& run : runs) {
       const UnroundedPixel end = Between(first, second, run.to);
       if (run.from == 0.0 && open) {

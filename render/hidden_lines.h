@@ -11,6 +11,16 @@
 // With a zero viewing direction nothing is hidden: DrawMapped is
 // DrawPixelPolyline, bit for bit.
 //
+// A pixel is first tested against the depth buffer, whose tolerance keeps a
+// line from hiding behind the cells it bounds. Where that test may be wrong,
+// the pixel is decided exactly: a pixel the buffer lets through within
+// kExactReach pixels along the line of one it hides, and a pixel it hides
+// next to one it lets through. The exact test takes the line's point nearest
+// the pixel's centre, with its depth, and asks the binned triangles
+// (TriangleIndex) whether one contains it and lies in front of it: so a line
+// that passes behind an outline, a fold or another sheet of the surface
+// stops there, and one that is seen does not break at a joint.
+//
 // Faults: building raises none; a set stop request ends the fill early
 // (Complete() is then false and nothing is hidden). VisiblePieces projects
 // and maps the ends of each segment as DrawSegment3D does and raises its
@@ -48,14 +58,22 @@ class HiddenLineDrawer {
 
   // The depth of each point on the buffer's scale (DepthBuffer::DepthOf).
   std::vector<double> Depths(std::span<const Point3D> points) const;
+  // The unrounded pixel position of each point (those ToPixelX and ToPixelY
+  // round); a point whose projection faults gets (0, 0).
+  std::vector<UnroundedPixel> Unrounded(std::span<const Point3D> points) const;
 
   // Draws the seen pixels of the segments between consecutive `pixels`, the
   // mapped points with the depths `depths` of the points they were mapped
   // from. Points beyond the shorter of the two are left out; fewer than two
   // draw nothing.
+  // Without the unrounded positions (Unrounded) of the points, pixels are
+  // decided by the depth buffer alone.
   void DrawMapped(Canvas& canvas, std::span<const PixelPoint> pixels,
                   std::span<const double> depths, std::uint8_t red, std::uint8_t green,
                   std::uint8_t blue) const;
+  void DrawMapped(Canvas& canvas, std::span<const PixelPoint> pixels,
+                  std::span<const double> depths, std::span<const UnroundedPixel> unrounded,
+                  std::uint8_t red, std::uint8_t green, std::uint8_t blue) const;
 
   // The seen parts of the polyline, in its order, each a polyline of at
   // least two points (which may coincide when a segment is a single pixel).
@@ -68,10 +86,6 @@ class HiddenLineDrawer {
   // Whether drawing on the canvas hides anything: the buffer hides, and the
   // canvas has its size (on another canvas the plain lines are drawn).
   bool HidesOn(const Canvas& canvas) const;
-  // Draws the seen pixels of the line from a to b, whose ends lie inside the
-  // canvas and have the depths depth_a and depth_b.
-  void DrawSeenLine(Canvas& canvas, PixelPoint a, PixelPoint b, double depth_a, double depth_b,
-                    std::uint8_t red, std::uint8_t green, std::uint8_t blue) const;
 
   AxisImages axes_;
   PlaneMapping mapping_;
