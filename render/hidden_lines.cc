@@ -81,7 +81,10 @@ void HiddenLineDrawer::DrawMapped(Canvas& canvas, std::span<const PixelPoint> pi
     return;
   }
   const bool exact = unrounded.size() >= n;
-  std::vector<PolylineSegment> segments(n > 0 ? n - 1 : 0);
+  // Scratch kept per thread: a run draws many curves.
+  thread_local std::vector<PolylineSegment> segments;
+  thread_local SeenPixels seen;
+  segments.resize(n > 0 ? n - 1 : 0);
   for (std::size_t i = 0; i + 1 < n; ++i) {
     PolylineSegment& s = segments[i];
     s.A = pixels[i];
@@ -96,7 +99,6 @@ void HiddenLineDrawer::DrawMapped(Canvas& canvas, std::span<const PixelPoint> pi
     s.From = MappedVertex{from.X, from.Y, depths[i], true};
     s.To = MappedVertex{to.X, to.Y, depths[i + 1], true};
   }
-  SeenPixels seen;
   seen.Decide(buffer_, segments, exact);
   for (std::size_t i = 0; i < segments.size(); ++i) {
     if (!segments[i].Inside) continue;

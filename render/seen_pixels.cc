@@ -33,32 +33,54 @@ void SeenPixels::Decide(const DepthBuffer& buffer, std::span<const PolylineSegme
   flags_.clear();
   starts_.clear();
   order_.clear();
-  // The buffer's test, pixel by pixel; the polyline's order of the pixels,
-  // with a marker (SIZE_MAX) where a segment left out breaks it.
-  constexpr std::size_t kBreak = static_cast<std::size_t>(-1);
+  // The buffer's test, pixel by pixel.
+  bool any_seen = false;
+  bool any_hidden = false;
   for (const PolylineSegment& segment : segments) {
     starts_.push_back(flags_.size());
-    if (!segment.Inside) {
-      order_.push_back(kBreak);
-      continue;
-    }
+    if (!segment.Inside) continue;
     const SegmentDepth depth(segment.A, segment.B, segment.From.depth, segment.To.depth);
-    const std::size_t first = flags_.size();
     std::int64_t k = 0;
     ForEachLinePixel(segment.A, segment.B, [&](PixelPoint pixel) {
       const bool seen = !buffer.Hides() || buffer.Seen(pixel, depth.At(k++), depth.Slack());
       flags_.push_back(seen ? kSeen : 0);
+      any_seen = any_seen || seen;
+      any_hidden = any_hidden || !seen;
     });
-    const auto steps = static_cast<std::size_t>(depth.Steps());
+  }
+  if (!exact || !any_seen || !any_hidden) return;
+
+  // Each segment's pixels: all seen (1), all hidden (2), or both (3); 0 for
+  // a segment left out.
+  states_.assign(segments.size(), 0);
+  for (std::size_t s = 0; s < segments.size(); ++s) {
+    const std::size_t end = s + 1 < starts_.size() ? starts_[s + 1] : flags_.size();
+    for (std::size_t i = starts_[s]; i < end; ++i)
+      states_[s] = static_cast<std::uint8_t>(states_[s] | ((flags_[i] & kSeen) != 0 ? 1 : 2));
+  }
+  // The pixels in the polyline's order, a segment left out breaking it. Only
+  // the segments the marks can reach: those with both kinds of pixels, or
+  // next to a segment of the other kind.
+  constexpr std::size_t kBreak = static_cast<std::size_t>(-1);
+  for (std::size_t s = 0; s < segments.size(); ++s) {
+    const int before = s > 0 ? states_[s - 1] & 3 : 0;
+    const int after = s + 1 < segments.size() ? states_[s + 1] & 3 : 0;
+    const bool needed = states_[s] == 3 || (before != 0 && before != states_[s]) ||
+                        (after != 0 && after != states_[s]);
+    if (states_[s] == 0 || !needed) {
+      if (order_.empty() || order_.back() != kBreak) order_.push_back(kBreak);
+      continue;
+    }
+    states_[s] = static_cast<std::uint8_t>(states_[s] | kNeeded);
+    const std::size_t steps =
+        (s + 1 < starts_.size() ? starts_[s + 1] : flags_.size()) - starts_[s] - 1;
+    const bool reversed = segments[s].B.X < segments[s].A.X;
     for (std::size_t j = 0; j <= steps; ++j) {
-      order_.push_back(first + (depth.Reversed() ? steps - j : j));
+      order_.push_back(starts_[s] + (reversed ? steps - j : j));
     }
   }
-  if (!exact || !buffer.Hides()) return;
-
   // Marks the pixels to decide exactly: forwards and backwards, a seen pixel
   // within reach of a hidden one, and a hidden one next to a seen one.
-  bool any = false;
   auto mark = [&](auto begin, auto end) {
     std::int64_t since_hidden = kExactReach + 1;
     bool last_seen = false;
@@ -70,10 +92,10 @@ void SeenPixels::Decide(const DepthBuffer& buffer, std::span<const PolylineSegme
       }
       std::uint8_t& flag = flags_[*it];
       if ((flag & kSeen) != 0) {
-        if (++since_hidden <= kExactReach) flag |= kExact, any = true;
+        if (++since_hidden <= kExactReach) flag |= kExact;
         last_seen = true;
       } else {
-        if (last_seen) flag |= kExact, any = true;
+        if (last_seen) flag |= kExact;
         since_hidden = 0;
         last_seen = false;
       }
@@ -81,10 +103,9 @@ void SeenPixels::Decide(const DepthBuffer& buffer, std::span<const PolylineSegme
   };
   mark(order_.begin(), order_.end());
   mark(order_.rbegin(), order_.rend());
-  if (!any) return;
 
   for (std::size_t s = 0; s < segments.size(); ++s) {
-    if (!segments[s].Inside) continue;
+    if ((states_[s] & kNeeded) == 0) continue;
     std::size_t at = starts_[s];
     ForEachLinePixel(segments[s].A, segments[s].B, [&](PixelPoint pixel) {
       std::uint8_t& flag = flags_[at++];

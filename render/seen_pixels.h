@@ -26,7 +26,7 @@
 namespace parsurf {
 
 // How far along a line from a pixel the buffer hides the exact test reaches.
-constexpr std::int64_t kExactReach = 3;
+constexpr std::int64_t kExactReach = 2;
 
 // A segment of a polyline: its ends as pixels and as unrounded positions with
 // their depths.
@@ -51,10 +51,12 @@ class SeenPixels {
  private:
   static constexpr std::uint8_t kSeen = 1;
   static constexpr std::uint8_t kExact = 2;
+  static constexpr std::uint8_t kNeeded = 4;  // in states_: a segment with marks
 
   std::vector<std::uint8_t> flags_;
   std::vector<std::size_t> starts_;
-  std::vector<std::size_t> order_;  // flag indices along the polyline
+  std::vector<std::size_t> order_;    // flag indices along the polyline
+  std::vector<std::uint8_t> states_;  // per segment: 1 all seen, 2 all hidden, 3 both
 };
 
 }  // namespace parsurf

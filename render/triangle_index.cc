@@ -4,19 +4,17 @@
 #include <cmath>
 #include <limits>
 
-#include "numeric/extended.h"
-
 namespace parsurf {
 
 namespace {
 
 // The smallest bin side: below it the bins would outnumber the triangles.
-constexpr double kSmallestBin = 8.0;
+constexpr double kSmallestBin = 4.0;
 // Depth differences below this (on the buffer's scale of -1 .. 1) are
 // rounding, and so is a point's distance from an edge below this share of
 // its coordinates' size (times the triangle's slope).
-constexpr Extended kDepthRounding = 1.0L / 1073741824.0L;     // 2^-30
-constexpr Extended kPlaceRounding = 1.0L / 1099511627776.0L;  // 2^-40
+constexpr double kDepthRounding = 1.0 / 1073741824.0;     // 2^-30
+constexpr double kPlaceRounding = 1.0 / 1099511627776.0;  // 2^-40
 
 struct Box {
   double left = 0.0;
@@ -62,6 +60,7 @@ void TriangleIndex::Clear() {
   grids_.clear();
   offsets_.clear();
   entries_.clear();
+  boxes_.clear();
   columns_ = 0;
   rows_ = 0;
 }
@@ -92,48 +91,44 @@ void TriangleIndex::Build(std::span<const MappedVertex> vertices, std::span<cons
     return box.left <= box.right && box.top <= box.bottom && HasArea(a, b, c);
   };
 
-  // The bins' side from the triangles' mean box.
+  // The triangles' boxes, and the bins' side from their mean: about a quarter of the
+  // mean box's side, so a triangle meets a few bins.
+  boxes_.clear();
   double area = 0.0;
-  double count = 0.0;
   ForEachTriangle(
       vertices_, grids_,
-      [&](const MappedVertex& a, const MappedVertex& b, const MappedVertex& c, std::uint32_t) {
+      [&](const MappedVertex& a, const MappedVertex& b, const MappedVertex& c, std::uint32_t id) {
         Box box;
         if (!clipped(a, b, c, box)) return;
         area += (box.right - box.left) * (box.bottom - box.top);
-        count += 1.0;
+        boxes_.push_back(Boxed{box.left, box.top, box.right, box.bottom, id});
       });
   bin_ = kSmallestBin;
   const double extent = std::max(right, bottom) + 2.0;
-  while (count > 0 && bin_ * bin_ < area / count && bin_ < extent) bin_ *= 2;
+  const double mean = boxes_.empty() ? 0.0 : area / static_cast<double>(boxes_.size());
+  while (16 * bin_ * bin_ < mean && bin_ < extent) bin_ *= 2;
   columns_ = static_cast<std::int32_t>(std::floor((right - left_) / bin_)) + 1;
   rows_ = static_cast<std::int32_t>(std::floor((bottom - top_) / bin_)) + 1;
 
   const auto bins = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
   offsets_.assign(bins + 1, 0);
-  auto for_each_bin = [&](const Box& box, auto visit) {
+  auto for_each_bin = [&](const Boxed& box, auto visit) {
     const auto c0 = static_cast<std::int32_t>((box.left - left_) / bin_);
-    const auto c1 = static_cast<std::int32_t>((box.right - left_) / bin_);
+    const auto c1 = std::min(static_cast<std::int32_t>((box.right - left_) / bin_), columns_ - 1);
     const auto r0 = static_cast<std::int32_t>((box.top - top_) / bin_);
-    const auto r1 = static_cast<std::int32_t>((box.bottom - top_) / bin_);
-    for (std::int32_t r = r0; r <= std::min(r1, rows_ - 1); ++r) {
-      for (std::int32_t c = c0; c <= std::min(c1, columns_ - 1); ++c) {
-        visit(static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_) +
-              static_cast<std::size_t>(c));
-      }
+    const auto r1 = std::min(static_cast<std::int32_t>((box.bottom - top_) / bin_), rows_ - 1);
+    for (std::int32_t r = r0; r <= r1; ++r) {
+      const std::size_t row = static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_);
+      for (std::int32_t c = c0; c <= c1; ++c) visit(row + static_cast<std::size_t>(c));
     }
   };
   std::size_t total = 0;
-  ForEachTriangle(
-      vertices_, grids_,
-      [&](const MappedVertex& a, const MappedVertex& b, const MappedVertex& c, std::uint32_t) {
-        Box box;
-        if (!clipped(a, b, c, box)) return;
-        for_each_bin(box, [&](std::size_t bin) {
-          ++offsets_[bin + 1];
-          ++total;
-        });
-      });
+  for (const Boxed& box : boxes_) {
+    for_each_bin(box, [&](std::size_t bin) {
+      ++offsets_[bin + 1];
+      ++total;
+    });
+  }
   if (total > std::numeric_limits<std::uint32_t>::max()) {
     Clear();
     return;
@@ -141,13 +136,9 @@ void TriangleIndex::Build(std::span<const MappedVertex> vertices, std::span<cons
   for (std::size_t b = 0; b < bins; ++b) offsets_[b + 1] += offsets_[b];
   entries_.resize(total);
   std::vector<std::uint32_t> next(offsets_.begin(), offsets_.end() - 1);
-  ForEachTriangle(
-      vertices_, grids_,
-      [&](const MappedVertex& a, const MappedVertex& b, const MappedVertex& c, std::uint32_t id) {
-        Box box;
-        if (!clipped(a, b, c, box)) return;
-        for_each_bin(box, [&](std::size_t bin) { entries_[next[bin]++] = id; });
-      });
+  for (const Boxed& box : boxes_) {
+    for_each_bin(box, [&](std::size_t bin) { entries_[next[bin]++] = box.id; });
+  }
 }
 
 bool TriangleIndex::Corners(std::uint32_t id, const MappedVertex*& a, const MappedVertex*& b,
@@ -173,9 +164,9 @@ bool TriangleIndex::Covers(const LinePoint& point) const {
   if (!(column >= 0 && column < columns_ && row >= 0 && row < rows_)) return false;
   const std::size_t bin = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
                           static_cast<std::size_t>(column);
-  const Extended x = qx;
-  const Extended y = qy;
-  const Extended size = 1 + std::fabs(x) + std::fabs(y);
+  const double x = qx;
+  const double y = qy;
+  const double size = 1 + std::fabs(x) + std::fabs(y);
   for (std::uint32_t e = offsets_[bin]; e < offsets_[bin + 1]; ++e) {
     const MappedVertex* a = nullptr;
     const MappedVertex* b = nullptr;
@@ -189,20 +180,20 @@ bool TriangleIndex::Covers(const LinePoint& point) const {
                        (Same(*b, point.From) || Same(*b, point.To) ? 1 : 0) +
                        (Same(*c, point.From) || Same(*c, point.To) ? 1 : 0);
     if (shared >= 2) continue;  // the segment is its edge
-    // Twice the signed areas of q with each edge, in extended precision.
-    const Extended ax = a->x, ay = a->y, bx = b->x, by = b->y, cx = c->x, cy = c->y;
-    const Extended area = (bx - ax) * (cy - ay) - (cx - ax) * (by - ay);
-    const Extended wa = (bx - x) * (cy - y) - (cx - x) * (by - y);
-    const Extended wb = (cx - x) * (ay - y) - (ax - x) * (cy - y);
-    const Extended wc = (ax - x) * (by - y) - (bx - x) * (ay - y);
+    // Twice the signed areas of q with each edge.
+    const double ax = a->x, ay = a->y, bx = b->x, by = b->y, cx = c->x, cy = c->y;
+    const double area = (bx - ax) * (cy - ay) - (cx - ax) * (by - ay);
+    const double wa = (bx - x) * (cy - y) - (cx - x) * (by - y);
+    const double wb = (cx - x) * (ay - y) - (ax - x) * (cy - y);
+    const double wc = (ax - x) * (by - y) - (bx - x) * (ay - y);
     const bool inside =
         area > 0 ? (wa >= 0 && wb >= 0 && wc >= 0) : (wa <= 0 && wb <= 0 && wc <= 0);
     if (!inside) continue;
-    const Extended depth = (wa * a->depth + wb * b->depth + wc * c->depth) / area;
-    const Extended bz = static_cast<Extended>(b->depth) - a->depth;
-    const Extended cz = static_cast<Extended>(c->depth) - a->depth;
-    const Extended slope = (std::fabs((bz * (cy - ay) - cz * (by - ay)) / area) +
-                            std::fabs(((bx - ax) * cz - (cx - ax) * bz) / area));
+    const double depth = (wa * a->depth + wb * b->depth + wc * c->depth) / area;
+    const double bz = b->depth - a->depth;
+    const double cz = c->depth - a->depth;
+    const double slope = (std::fabs((bz * (cy - ay) - cz * (by - ay)) / area) +
+                          std::fabs(((bx - ax) * cz - (cx - ax) * bz) / area));
     if (depth > point.Depth + kDepthRounding + kPlaceRounding * size * slope) return true;
   }
   return false;

@@ -80,6 +80,15 @@ class TriangleIndex {
   std::int32_t rows_ = 0;
   std::vector<std::uint32_t> offsets_;  // bin b holds entries offsets_[b] .. offsets_[b + 1] - 1
   std::vector<std::uint32_t> entries_;  // triangle ids
+  // Scratch for Build: each triangle's box, clipped.
+  struct Boxed {
+    double left;
+    double top;
+    double right;
+    double bottom;
+    std::uint32_t id;
+  };
+  std::vector<Boxed> boxes_;
 };
 
 }  // namespace parsurf

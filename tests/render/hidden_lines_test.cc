@@ -141,7 +141,8 @@ struct HiddenView {
     std::vector<PixelPoint> pixels(points.size());
     std::size_t mapped = 0;
     MapPolyline(axes, mapping, points, pixels, mapped);
-    drawer.DrawMapped(canvas, std::span(pixels).first(mapped), drawer.Depths(points), 255, 0, 0);
+    drawer.DrawMapped(canvas, std::span(pixels).first(mapped), drawer.Depths(points),
+                      drawer.Unrounded(points), 255, 0, 0);
   }
   std::vector<std::vector<UnroundedPixel>> VisiblePieces(std::span<const Point3D> points) const {
     return drawer.VisiblePieces(points);
@@ -616,5 +617,59 @@ TEST(HiddenLinesTest, PiecesFaultAsThePlainDrawing) {
   }
 }
 
+// The pixels of row y that one polyline sets, drawn alone against the
+// buffer of every grid.
+std::string RowOf(std::span<const PointGrid> grids, std::span<const Point3D> polyline,
+                  std::int32_t y) {
+  Canvas canvas = White(24, 24);
+  const HiddenView view(kFromAbove, kPixelMapping, 24, 24, grids);
+  view.Draw(canvas, polyline);
+  return Picture(canvas)[static_cast<std::size_t>(y)];
+}
+
+// A flat square (z = 0) and a tilted one (z = 0.5 (x - 10.3)) over columns
+// 2 .. 18 cross at x = 10.3: the flat square's middle row is seen up to
+// column 10, hidden from 11 to 18 (the tilted square is in front there, by
+// only 0.35 at column 11, well within the depth buffer's tolerance), and
+// seen again at 19 and 20. Its visible pieces end there too.
+TEST(HiddenLinesTest, CrossingIsDecidedExactly) {
+  const Surface flat = MakeSurface(3, 3, 0, 20, 0, 20, [](double r, double s) {
+    return Point3D{s, r, 0};
+  });
+  const Surface tilted = MakeSurface(2, 2, 4, 16, 2, 18, [](double r, double s) {
+    return Point3D{s, r, 0.5 * (s - 10.3)};
+  });
+  const PointGrid grids[] = {flat.Grid(), tilted.Grid()};
+  const std::vector<Point3D> middle(flat.points.begin() + 3, flat.points.begin() + 6);
+  EXPECT_EQ(RowOf(grids, middle, 10), "###########........##...");
+
+  const HiddenView view(kFromAbove, kPixelMapping, 24, 24, grids);
+  const auto pieces = view.VisiblePieces(middle);
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(pieces[0].front().X, 0.0);
+  EXPECT_EQ(pieces[0].back().X, 10.5);
+  EXPECT_EQ(pieces[1].front().X, 18.5);
+  EXPECT_EQ(pieces[1].back().X, 20.0);
+}
+
+// A sheet folded back over itself at x = 10: the lower half (z = 0, x from 0
+// to 10) lies under the upper one (z = 0.4 (10 - x)) everywhere but on the
+// fold. The lower half of the middle row is seen only at the fold's pixel;
+// next to it the upper sheet is only 0.4 in front, within the tolerance.
+// The upper half is seen whole.
+TEST(HiddenLinesTest, FoldIsDecidedExactly) {
+  const Surface folded = MakeSurface(3, 5, 0, 20, 0, 4, [](double r, double s) {
+    const double x = s <= 2 ? 5 * s : 5 * (4 - s);
+    const double z = s <= 2 ? 0 : 0.4 * (10 - x);
+    return Point3D{x, r, z};
+  });
+  const PointGrid grid = folded.Grid();
+  const std::vector<Point3D> lower(folded.points.begin() + 5, folded.points.begin() + 8);
+  const std::vector<Point3D> upper(folded.points.begin() + 7, folded.points.begin() + 10);
+  EXPECT_EQ(RowOf(std::span(&grid, 1), lower, 10), "..........#.............");
+  EXPECT_EQ(RowOf(std::span(&grid, 1), upper, 10), "###########.............");
+}
+
 }  // namespace
+
 }  // namespace parsurf
