@@ -141,14 +141,18 @@ void DrawCurves(benchmark::State& state, bool hidden) {
   const HiddenLineDrawer drawer(torus.view.Axes, torus.view.Mapping, kWidth, kHeight,
                                 std::span(&grid, 1));
   std::vector<std::vector<double>> depths;
-  for (const auto& curve : curves) depths.push_back(drawer.Depths(curve));
+  std::vector<std::vector<UnroundedPixel>> unrounded;
+  for (const auto& curve : curves) {
+    depths.push_back(drawer.Depths(curve));
+    unrounded.push_back(drawer.Unrounded(curve));
+  }
   Canvas canvas;
   SetupCanvas(canvas, kWidth, kHeight);
   FillCanvas(canvas, 255, 255, 255);
   for (auto _ : state) {
     for (std::size_t i = 0; i < mapped.size(); ++i) {
       if (hidden) {
-        drawer.DrawMapped(canvas, mapped[i], depths[i], 255, 0, 0);
+        drawer.DrawMapped(canvas, mapped[i], depths[i], unrounded[i], 255, 0, 0);
       } else {
         DrawPixelPolyline(canvas, mapped[i], 255, 0, 0);
       }
@@ -164,8 +168,8 @@ void DrawCurves(benchmark::State& state, bool hidden) {
 }
 
 // What hidden lines add to a run once its curves are mapped: the buffer
-// filled from the grid, the depths of every curve's points, and every curve
-// drawn.
+// filled from the grid and its triangles binned, the depths and unrounded
+// positions of every curve's points, and every curve drawn.
 void WholeHidden(benchmark::State& state) {
   const DefaultTorus torus = MakeDefaultTorus(40);
   if (!torus.ok) {
@@ -182,7 +186,8 @@ void WholeHidden(benchmark::State& state) {
     const HiddenLineDrawer drawer(torus.view.Axes, torus.view.Mapping, kWidth, kHeight,
                                   std::span(&grid, 1));
     for (std::size_t i = 0; i < mapped.size(); ++i) {
-      drawer.DrawMapped(canvas, mapped[i], drawer.Depths(curves[i]), 255, 0, 0);
+      drawer.DrawMapped(canvas, mapped[i], drawer.Depths(curves[i]), drawer.Unrounded(curves[i]),
+                        255, 0, 0);
     }
     benchmark::DoNotOptimize(canvas.Bytes());
     benchmark::ClobberMemory();

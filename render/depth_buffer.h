@@ -88,6 +88,14 @@ class DepthBuffer {
     return thresholds_[static_cast<std::size_t>(p.Y) * stride_ + static_cast<std::size_t>(p.X)];
   }
 
+  // The threshold cell of p, and the cells from one row to the next, for a
+  // walk along a line (render/pixel_line_walk.h). p must lie inside.
+  const float* ThresholdCell(PixelPoint p) const {
+    return thresholds_.data() + static_cast<std::size_t>(p.Y) * stride_ +
+           static_cast<std::size_t>(p.X);
+  }
+  std::ptrdiff_t RowStep() const { return static_cast<std::ptrdiff_t>(stride_); }
+
   // Whether a line's pixel at p of the given depth, allowed `slack` more
   // (SegmentDepth::Slack), is seen. p must lie inside the buffer.
   bool Seen(PixelPoint p, double depth, double slack) const {

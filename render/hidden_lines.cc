@@ -101,7 +101,12 @@ void HiddenLineDrawer::DrawMapped(Canvas& canvas, std::span<const PixelPoint> pi
   }
   seen.Decide(buffer_, segments, exact);
   for (std::size_t i = 0; i < segments.size(); ++i) {
-    if (!segments[i].Inside) continue;
+    const std::uint8_t state = seen.State(i);
+    if (state == 0 || state == 2) continue;
+    if (state == 1) {
+      DrawPixelLine(canvas, segments[i].A, segments[i].B, red, green, blue);
+      continue;
+    }
     std::int64_t k = 0;
     DrawPixelLineWhere(canvas, segments[i].A, segments[i].B, red, green, blue,
                        [&](PixelPoint) { return seen.Seen(i, k++); });

@@ -33,31 +33,35 @@ void SeenPixels::Decide(const DepthBuffer& buffer, std::span<const PolylineSegme
   flags_.clear();
   starts_.clear();
   order_.clear();
-  // The buffer's test, pixel by pixel.
-  bool any_seen = false;
-  bool any_hidden = false;
-  for (const PolylineSegment& segment : segments) {
+  // The buffer's test, pixel by pixel, and each segment's pixels: all seen
+  // (1), all hidden (2), or both (3); 0 for a segment left out.
+  states_.assign(segments.size(), 0);
+  std::uint8_t all = 0;
+  const bool hides = buffer.Hides();
+  for (std::size_t s = 0; s < segments.size(); ++s) {
+    const PolylineSegment& segment = segments[s];
     starts_.push_back(flags_.size());
     if (!segment.Inside) continue;
     const SegmentDepth depth(segment.A, segment.B, segment.From.depth, segment.To.depth);
+    const std::size_t first = flags_.size();
+    flags_.resize(first + static_cast<std::size_t>(depth.Steps()) + 1);
+    std::uint8_t* flag = flags_.data() + first;
+    std::uint8_t state = 0;
     std::int64_t k = 0;
-    ForEachLinePixel(segment.A, segment.B, [&](PixelPoint pixel) {
-      const bool seen = !buffer.Hides() || buffer.Seen(pixel, depth.At(k++), depth.Slack());
-      flags_.push_back(seen ? kSeen : 0);
-      any_seen = any_seen || seen;
-      any_hidden = any_hidden || !seen;
-    });
+    const double slack = depth.Slack();
+    WalkPixelLine(
+        segment.A, segment.B, [&](PixelPoint p) { return buffer.ThresholdCell(p); },
+        std::ptrdiff_t{1}, buffer.RowStep(),
+        [&](const float* cell) {
+          const bool seen = !hides || depth.At(k++) + slack >= *cell;
+          *flag++ = seen ? kSeen : 0;
+          state = static_cast<std::uint8_t>(state | (seen ? 1 : 2));
+        });
+    states_[s] = state;
+    all = static_cast<std::uint8_t>(all | state);
   }
-  if (!exact || !any_seen || !any_hidden) return;
+  if (!exact || all != 3) return;
 
-  // Each segment's pixels: all seen (1), all hidden (2), or both (3); 0 for
-  // a segment left out.
-  states_.assign(segments.size(), 0);
-  for (std::size_t s = 0; s < segments.size(); ++s) {
-    const std::size_t end = s + 1 < starts_.size() ? starts_[s + 1] : flags_.size();
-    for (std::size_t i = starts_[s]; i < end; ++i)
-      states_[s] = static_cast<std::uint8_t>(states_[s] | ((flags_[i] & kSeen) != 0 ? 1 : 2));
-  }
   // The pixels in the polyline's order, a segment left out breaking it. Only
   // the segments the marks can reach: those with both kinds of pixels, or
   // next to a segment of the other kind.
@@ -112,6 +116,7 @@ void SeenPixels::Decide(const DepthBuffer& buffer, std::span<const PolylineSegme
       if ((flag & kExact) == 0) return;
       flag = buffer.Covers(PointAt(segments[s], pixel)) ? 0 : kSeen;
     });
+    states_[s] = 3;
   }
 }
 

@@ -47,6 +47,9 @@ class SeenPixels {
   bool Seen(std::size_t s, std::int64_t k) const {
     return (flags_[starts_[s] + static_cast<std::size_t>(k)] & kSeen) != 0;
   }
+  // Segment s is seen whole (1), hidden whole (2), or neither or decided
+  // exactly in part (3); 0 for a segment left out.
+  std::uint8_t State(std::size_t s) const { return states_[s]; }
 
  private:
   static constexpr std::uint8_t kSeen = 1;

@@ -13,7 +13,9 @@ constexpr double kSmallestBin = 4.0;
 // Depth differences below this (on the buffer's scale of -1 .. 1) are
 // rounding, and so is a point's distance from an edge below this share of
 // its coordinates' size (times the triangle's slope).
-constexpr double kDepthRounding = 1.0 / 1073741824.0;     // 2^-30
+constexpr double kDepthRounding = 1.0 / 1073741824.0;  // 2^-30
+// Boxes are kept as floats, widened by this many pixels.
+constexpr double kBoxMargin = 1.0 / 64;
 constexpr double kPlaceRounding = 1.0 / 1099511627776.0;  // 2^-40
 
 struct Box {
@@ -101,7 +103,11 @@ void TriangleIndex::Build(std::span<const MappedVertex> vertices, std::span<cons
         Box box;
         if (!clipped(a, b, c, box)) return;
         area += (box.right - box.left) * (box.bottom - box.top);
-        boxes_.push_back(Boxed{box.left, box.top, box.right, box.bottom, id});
+        // Widened by more than a float's rounding within the picture.
+        boxes_.push_back(Boxed{static_cast<float>(box.left - kBoxMargin),
+                               static_cast<float>(box.top - kBoxMargin),
+                               static_cast<float>(box.right + kBoxMargin),
+                               static_cast<float>(box.bottom + kBoxMargin), id});
       });
   bin_ = kSmallestBin;
   const double extent = std::max(right, bottom) + 2.0;
@@ -113,9 +119,9 @@ void TriangleIndex::Build(std::span<const MappedVertex> vertices, std::span<cons
   const auto bins = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
   offsets_.assign(bins + 1, 0);
   auto for_each_bin = [&](const Boxed& box, auto visit) {
-    const auto c0 = static_cast<std::int32_t>((box.left - left_) / bin_);
+    const auto c0 = static_cast<std::int32_t>(std::max(0.0, (box.left - left_) / bin_));
     const auto c1 = std::min(static_cast<std::int32_t>((box.right - left_) / bin_), columns_ - 1);
-    const auto r0 = static_cast<std::int32_t>((box.top - top_) / bin_);
+    const auto r0 = static_cast<std::int32_t>(std::max(0.0, (box.top - top_) / bin_));
     const auto r1 = std::min(static_cast<std::int32_t>((box.bottom - top_) / bin_), rows_ - 1);
     for (std::int32_t r = r0; r <= r1; ++r) {
       const std::size_t row = static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_);
@@ -137,7 +143,8 @@ void TriangleIndex::Build(std::span<const MappedVertex> vertices, std::span<cons
   entries_.resize(total);
   std::vector<std::uint32_t> next(offsets_.begin(), offsets_.end() - 1);
   for (const Boxed& box : boxes_) {
-    for_each_bin(box, [&](std::size_t bin) { entries_[next[bin]++] = box.id; });
+    const auto index = static_cast<std::uint32_t>(&box - boxes_.data());
+    for_each_bin(box, [&](std::size_t bin) { entries_[next[bin]++] = index; });
   }
 }
 
@@ -167,15 +174,15 @@ bool TriangleIndex::Covers(const LinePoint& point) const {
   const double x = qx;
   const double y = qy;
   const double size = 1 + std::fabs(x) + std::fabs(y);
+  const auto fx = static_cast<float>(qx);
+  const auto fy = static_cast<float>(qy);
   for (std::uint32_t e = offsets_[bin]; e < offsets_[bin + 1]; ++e) {
+    const Boxed& box = boxes_[entries_[e]];
+    if (fx < box.left || fx > box.right || fy < box.top || fy > box.bottom) continue;
     const MappedVertex* a = nullptr;
     const MappedVertex* b = nullptr;
     const MappedVertex* c = nullptr;
-    if (!Corners(entries_[e], a, b, c)) continue;
-    if (qx < std::min({a->x, b->x, c->x}) || qx > std::max({a->x, b->x, c->x}) ||
-        qy < std::min({a->y, b->y, c->y}) || qy > std::max({a->y, b->y, c->y})) {
-      continue;
-    }
+    if (!Corners(box.id, a, b, c)) continue;
     const int shared = (Same(*a, point.From) || Same(*a, point.To) ? 1 : 0) +
                        (Same(*b, point.From) || Same(*b, point.To) ? 1 : 0) +
                        (Same(*c, point.From) || Same(*c, point.To) ? 1 : 0);

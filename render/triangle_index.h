@@ -79,13 +79,13 @@ class TriangleIndex {
   std::int32_t columns_ = 0;
   std::int32_t rows_ = 0;
   std::vector<std::uint32_t> offsets_;  // bin b holds entries offsets_[b] .. offsets_[b + 1] - 1
-  std::vector<std::uint32_t> entries_;  // triangle ids
-  // Scratch for Build: each triangle's box, clipped.
+  std::vector<std::uint32_t> entries_;  // indices into boxes_
+  // Each binned triangle's box, clipped to the binned area, and its id.
   struct Boxed {
-    double left;
-    double top;
-    double right;
-    double bottom;
+    float left;
+    float top;
+    float right;
+    float bottom;
     std::uint32_t id;
   };
   std::vector<Boxed> boxes_;
