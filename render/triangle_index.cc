@@ -104,10 +104,14 @@ void TriangleIndex::Build(std::span<const MappedVertex> vertices, std::span<cons
         if (!clipped(a, b, c, box)) return;
         area += (box.right - box.left) * (box.bottom - box.top);
         // Widened by more than a float's rounding within the picture.
-        boxes_.push_back(Boxed{static_cast<float>(box.left - kBoxMargin),
-                               static_cast<float>(box.top - kBoxMargin),
-                               static_cast<float>(box.right + kBoxMargin),
-                               static_cast<float>(box.bottom + kBoxMargin), id});
+        // Widened by more than a float's rounding within the picture; the
+        // nearest corner's depth rounded up.
+        const double nearest = std::max({a.depth, b.depth, c.depth});
+        boxes_.push_back(Boxed{
+            static_cast<float>(box.left - kBoxMargin), static_cast<float>(box.top - kBoxMargin),
+            static_cast<float>(box.right + kBoxMargin), static_cast<float>(box.bottom + kBoxMargin),
+            std::nextafter(static_cast<float>(nearest), std::numeric_limits<float>::infinity()),
+            id});
       });
   bin_ = kSmallestBin;
   const double extent = std::max(right, bottom) + 2.0;
@@ -179,6 +183,7 @@ bool TriangleIndex::Covers(const LinePoint& point) const {
   for (std::uint32_t e = offsets_[bin]; e < offsets_[bin + 1]; ++e) {
     const Boxed& box = boxes_[entries_[e]];
     if (fx < box.left || fx > box.right || fy < box.top || fy > box.bottom) continue;
+    if (!(box.nearest > point.Depth)) continue;  // no corner in front of the point
     const MappedVertex* a = nullptr;
     const MappedVertex* b = nullptr;
     const MappedVertex* c = nullptr;

@@ -86,6 +86,7 @@ class TriangleIndex {
     float top;
     float right;
     float bottom;
+    float nearest;  // no corner lies nearer the viewer
     std::uint32_t id;
   };
   std::vector<Boxed> boxes_;
