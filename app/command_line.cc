@@ -104,6 +104,8 @@ constexpr DrawOption kDrawOptions[] = {
     {"--color", 1, "RRGGBB", "The colour of the lines (default ff0000)", true, false},
     {"--background", 1, "RRGGBB", "The colour of the background (default ffffff)", true, false},
     {"--line-width", 1, "W", "The width of the lines of an SVG or PDF file, in pixels (default 1)", true, false},
+    {"--axes", 1, "STYLE", "Axes with numbers: box (the bounding box, ticked) or triad (three arrows); default none", true, true},
+    {"--title", 1, "TEXT", "A title at the top of the picture", true, true},
 };
 // clang-format on
 
@@ -317,6 +319,12 @@ std::optional<int> ReadViewRequest(const Commands& commands, const TakenOptions&
     }
     view.turn = ViewTurn{*z, *tilt};
   }
+  if (const auto* values = ValuesOf(taken, "--axes")) {
+    const std::optional<AxesStyle> style = ReadAxesStyle(values->front());
+    if (!style) return UsageError("--axes needs box, triad or none, not '" + values->front() + "'");
+    view.axes = *style;
+  }
+  if (const auto* values = ValuesOf(taken, "--title")) view.title = values->front();
   view.fit = commands.fit;
   return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include "app/line_output.h"
 #include "app/prepared_view.h"
 #include "app/render_options.h"
+#include "io/axes_painter.h"
 #include "plot/run_options.h"
 #include "plot/surface_grid.h"
 #include "plot/view_operations.h"
@@ -22,6 +23,22 @@ constexpr std::array<NumericField, 10> kViewFields = {
     NumericField::K2, NumericField::X1, NumericField::X2, NumericField::Y1, NumericField::Y2};
 
 }  // namespace
+
+AxesRequest AxesRequestOf(const ViewRequest& request) {
+  AxesRequest axes;
+  axes.style = request.axes;
+  axes.title = request.title;
+  return axes;
+}
+
+FitRoom RoomForLabels(const ViewRequest& request) {
+  const AxesRequest axes = AxesRequestOf(request);
+  FitRoom room;
+  if (!DrawsAnything(axes)) return room;
+  room.frameBox = axes.style == AxesStyle::kBox;
+  room.room = [axes](const Box3D& box) { return RoomForAxes(axes, box, AxesMeasure()); };
+  return room;
+}
 
 std::string FailureText(const RunResult& result) {
   if (result.outcome == RunOutcome::kComplete) return {};
@@ -50,8 +67,10 @@ std::optional<PanelTexts> PrepareView(const ViewRequest& request, std::string& f
     RunOptions options;
     options.steps = request.steps;
     RunResult outcome;
+    const FitRoom room = RoomForLabels(request);
     const std::optional<PanelTexts> fitted =
-        FitPanelTexts(texts, request.size.width, request.size.height, options, outcome);
+        FitPanelTexts(texts, request.size.width, request.size.height, options, outcome, nullptr,
+                      room.room ? &room : nullptr);
     if (!fitted) {
       failure = outcome.outcome == RunOutcome::kComplete
                     ? "parsurf: --fit: no window frames this surface"

@@ -159,6 +159,7 @@ MappedCurve MapCurve(const ViewState& state, char family, std::size_t n, RunResu
   curve.red = state.PenRed;
   curve.green = state.PenGreen;
   curve.blue = state.PenBlue;
+  for (std::size_t i = 0; i < n; ++i) curve.bounds.Add(state.Points[i]);
   curve.pixels.resize(n);
   std::size_t mapped = 0;
   try {
