@@ -120,12 +120,11 @@ void AddAxes(const RenderRequest& request, const ViewState& state, const Box3D& 
              Canvas& canvas, VectorPicture& picture) {
   const AxesRequest axes = AxesRequestOf(request.view);
   if (!DrawsAnything(axes) || !EnsureTextSupport()) return;
-  const AxesFrame frame{state.Axes, state.Mapping, canvas.Width(), canvas.Height()};
-  const AxesDrawing drawing = LayoutAxes(axes, bounds, frame, AxesMeasure());
   if (request.format == OutputFormat::kSvg || request.format == OutputFormat::kPdf) {
-    picture.axes = drawing;
+    const AxesFrame frame{state.Axes, state.Mapping, canvas.Width(), canvas.Height()};
+    picture.axes = LayoutAxes(axes, bounds, frame, AxesMeasure());
   } else {
-    PaintAxesOnCanvas(canvas, request.background, drawing);
+    AddAxesToCanvas(canvas, request.background, axes, bounds, state.Axes, state.Mapping);
   }
 }
 

@@ -142,4 +142,11 @@ void PaintAxesOnCanvas(Canvas& canvas, Color background, const AxesDrawing& draw
   PaintAxesFront(painter, drawing, barColors);
 }
 
+void AddAxesToCanvas(Canvas& canvas, Color background, const AxesRequest& request, const Box3D& box,
+                     const AxisImages& axes, const PlaneMapping& mapping, BarColors barColors) {
+  if (!DrawsAnything(request) || !EnsureTextSupport()) return;
+  const AxesFrame frame{axes, mapping, canvas.Width(), canvas.Height()};
+  PaintAxesOnCanvas(canvas, background, LayoutAxes(request, box, frame, AxesMeasure()), barColors);
+}
+
 }  // namespace parsurf

@@ -41,4 +41,12 @@ void PaintAxesFront(QPainter& painter, const AxesDrawing& drawing, BarColors bar
 void PaintAxesOnCanvas(Canvas& canvas, Color background, const AxesDrawing& drawing,
                        BarColors barColors = nullptr);
 
+// The request's axes, title and bar for a picture drawn with this projection
+// and mapping, laid out (LayoutAxes with AxesMeasure) and painted on the
+// canvas (PaintAxesOnCanvas): what the command line and the view window do
+// once a run has drawn its mesh.
+void AddAxesToCanvas(Canvas& canvas, Color background, const AxesRequest& request, const Box3D& box,
+                     const AxisImages& axes, const PlaneMapping& mapping,
+                     BarColors barColors = nullptr);
+
 }  // namespace parsurf
