@@ -310,8 +310,9 @@ class Layout {
     AxesLabel bottom =
         LabelBeyond(lowText, LabelKind::kBarValue, lowSize,
                     {bar.left + bar.width / 2, bar.top + bar.height + kGap}, {0.0, 1.0});
-    Place(top);
-    Place(bottom);
+    // An end that is a tick already has its number.
+    if (ticks.values.empty() || ticks.values.back() != high) Place(top);
+    if (ticks.values.empty() || ticks.values.front() != low) Place(bottom);
   }
 
  private:

@@ -184,6 +184,28 @@ TEST(LayoutAxes, NothingForAnEmptyBoxOrPicture) {
           .Empty());
 }
 
+TEST(LayoutAxes, ColourBarAtTheRightWithItsEndValuesAndTicks) {
+  const AxesFrame frame = FrameOf(600, 500, 8, 5);
+  AxesRequest request = Request(AxesStyle::kBox);
+  request.colorBar = true;
+  request.barLow = -2.2;
+  request.barHigh = 2;
+  const AxesDrawing drawing =
+      LayoutAxes(request, BoxOf({-4, -4, -2}, {4, 4, 2}), frame, FakeMeasure);
+  ASSERT_TRUE(drawing.bar.shown);
+  EXPECT_GT(drawing.bar.left, 500.0);
+  EXPECT_LE(drawing.bar.left + drawing.bar.width, 600.0);
+  std::vector<std::string> values;
+  for (const AxesLabel& label : LabelsOf(drawing, LabelKind::kBarValue)) {
+    values.push_back(label.text);
+  }
+  // Ticks -2 .. 2 at the side, and the end that is no tick below the bar.
+  EXPECT_EQ(values, (std::vector<std::string>{"-2", "-1", "0", "1", "2", "-2.2"}));
+  ExpectAllInside(drawing, frame);
+  request.colorBar = false;
+  EXPECT_FALSE(LayoutAxes(request, BoxOf({0, 0, 0}, {1, 1, 1}), frame, FakeMeasure).bar.shown);
+}
+
 TEST(RoomForAxes, RoomForNumbersNamesAndTitle) {
   const Box3D box = BoxOf({0, 0, 0}, {1000, 1, 1});
   const PixelRoom none = RoomForAxes(Request(AxesStyle::kNone), box, FakeMeasure);
