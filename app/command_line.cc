@@ -137,6 +137,12 @@ std::optional<int> ReadViewRequest(const ParsedArguments& args, ViewRequest& vie
     }
     view.turn = ViewTurn{*z, *tilt};
   }
+  if (const auto* values = args.Values("--axes")) {
+    const std::optional<AxesStyle> style = ReadAxesStyle(values->front());
+    if (!style) return UsageError("--axes needs box, triad or none, not '" + values->front() + "'");
+    view.axes = *style;
+  }
+  if (const auto* values = args.Values("--title")) view.title = values->front();
   view.fit = args.Has("--fit");
   return std::nullopt;
 }

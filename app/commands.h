@@ -51,6 +51,9 @@ struct ViewRequest {
   int steps = 40;
   std::optional<ViewTurn> turn;
   bool fit = false;
+  // Axes and a title around the mesh; a fit leaves room for them.
+  AxesStyle axes = AxesStyle::kNone;
+  std::string title;
 };
 
 // Prints the ten view fields after the turn and the fit, one "NAME TEXT" a

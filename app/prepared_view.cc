@@ -4,9 +4,26 @@
 
 #include "plot/run_options.h"
 #include "plot/surface_grid.h"
+#include "io/axes_painter.h"
 #include "plot/view_operations.h"
 
 namespace parsurf {
+
+AxesRequest AxesRequestOf(const ViewRequest& request) {
+  AxesRequest axes;
+  axes.style = request.axes;
+  axes.title = request.title;
+  return axes;
+}
+
+FitRoom RoomForLabels(const ViewRequest& request) {
+  const AxesRequest axes = AxesRequestOf(request);
+  FitRoom room;
+  if (!DrawsAnything(axes)) return room;
+  room.frameBox = axes.style == AxesStyle::kBox;
+  room.room = [axes](const Box3D& box) { return RoomForAxes(axes, box, AxesMeasure()); };
+  return room;
+}
 
 std::string FailureText(const RunResult& result, const ViewRequest& request) {
   if (result.outcome == RunOutcome::kComplete) return {};
@@ -40,8 +57,10 @@ std::optional<PanelTexts> PrepareView(const ViewRequest& request, std::string& f
     RunOptions options;
     options.steps = request.steps;
     RunResult outcome;
+    const FitRoom room = RoomForLabels(request);
     const std::optional<PanelTexts> fitted =
-        FitPanelTexts(texts, request.size.width, request.size.height, options, outcome);
+        FitPanelTexts(texts, request.size.width, request.size.height, options, outcome, nullptr,
+                      room.room ? &room : nullptr);
     if (!fitted) {
       failure = outcome.outcome == RunOutcome::kComplete
                     ? "parsurf: --fit: no window frames this surface"

@@ -150,6 +150,7 @@ MappedCurve MapCurve(const ViewState& state, char family, std::size_t index, std
   curve.red = state.PenRed;
   curve.green = state.PenGreen;
   curve.blue = state.PenBlue;
+  for (std::size_t i = 0; i < n; ++i) curve.bounds.Add(state.Points[i]);
   if (!TakePixels(pass, family, index, n, curve.pixels)) {
     curve.pixels.resize(n);
     std::size_t mapped = 0;

@@ -48,6 +48,7 @@
 #include "plot/plot_host.h"
 #include "plot/run_options.h"
 #include "plot/view_state.h"
+#include "render/box3d.h"
 #include "render/canvas.h"
 #include "render/point3d.h"
 #include "render/point_grid.h"
@@ -113,6 +114,9 @@ struct MappedCurve {
   // segments with both ends inside the picture; hidden: the seen parts
   // (HiddenLineDrawer::VisiblePieces). Empty otherwise.
   std::vector<std::vector<UnroundedPixel>> pieces;
+  // The bounding box of the curve's evaluated points (for axes around the
+  // surface).
+  Box3D bounds;
 };
 
 // Takes the curves of a run in drawing order.

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <variant>
 
+#include "io/axes_painter.h"
 #include "io/examples.h"
 #include "io/surface_file.h"
 #include "plot/picture_size.h"
@@ -271,6 +272,7 @@ void TControl_Panel::SetDrawCaption() {
   connect(draw3d_.get(), &TDraw3D::resetViewRequested, this, &TControl_Panel::ResetView);
   connect(draw3d_.get(), &TDraw3D::fitRequested, this, &TControl_Panel::Fit);
   connect(draw3d_.get(), &TDraw3D::hiddenLinesToggled, this, &TControl_Panel::SetHideHiddenLines);
+  connect(draw3d_.get(), &TDraw3D::axesChanged, this, &TControl_Panel::RedrawWithAxes);
   connect(draw3d_.get(), &TDraw3D::openSurfaceRequested, this, &TControl_Panel::OpenSurfaceAs);
   connect(draw3d_.get(), &TDraw3D::saveSurfaceRequested, this, &TControl_Panel::SaveSurfaceAs);
   connect(draw3d_.get(), &TDraw3D::exampleRequested, this, &TControl_Panel::OpenExample);
@@ -407,6 +409,12 @@ void TControl_Panel::SetHideHiddenLines(bool hide) {
   StartRun(false);
 }
 
+void TControl_Panel::RedrawWithAxes() {
+  if (ending_ || boxes_open_ > 0) return;
+  fit_->Stop();
+  StartRun(false);
+}
+
 void TControl_Panel::LoadTexts(const PanelTexts& texts) {
   WriteTexts(texts);
   Plocha();
@@ -485,6 +493,7 @@ void TControl_Panel::StartRun(bool gesture) {
       return;
     }
     ShowProgress();
+    run_bounds_ = Box3D{};
     run_->Start(draw3d_->State(), programs, options_);
     ++runs_started_;
     running_ = true;
@@ -507,6 +516,7 @@ void TControl_Panel::TakeRunEvent() {
   if (taken.event) {
     if (auto* curve = std::get_if<MappedCurve>(&*taken.event)) {
       DrawMappedCurve(draw3d_->Picture(), *curve);
+      run_bounds_.Add(curve->bounds);
       ShowProgress();
       if (!curve->faulted && observer_ != nullptr) {
         observer_->CurveDrawn(curve->family, curve->points);
@@ -528,6 +538,12 @@ void TControl_Panel::EndRun(RunEnd& end) {
   frame_timer_->stop();
   frame_elapsed_ = true;
   if (end.state) draw3d_->State() = *end.state;
+  if (end.result.outcome == RunOutcome::kComplete) {
+    AxesRequest axes;
+    axes.style = draw3d_->Axes();
+    AddAxesToCanvas(draw3d_->Picture(), options_.background, axes, run_bounds_,
+                    draw3d_->State().Axes, draw3d_->State().Mapping);
+  }
   // The box's own event loop shows the picture up to date behind it.
   draw3d_->UpdateChangedPicture();
   draw3d_->Image()->update();

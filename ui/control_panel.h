@@ -37,6 +37,7 @@
 #include "plot/panel_texts.h"
 #include "plot/run_options.h"
 #include "plot/surface_plot_run.h"
+#include "render/box3d.h"
 #include "ui/background_fit.h"
 #include "ui/draw3d.h"
 #include "ui/view_gestures.h"
@@ -83,6 +84,8 @@ class TControl_Panel : public QWidget {
   bool FitInProgress() const { return fit_->InProgress(); }
   // Hidden lines off or on for this run and the later ones; redraws at once.
   void SetHideHiddenLines(bool hide);
+  // Draws again with the axes the view window's "Axes" submenu now gives.
+  void RedrawWithAxes();
   const RunOptions& Options() const { return options_; }
   // Fill the panel from a surface file or an example and start the run, or
   // show the error in a box and change nothing; true when loaded.
@@ -161,6 +164,9 @@ class TControl_Panel : public QWidget {
   std::unique_ptr<BackgroundRun> run_;
   RunOptions options_;
   std::unique_ptr<BackgroundFit> fit_;
+  // The bounding box of the points of the curves drawn so far, for the axes
+  // drawn when the run completes.
+  Box3D run_bounds_;
 };
 
 }  // namespace parsurf

@@ -1,6 +1,7 @@
 #include "ui/draw3d.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QRect>
+#include <QSettings>
 #include <string_view>
 
 #include "io/examples.h"
@@ -88,6 +90,7 @@ TDraw3D::TDraw3D() {
   addAction(save);
   addAction(control_panel);
   AddViewActions();
+  AddAxesMenu();
   AddSurfaceActions();
   setContextMenuPolicy(Qt::ActionsContextMenu);
 }
@@ -112,6 +115,37 @@ void TDraw3D::AddViewActions() {
   addAction(reset);
   addAction(hidden_lines_);
   addAction(keys);
+}
+
+// The "Axes" submenu: one of three choices, kept for later sessions.
+void TDraw3D::AddAxesMenu() {
+  constexpr struct {
+    const char* label;
+    const char* key;
+    AxesStyle style;
+  } kChoices[] = {{"None", "none", AxesStyle::kNone},
+                  {"Box", "box", AxesStyle::kBox},
+                  {"Triad", "triad", AxesStyle::kTriad}};
+  const QString saved = QSettings().value(QStringLiteral("view/axes")).toString();
+  auto* menu = new QMenu(QStringLiteral("Axes"), this);
+  auto* group = new QActionGroup(menu);
+  for (const auto& choice : kChoices) {
+    QAction* item = menu->addAction(QString::fromLatin1(choice.label));
+    item->setCheckable(true);
+    group->addAction(item);
+    axes_actions_.push_back(item);
+    if (saved == QLatin1String(choice.key)) axes_ = choice.style;
+    item->setChecked(axes_ == choice.style);
+    const QString key = QString::fromLatin1(choice.key);
+    const AxesStyle style = choice.style;
+    connect(item, &QAction::triggered, this, [this, key, style] {
+      if (style == axes_) return;
+      axes_ = style;
+      QSettings().setValue(QStringLiteral("view/axes"), key);
+      emit axesChanged(style);
+    });
+  }
+  addAction(menu->menuAction());
 }
 
 void TDraw3D::AddSurfaceActions() {

@@ -9,7 +9,8 @@
 // emits closed() (the program then ends). Its context menu saves the
 // picture (PNG or PPM, written whole or not at all), asks for the control
 // panel again, asks for a fit (key F) or the default view (Home), turns
-// hidden lines off and on (a check item, key H), and asks to open or save a
+// hidden lines off and on (a check item, key H), chooses axes (the "Axes"
+// submenu: None, Box, Triad, kept in QSettings under view/axes), and asks to open or save a
 // surface file or to load an example (a submenu); a disabled line names the
 // keys of the picture. The window only emits these
 // requests: the control panel carries them out.
@@ -20,8 +21,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "plot/view_state.h"
+#include "render/axes_layout.h"
 #include "render/canvas.h"
 
 class QAction;
@@ -66,6 +69,10 @@ class TDraw3D : public QWidget {
   bool TriggerShortcut(const QKeyEvent& key);
   // The "Hide hidden lines" check item.
   QAction* HiddenLinesAction() const { return hidden_lines_; }
+  // The "Axes" submenu's choice (None, Box, Triad), kept for later runs and
+  // sessions under view/axes; and its items, in that order.
+  AxesStyle Axes() const { return axes_; }
+  const std::vector<QAction*>& AxesActions() const { return axes_actions_; }
 
   // Gives the panel, the image control and the canvas width x height pixels
   // (the image control stays at (1, 1) inside the panel). The canvas's
@@ -96,6 +103,8 @@ class TDraw3D : public QWidget {
   void resetViewRequested();
   // The user turned hiding hidden lines on or off (the check item, key H).
   void hiddenLinesToggled(bool hide);
+  // The user chose other axes in the "Axes" submenu.
+  void axesChanged(AxesStyle style);
   // The user asked to open or save a surface file (the file dialogs are the
   // panel's), or for one of the examples by its name.
   void openSurfaceRequested();
@@ -108,6 +117,7 @@ class TDraw3D : public QWidget {
  private:
   void AddViewActions();
   void AddSurfaceActions();
+  void AddAxesMenu();
   void SavePictureAs();
 
   ViewState state_;
@@ -115,6 +125,8 @@ class TDraw3D : public QWidget {
   QFrame* panel_ = nullptr;
   PictureView* image_ = nullptr;
   QAction* hidden_lines_ = nullptr;
+  AxesStyle axes_ = AxesStyle::kNone;
+  std::vector<QAction*> axes_actions_;
 };
 
 }  // namespace parsurf

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -19,8 +20,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "io/axes_painter.h"
 #include "io/examples.h"
 #include "plot/run_options.h"
 #include "plot/surface_grid.h"
@@ -310,6 +313,54 @@ TEST_F(ViewGesturesTest, HiddenLinesItemRedrawsAtOnceAndStaysForLaterRuns) {
   hidden->trigger();
   EXPECT_FALSE(Panel().Options().hideHiddenLines);
   ExpectPictureOfThePanel();
+}
+
+// The run's picture with the axes drawn as the command line draws them.
+std::unique_ptr<WindowlessRun> RunWithAxes(const PanelTexts& texts, AxesStyle style) {
+  auto run = RunWithoutWindows(texts);
+  PointGrid grid;
+  EXPECT_EQ(EvaluateSurfaceGrid(texts, RunOptions{}, grid).outcome, RunOutcome::kComplete);
+  Box3D box;
+  for (const Point3D& point : grid.Points) box.Add(point);
+  AxesRequest request;
+  request.style = style;
+  AddAxesToCanvas(run->canvas, Color{255, 255, 255}, request, box, run->state.Axes,
+                  run->state.Mapping);
+  return run;
+}
+
+TEST_F(ViewGesturesTest, AxesSubmenuRedrawsAtOnceAndStaysForLaterSessions) {
+  QAction* submenu = nullptr;
+  for (QAction* action : View().actions()) {
+    if (action->text() == "Axes" && action->menu() != nullptr) submenu = action;
+  }
+  ASSERT_NE(submenu, nullptr);
+  const std::vector<QAction*>& items = View().AxesActions();
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0]->text(), "None");
+  EXPECT_EQ(items[1]->text(), "Box");
+  EXPECT_EQ(items[2]->text(), "Triad");
+  EXPECT_TRUE(items[0]->isChecked());
+  const PanelTexts texts = Panel().ReadTexts();
+  const auto plain = RunWithoutWindows(texts);
+
+  for (const auto& [item, style] :
+       {std::pair{items[1], AxesStyle::kBox}, std::pair{items[2], AxesStyle::kTriad}}) {
+    SCOPED_TRACE(item->text().toStdString());
+    item->trigger();  // no Start: the choice redraws by itself
+    EXPECT_TRUE(item->isChecked());
+    ASSERT_TRUE(WaitForRunEnd(Panel()));
+    const auto expected = RunWithAxes(texts, style);
+    EXPECT_GT(DifferentPixels(plain->canvas, expected->canvas), 0);
+    EXPECT_EQ(DifferentPixels(View().Picture(), expected->canvas), 0);
+  }
+  // A later session starts with the last choice.
+  EXPECT_EQ(QSettings().value("view/axes").toString(), "triad");
+  EXPECT_EQ(TDraw3D().Axes(), AxesStyle::kTriad);
+  items[0]->trigger();
+  ASSERT_TRUE(WaitForRunEnd(Panel()));
+  EXPECT_EQ(DifferentPixels(View().Picture(), plain->canvas), 0);
+  EXPECT_EQ(QSettings().value("view/axes").toString(), "none");
 }
 
 TEST_F(ViewGesturesTest, SurfaceFilesRoundTripThroughThePanel) {
