@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "io/axes_painter.h"
 #include "plot/run_options.h"
 #include "plot/surface_grid.h"
-#include "io/axes_painter.h"
 #include "plot/view_operations.h"
 
 namespace parsurf {

@@ -241,12 +241,10 @@ RunResult ComputeFamily(ViewState& state, const SurfacePrograms& programs, Curve
   return Ended(RunOutcome::kComplete);
 }
 
-// Draws each curve at once, then repaints and processes events through the
-// host, as the synchronous run does after every curve.
+// Draws each curve at once, as the run on one thread does.
 class DrawingSink final : public CurveSink {
  public:
-  DrawingSink(Canvas& canvas, PlotHost& host, CurveObserver* observer, StopRequest& stop)
-      : canvas_(canvas), host_(host), observer_(observer), stop_(stop) {}
+  DrawingSink(Canvas& canvas, CurveObserver* observer) : canvas_(canvas), observer_(observer) {}
 
   void TakeCurve(MappedCurve curve) override {
     DrawMappedCurve(canvas_, curve);
@@ -254,16 +252,11 @@ class DrawingSink final : public CurveSink {
     // A fault ends the run before anything else happens.
     if (curve.faulted) return;
     if (observer_ != nullptr) observer_->CurveDrawn(curve.family, curve.points);
-    host_.RepaintPicture();
-    host_.ProcessPendingEvents();
-    if (host_.StopRequested()) stop_.store(true, std::memory_order_relaxed);
   }
 
  private:
   Canvas& canvas_;
-  PlotHost& host_;
   CurveObserver* observer_;
-  StopRequest& stop_;
 };
 
 // Sets up everything a run reads besides the texts' values, for a picture of
@@ -425,15 +418,14 @@ void DrawMappedCurve(Canvas& canvas, const MappedCurve& curve) {
   DrawPixelPolyline(canvas, curve.pixels, curve.red, curve.green, curve.blue);
 }
 
-RunResult RunSurfacePlot(ViewState& state, Canvas& canvas, const PanelTexts& texts, PlotHost& host,
+RunResult RunSurfacePlot(ViewState& state, Canvas& canvas, const PanelTexts& texts, ViewHost& host,
                          CurveObserver* observer, const RunOptions& options) {
   SurfacePrograms programs;
   if (std::optional<RunResult> ended = PrepareRun(state, canvas, texts, host, programs, options)) {
     return *ended;
   }
-  StopRequest stop{false};
-  DrawingSink sink(canvas, host, observer, stop);
-  RunResult result = ComputeCurves(state, programs, sink, &stop, options);
+  DrawingSink sink(canvas, observer);
+  RunResult result = ComputeCurves(state, programs, sink, nullptr, options);
   if (result.outcome == RunOutcome::kFault) std::rethrow_exception(result.fault);
   if (result.outcome == RunOutcome::kMessage) host.ShowError(result.message);
   return result;

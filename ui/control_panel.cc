@@ -13,18 +13,18 @@
 #include <QPushButton>
 #include <QTimer>
 #include <array>
-#include <exception>
+#include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
-#include <variant>
 
 #include "io/axes_painter.h"
 #include "io/examples.h"
 #include "io/surface_file.h"
+#include "io/whole_file.h"
 #include "plot/picture_size.h"
 #include "render/canvas.h"
 #include "ui/message_boxes.h"
-#include "ui/text_bytes.h"
 
 namespace parsurf {
 namespace {
@@ -47,13 +47,6 @@ struct ControlDesign {
   int width;
   int height;
 };
-
-bool SameTexts(const PanelTexts& a, const PanelTexts& b) {
-  return a.numeric == b.numeric && a.x == b.x && a.y == b.y && a.z == b.z;
-}
-
-// A run started by a gesture is first shown when complete, or after this.
-constexpr int kGestureFrameMilliseconds = 16;
 
 // An edit's object name comes from the panel's field table.
 constexpr ControlDesign NumericEditDesign(NumericField field, int left, int top) {
@@ -114,12 +107,17 @@ constexpr std::array<ControlDesign, 32> kControls = {{
     {ControlKind::kLabel, "StaticText6", "z(r,s)=", 0, 7, 169, 39, 20},
 }};
 
-QString FromBytes(const std::string& text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+// An edit that shows the text as typed (UTF-8) and takes a text of any
+// length, as the command line does (QLineEdit's default stops at 32,767).
+QLineEdit* NewEdit(const std::string& text, QWidget* parent) {
+  auto* edit = new QLineEdit(QString::fromStdString(text), parent);
+  edit->setMaxLength(std::numeric_limits<int>::max());
+  return edit;
 }
 
-// The panel's client area holds every control with a margin like the
-// original form's (its outer 312 x 239 less the frame).
+// The panel's client area: the controls' table reaches 289 pixels across
+// and 190 down; the area leaves a margin of about 15 pixels to the right of
+// the buttons and 22 below the last row of edits.
 constexpr int kClientWidth = 304;
 constexpr int kClientHeight = 212;
 constexpr int kLeft = 0;
@@ -163,28 +161,6 @@ QFont LabelFont() {
 
 }  // namespace
 
-// What the preparation of a run needs from the two windows.
-class TControl_Panel::WindowHost final : public ViewHost {
- public:
-  explicit WindowHost(TControl_Panel& panel) : panel_(panel) {}
-
-  void ShowViewWindow() override {
-    panel_.draw3d_->show();
-    panel_.draw3d_->raise();
-  }
-  void ShowError(std::string_view message) override {
-    // The box's own event loop then shows the canvas as the run left it.
-    panel_.draw3d_->Image()->update();
-    if (panel_.ending_) return;
-    panel_.BeginBox();
-    ShowErrorBox(&panel_, message);
-    --panel_.boxes_open_;
-  }
-
- private:
-  TControl_Panel& panel_;
-};
-
 TControl_Panel::TControl_Panel() {
   setObjectName(QStringLiteral("Control_Panel"));
   setWindowTitle(QStringLiteral("Control Panel"));
@@ -193,24 +169,21 @@ TControl_Panel::TControl_Panel() {
   resize(kClientWidth, kClientHeight);
   move(kLeft, kTop);
   SetDrawCaption();
-  // The worker only wakes the panel; the events themselves pass through the
-  // run's own locked queue.
-  run_ = std::make_unique<BackgroundRun>([this] { emit runEventsWaiting(QPrivateSignal()); });
-  connect(this, &TControl_Panel::runEventsWaiting, this, &TControl_Panel::TakeRunEvent,
-          Qt::QueuedConnection);
-  fit_ = std::make_unique<BackgroundFit>([this] { emit fitResultWaiting(QPrivateSignal()); });
-  connect(this, &TControl_Panel::fitResultWaiting, this, &TControl_Panel::TakeFitResult,
-          Qt::QueuedConnection);
+  scheduler_ = std::make_unique<RunScheduler>(static_cast<SchedulerHost&>(*this));
+  // The worker only wakes the panel; the events themselves pass through its
+  // own locked queue.
+  connect(
+      this, &TControl_Panel::workWaiting, this, [this] { scheduler_->TakeWork(); },
+      Qt::QueuedConnection);
   frame_timer_ = new QTimer(this);
   frame_timer_->setSingleShot(true);
   frame_timer_->setInterval(kGestureFrameMilliseconds);
-  connect(frame_timer_, &QTimer::timeout, this, &TControl_Panel::FrameElapsed);
+  connect(frame_timer_, &QTimer::timeout, this, [this] { scheduler_->FrameElapsed(); });
 }
 
 TControl_Panel::~TControl_Panel() {
-  // First of all: the workers may still wake this panel.
-  run_.reset();
-  fit_.reset();
+  // First of all: the worker may still wake this panel.
+  scheduler_.reset();
 }
 
 void TControl_Panel::BuildControls() {
@@ -239,13 +212,12 @@ void TControl_Panel::BuildControls() {
       }
       case ControlKind::kNumericEdit: {
         const auto field = static_cast<NumericField>(design.slot);
-        numeric_edits_[design.slot] = new QLineEdit(FromBytes(defaults[field]), this);
+        numeric_edits_[design.slot] = NewEdit(defaults[field], this);
         control = numeric_edits_[design.slot];
         break;
       }
       case ControlKind::kExpressionEdit:
-        expression_edits_[design.slot] =
-            new QLineEdit(FromBytes(*expression_defaults[design.slot]), this);
+        expression_edits_[design.slot] = NewEdit(*expression_defaults[design.slot], this);
         control = expression_edits_[design.slot];
         break;
     }
@@ -276,6 +248,7 @@ void TControl_Panel::SetDrawCaption() {
   connect(draw3d_.get(), &TDraw3D::openSurfaceRequested, this, &TControl_Panel::OpenSurfaceAs);
   connect(draw3d_.get(), &TDraw3D::saveSurfaceRequested, this, &TControl_Panel::SaveSurfaceAs);
   connect(draw3d_.get(), &TDraw3D::exampleRequested, this, &TControl_Panel::OpenExample);
+  connect(draw3d_.get(), &TDraw3D::saveFailed, this, &TControl_Panel::ShowErrorBox);
   gestures_ = new ViewGestures(
       draw3d_->Image(), CanvasSize{kPictureWidth, kPictureHeight}, [this] { return ReadTexts(); },
       [this](const ViewEdit& edit) { EditView(edit); },
@@ -291,17 +264,17 @@ PanelTexts TControl_Panel::ReadTexts() const {
   PanelTexts texts;
   for (std::size_t i = 0; i < kNumericFieldCount; ++i) {
     const auto field = static_cast<NumericField>(i);
-    texts[field] = EditTextToBytes(NumericEdit(field)->text());
+    texts[field] = NumericEdit(field)->text().toStdString();
   }
-  texts.x = EditTextToBytes(expression_edits_[kExpressionX]->text());
-  texts.y = EditTextToBytes(expression_edits_[kExpressionY]->text());
-  texts.z = EditTextToBytes(expression_edits_[kExpressionZ]->text());
+  texts.x = expression_edits_[kExpressionX]->text().toStdString();
+  texts.y = expression_edits_[kExpressionY]->text().toStdString();
+  texts.z = expression_edits_[kExpressionZ]->text().toStdString();
   return texts;
 }
 
 void TControl_Panel::WriteTexts(const PanelTexts& texts) {
   const auto write = [](QLineEdit* edit, const std::string& text) {
-    const QString shown = FromBytes(text);
+    const QString shown = QString::fromStdString(text);
     if (edit->text() != shown) edit->setText(shown);
   };
   for (std::size_t i = 0; i < kNumericFieldCount; ++i) {
@@ -313,106 +286,42 @@ void TControl_Panel::WriteTexts(const PanelTexts& texts) {
   write(expression_edits_[kExpressionZ], texts.z);
 }
 
+void TControl_Panel::Plocha() {
+  scheduler_->Start();
+}
+
 void TControl_Panel::EditView(const ViewEdit& edit) {
-  if (ending_ || boxes_open_ > 0) return;
-  fit_->Stop();
-  const std::optional<PanelTexts> next = edit(ReadTexts());
-  if (!next) return;
-  WriteTexts(*next);
-  RestartForGesture();
+  scheduler_->EditView(edit);
 }
 
 void TControl_Panel::ResetView() {
   EditView([](const PanelTexts& current) { return parsurf::ResetView(current); });
 }
 
-void TControl_Panel::RestartForGesture() {
-  if (running_ && gesture_run_ && !frame_elapsed_) {
-    restart_pending_ = true;
-    return;
-  }
-  StartRun(true);
-}
-
-void TControl_Panel::FrameElapsed() {
-  if (!running_ || !gesture_run_) return;
-  frame_elapsed_ = true;
-  if (restart_pending_) {
-    StartRun(true);
-  } else {
-    ShowProgress();
-  }
-}
-
-void TControl_Panel::ShowProgress() {
-  if (!gesture_run_ || frame_elapsed_) draw3d_->UpdateChangedPicture();
-}
-
-void TControl_Panel::BeginBox() {
-  ++boxes_open_;
-  restart_pending_ = false;
-  gestures_->CancelDrag();
-}
-
-void TControl_Panel::Plocha() {
-  fit_->Stop();
-  StartRun(false);
-}
-
 void TControl_Panel::Fit() {
-  if (ending_ || boxes_open_ > 0) return;
-  try {
-    fit_->Start(ReadTexts(), options_, CanvasSize{kPictureWidth, kPictureHeight});
-  } catch (const std::exception& failure) {
-    BeginBox();
-    ShowFaultBox(this, failure.what());
-    --boxes_open_;
-    emit fitEnded();
-  }
-}
-
-void TControl_Panel::TakeFitResult() {
-  std::optional<FitResult> fit = fit_->Take();
-  if (!fit) return;
-  if (!ending_ && boxes_open_ == 0) {
-    const RunResult& result = fit->outcome;
-    if (result.outcome == RunOutcome::kMessage || result.outcome == RunOutcome::kBadField ||
-        result.outcome == RunOutcome::kFault) {
-      ShowRunEndBox(result);
-      if (result.badField && !ending_) FocusField(*result.badField);
-    } else if (fit->texts && SameTexts(ReadTexts(), fit->from)) {
-      WriteTexts(*fit->texts);
-      RestartForGesture();
-    }
-  }
-  emit fitEnded();
-}
-
-void TControl_Panel::ShowRunEndBox(const RunResult& result) {
-  BeginBox();
-  if (result.outcome == RunOutcome::kFault) {
-    ShowFaultBox(this, result.message);
-  } else {
-    ShowErrorBox(this, result.message);
-  }
-  --boxes_open_;
+  scheduler_->Fit();
 }
 
 void TControl_Panel::SetHideHiddenLines(bool hide) {
-  options_.hideHiddenLines = hide;
+  RunOptions options = scheduler_->Options();
+  options.hideHiddenLines = hide;
+  scheduler_->SetOptions(options);
   if (draw3d_->HiddenLinesAction()->isChecked() != hide) {
     draw3d_->HiddenLinesAction()->setChecked(hide);  // emits again: nothing more to do
     return;
   }
-  if (ending_ || boxes_open_ > 0) return;
-  fit_->Stop();
-  StartRun(false);
+  if (scheduler_->TakesViewChanges()) scheduler_->Start();
 }
 
 void TControl_Panel::RedrawWithAxes() {
-  if (ending_ || boxes_open_ > 0) return;
-  fit_->Stop();
-  StartRun(false);
+  if (scheduler_->TakesViewChanges()) scheduler_->Start();
+}
+
+void TControl_Panel::RunCompleted(const Box3D& bounds) {
+  AxesRequest axes;
+  axes.style = draw3d_->Axes();
+  AddAxesToCanvas(draw3d_->Picture(), scheduler_->Options().background, axes, bounds,
+                  draw3d_->State().Axes, draw3d_->State().Mapping);
 }
 
 void TControl_Panel::LoadTexts(const PanelTexts& texts) {
@@ -421,14 +330,12 @@ void TControl_Panel::LoadTexts(const PanelTexts& texts) {
 }
 
 bool TControl_Panel::OpenSurface(const QString& path) {
-  if (ending_) return false;
+  if (scheduler_->Phase() == RunPhase::kEnding) return false;
   std::string error;
   const std::optional<PanelTexts> texts =
-      LoadSurfaceFile(QFile::encodeName(path).toStdString(), error);
+      LoadSurfaceFile(QFile::encodeName(path).toStdString(), error, NonRegularFiles::kRefuse);
   if (!texts) {
-    BeginBox();
-    ShowErrorBox(this, error);
-    --boxes_open_;
+    ShowErrorBox(error);
     return false;
   }
   LoadTexts(*texts);
@@ -436,13 +343,11 @@ bool TControl_Panel::OpenSurface(const QString& path) {
 }
 
 bool TControl_Panel::OpenExample(const QString& name) {
-  if (ending_) return false;
+  if (scheduler_->Phase() == RunPhase::kEnding) return false;
   std::string error;
   const std::optional<PanelTexts> texts = LoadExample(name.toStdString(), error);
   if (!texts) {
-    BeginBox();
-    ShowErrorBox(this, error);
-    --boxes_open_;
+    ShowErrorBox(error);
     return false;
   }
   LoadTexts(*texts);
@@ -450,11 +355,10 @@ bool TControl_Panel::OpenExample(const QString& name) {
 }
 
 bool TControl_Panel::SaveSurface(const QString& path) {
-  const std::string failure = SaveSurfaceFile(QFile::encodeName(path).toStdString(), ReadTexts());
+  const std::string failure =
+      SaveSurfaceFile(QFile::encodeName(path).toStdString(), ReadTexts(), NonRegularFiles::kRefuse);
   if (failure.empty()) return true;
-  BeginBox();
-  ShowErrorBox(this, SaveFailureText(path, failure));
-  --boxes_open_;
+  ShowErrorBox(SaveFailureText(path, failure));
   return false;
 }
 
@@ -474,102 +378,30 @@ void TControl_Panel::SaveSurfaceAs() {
   SaveSurface(path);
 }
 
-void TControl_Panel::StartRun(bool gesture) {
-  if (ending_) return;
-  StopRun();
-  gesture_run_ = gesture;
-  frame_elapsed_ = !gesture;
-  if (gesture) frame_timer_->start();
-  WindowHost host(*this);
-  try {
-    SurfacePrograms programs;
-    const std::optional<RunResult> ended =
-        PrepareRun(draw3d_->State(), draw3d_->Picture(), ReadTexts(), host, programs, options_);
-    if (ended) {
-      draw3d_->UpdateChangedPicture();
-      if (ended->outcome == RunOutcome::kBadField && ended->badField && !ending_) {
-        FocusField(*ended->badField);
-      }
-      return;
-    }
-    ShowProgress();
-    run_bounds_ = Box3D{};
-    run_->Start(draw3d_->State(), programs, options_);
-    ++runs_started_;
-    running_ = true;
-    draw3d_->ShowRunInProgress(true);
-  } catch (const std::exception& failure) {
-    // A fault while preparing (a field too large, a 2D window of zero width
-    // or height), or a worker that cannot start. The picture is brought up
-    // to date before the box.
-    draw3d_->Image()->update();
-    if (!ending_) {
-      BeginBox();
-      ShowFaultBox(this, failure.what());
-      --boxes_open_;
-    }
-  }
+void TControl_Panel::ShowErrorBox(std::string_view message) {
+  scheduler_->ShowBox(BoxKind::kError, message);
 }
 
-void TControl_Panel::TakeRunEvent() {
-  TakenEvent taken = run_->TakeEvent();
-  if (taken.event) {
-    if (auto* curve = std::get_if<MappedCurve>(&*taken.event)) {
-      DrawMappedCurve(draw3d_->Picture(), *curve);
-      run_bounds_.Add(curve->bounds);
-      ShowProgress();
-      if (!curve->faulted && observer_ != nullptr) {
-        observer_->CurveDrawn(curve->family, curve->points);
-      }
-    } else {
-      EndRun(std::get<RunEnd>(*taken.event));
-    }
-  }
-  // One event per turn, after what the last one may have queued (a click
-  // handled between two curves, as it would be between two repaints).
-  if (taken.more) {
-    QMetaObject::invokeMethod(this, &TControl_Panel::TakeRunEvent, Qt::QueuedConnection);
-  }
+void TControl_Panel::ShowViewWindow() {
+  draw3d_->show();
+  draw3d_->raise();
 }
 
-void TControl_Panel::EndRun(RunEnd& end) {
-  const std::uint64_t run = runs_started_;
-  draw3d_->ShowRunInProgress(false);
-  frame_timer_->stop();
-  frame_elapsed_ = true;
-  if (end.state) draw3d_->State() = *end.state;
-  if (end.result.outcome == RunOutcome::kComplete) {
-    AxesRequest axes;
-    axes.style = draw3d_->Axes();
-    AddAxesToCanvas(draw3d_->Picture(), options_.background, axes, run_bounds_,
-                    draw3d_->State().Axes, draw3d_->State().Mapping);
-  }
-  // The box's own event loop shows the picture up to date behind it.
+void TControl_Panel::ShowPicture(bool whole) {
   draw3d_->UpdateChangedPicture();
-  draw3d_->Image()->update();
-  const RunResult& result = end.result;
-  if (!ending_ &&
-      (result.outcome == RunOutcome::kMessage || result.outcome == RunOutcome::kFault)) {
-    ShowRunEndBox(result);
-  }
-  // A Start while the box was up belongs to a later run.
-  if (run != runs_started_) return;
-  running_ = false;
-  // The latest gesture is drawn now; the run that follows ends in its turn.
-  if (restart_pending_) {
-    StartRun(true);
-    return;
-  }
-  emit runEnded();
+  if (whole) draw3d_->Image()->update();
 }
 
-void TControl_Panel::StopRun() {
-  run_->Stop();
-  ++runs_started_;
-  running_ = false;
-  restart_pending_ = false;
-  frame_timer_->stop();
-  draw3d_->ShowRunInProgress(false);
+void TControl_Panel::ShowBox(BoxKind kind, std::string_view text) {
+  if (kind == BoxKind::kFault) {
+    ShowFaultBox(this, text);
+  } else {
+    parsurf::ShowErrorBox(this, text);
+  }
+}
+
+void TControl_Panel::BoxOpening() {
+  gestures_->CancelDrag();
 }
 
 void TControl_Panel::FocusField(NumericField field) {
@@ -577,6 +409,14 @@ void TControl_Panel::FocusField(NumericField field) {
   activateWindow();
   edit->setFocus(Qt::OtherFocusReason);
   edit->selectAll();
+}
+
+void TControl_Panel::StartFrame() {
+  frame_timer_->start();
+}
+
+void TControl_Panel::StopFrame() {
+  frame_timer_->stop();
 }
 
 void TControl_Panel::ShowControlPanel() {
@@ -591,11 +431,9 @@ void TControl_Panel::Exit() {
 }
 
 void TControl_Panel::EndProgram() {
-  ending_ = true;
-  fit_->Stop();
-  // Nothing more of the run is drawn; the worker gives it up within moments
-  // and is joined when the panel goes.
-  StopRun();
+  // Nothing more is drawn; the worker gives up its job within moments and
+  // is joined when the panel goes.
+  scheduler_->End();
   // exit(), not quit(): the request cannot be refused. The event loop
   // returns once the handlers have unwound.
   QCoreApplication::exit(0);

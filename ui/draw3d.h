@@ -5,18 +5,21 @@
 // over the canvas's own bytes, so a repaint never copies the picture. The
 // window never draws on the canvas itself; the control panel does, on the
 // window's thread. While a run is in progress the picture shows the busy
-// cursor. Closing the window
-// emits closed() (the program then ends). Its context menu saves the
-// picture (PNG or PPM, written whole or not at all), asks for the control
-// panel again, asks for a fit (key F) or the default view (Home), turns
-// hidden lines off and on (a check item, key H), chooses axes (the "Axes"
-// submenu: None, Box, Triad, kept in QSettings under view/axes), and asks to open or save a
-// surface file or to load an example (a submenu); a disabled line names the
-// keys of the picture. The window only emits these
-// requests: the control panel carries them out.
+// cursor. Closing the window emits closed() (the program then ends). Its
+// context menu saves the picture (Ctrl+S; PNG or PPM, written whole or not
+// at all, never into a named pipe or a device), asks for the control panel
+// again, asks for a fit (key F) or the default view (Home), turns hidden
+// lines off and on (a check item, key H), chooses axes (the "Axes" submenu:
+// None, Box, Triad, kept in QSettings under view/axes), and asks to open
+// (Ctrl+O) or save (Ctrl+Shift+S) a surface file or to load an example (a
+// submenu); a disabled line names the keys of the picture. Letters work with
+// Shift held too. The window only emits these requests (and saveFailed, for
+// the box): the control panel carries them out.
 #pragma once
 
 #include <QImage>
+#include <QKeySequence>
+#include <QList>
 #include <QWidget>
 #include <cstdint>
 #include <string>
@@ -110,11 +113,16 @@ class TDraw3D : public QWidget {
   void openSurfaceRequested();
   void saveSurfaceRequested();
   void exampleRequested(const QString& name);
+  // Save picture... could not write the file: the text of its box.
+  void saveFailed(const std::string& text);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // A context-menu item with its keys (the first one is shown), in order.
+  QAction* AddItem(const QString& text, const QList<QKeySequence>& keys = {});
+  void AddSeparator();
   void AddViewActions();
   void AddSurfaceActions();
   void AddAxesMenu();

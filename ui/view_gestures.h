@@ -33,8 +33,6 @@ class QWidget;
 
 namespace parsurf {
 
-using ViewEdit = std::function<std::optional<PanelTexts>(const PanelTexts&)>;
-
 inline constexpr double kDegreesPerPixel = 0.5;
 inline constexpr double kDegreesPerKey = 5.0;
 
