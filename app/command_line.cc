@@ -20,6 +20,7 @@
 #include "app/plain_number.h"
 #include "app/render_options.h"
 #include "app/value_options.h"
+#include "app/version.h"
 #include "io/examples.h"
 #include "io/output_format.h"
 #include "io/surface_file.h"
@@ -172,6 +173,8 @@ struct Commands {
 
 Commands::Commands() {
   app.formatter(std::make_shared<HelpFormatter>());
+  app.set_version_flag("--version", "parsurf " + std::string(kVersion),
+                       "Print the version and exit");
   app.require_subcommand(1);
 
   eval = app.add_subcommand("eval", "Evaluate one expression at r and s");
@@ -381,7 +384,7 @@ int RunCommandLine(int argc, char** argv) {
   const std::string command = args.empty() ? std::string() : args.front();
   const bool isCommand =
       std::find(std::begin(kCommands), std::end(kCommands), command) != std::end(kCommands);
-  if (!isCommand && command != "-h" && command != "--help") {
+  if (!isCommand && command != "-h" && command != "--help" && command != "--version") {
     return UsageError(
         std::string(command.rfind('-', 0) == 0 ? "Unknown option '" : "Unknown command '") +
         command +
