@@ -7,11 +7,14 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <optional>
@@ -49,6 +52,17 @@ struct ControlDesign {
 
 bool SameTexts(const PanelTexts& a, const PanelTexts& b) {
   return a.numeric == b.numeric && a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+// Where the grid steps are kept for later sessions.
+const QString kStepsKey = QStringLiteral("view/steps");
+
+// The kept grid steps; the default for none, or for a value that --steps
+// would not take.
+int StoredGridSteps() {
+  bool ok = false;
+  const int steps = QSettings().value(kStepsKey).toInt(&ok);
+  return ok && steps >= kMinSteps && steps <= kMaxSteps ? steps : kDefaultSteps;
 }
 
 // A run started by a gesture is first shown when complete, or after this.
@@ -155,7 +169,7 @@ class TControl_Panel::WindowHost final : public ViewHost {
   void ShowError(std::string_view message) override {
     // The box's own event loop then shows the canvas as the run left it.
     panel_.draw3d_->Image()->update();
-    if (panel_.ending_) return;
+    if (panel_.ending_ || panel_.quiet_run_) return;
     panel_.BeginBox();
     ShowErrorBox(&panel_, message);
     --panel_.boxes_open_;
@@ -172,6 +186,7 @@ TControl_Panel::TControl_Panel() {
   BuildControls();
   resize(kClientWidth, kClientHeight);
   move(kLeft, kTop);
+  options_.steps = StoredGridSteps();
   SetDrawCaption();
   // The worker only wakes the panel; the events themselves pass through the
   // run's own locked queue.
@@ -255,10 +270,38 @@ void TControl_Panel::SetDrawCaption() {
   connect(draw3d_.get(), &TDraw3D::openSurfaceRequested, this, &TControl_Panel::OpenSurfaceAs);
   connect(draw3d_.get(), &TDraw3D::saveSurfaceRequested, this, &TControl_Panel::SaveSurfaceAs);
   connect(draw3d_.get(), &TDraw3D::exampleRequested, this, &TControl_Panel::OpenExample);
+  connect(draw3d_.get(), &TDraw3D::gridStepsRequested, this, &TControl_Panel::AskGridSteps);
+  connect(draw3d_.get(), &TDraw3D::resized, this, &TControl_Panel::ViewResized);
   gestures_ = new ViewGestures(
       draw3d_->Image(), CanvasSize{kPictureWidth, kPictureHeight}, [this] { return ReadTexts(); },
       [this](const ViewEdit& edit) { EditView(edit); },
       [this](const QKeyEvent& key) { return draw3d_->TriggerShortcut(key); });
+}
+
+CanvasSize TControl_Panel::WindowPictureSize() const {
+  return CanvasSize{std::clamp(draw3d_->width(), kMinPictureSide, kMaxPictureSide),
+                    std::clamp(draw3d_->height(), kMinPictureSide, kMaxPictureSide)};
+}
+
+void TControl_Panel::MatchCanvasToWindow() {
+  const CanvasSize size = WindowPictureSize();
+  if (draw3d_->Picture().Width() == size.Width && draw3d_->Picture().Height() == size.Height) {
+    return;
+  }
+  draw3d_->SetupCanvas(size.Width, size.Height);
+  FillCanvas(draw3d_->Picture(), 255, 255, 255);
+  gestures_->SetCanvasSize(size);
+}
+
+void TControl_Panel::ViewResized() {
+  // While a box is up the picture keeps its size; the next run takes the new one.
+  if (ending_ || boxes_open_ > 0) return;
+  if (!run_started_) {
+    MatchCanvasToWindow();
+    return;
+  }
+  fit_->Stop();
+  StartRun(true, true);
 }
 
 QLineEdit* TControl_Panel::NumericEdit(NumericField field) const {
@@ -341,7 +384,7 @@ void TControl_Panel::Plocha() {
 void TControl_Panel::Fit() {
   if (ending_ || boxes_open_ > 0) return;
   try {
-    fit_->Start(ReadTexts(), options_, CanvasSize{kPictureWidth, kPictureHeight});
+    fit_->Start(ReadTexts(), options_, WindowPictureSize());
   } catch (const std::exception& failure) {
     BeginBox();
     ShowFaultBox(this, failure.what());
@@ -386,6 +429,28 @@ void TControl_Panel::SetHideHiddenLines(bool hide) {
   if (ending_ || boxes_open_ > 0) return;
   fit_->Stop();
   StartRun(false);
+}
+
+void TControl_Panel::SetGridSteps(int steps) {
+  steps = ClampSteps(steps);
+  if (steps == options_.steps) return;
+  options_.steps = steps;
+  QSettings().setValue(kStepsKey, steps);
+  if (ending_ || boxes_open_ > 0) return;
+  fit_->Stop();
+  StartRun(false);
+}
+
+void TControl_Panel::AskGridSteps() {
+  if (ending_ || boxes_open_ > 0) return;
+  bool ok = false;
+  BeginBox();
+  const int steps = QInputDialog::getInt(
+      draw3d_.get(), QStringLiteral("Grid steps"),
+      QStringLiteral("Steps of each parameter (%1 to %2):").arg(kMinSteps).arg(kMaxSteps),
+      options_.steps, kMinSteps, kMaxSteps, 1, &ok);
+  --boxes_open_;
+  if (ok) SetGridSteps(steps);
 }
 
 void TControl_Panel::LoadTexts(const PanelTexts& texts) {
@@ -447,20 +512,23 @@ void TControl_Panel::SaveSurfaceAs() {
   SaveSurface(path);
 }
 
-void TControl_Panel::StartRun(bool gesture) {
+void TControl_Panel::StartRun(bool gesture, bool quiet) {
   if (ending_) return;
   StopRun();
+  run_started_ = true;
+  quiet_run_ = quiet;
   gesture_run_ = gesture;
   frame_elapsed_ = !gesture;
   if (gesture) frame_timer_->start();
   WindowHost host(*this);
   try {
+    MatchCanvasToWindow();
     SurfacePrograms programs;
     const std::optional<RunResult> ended =
         PrepareRun(draw3d_->State(), draw3d_->Picture(), ReadTexts(), host, programs, options_);
     if (ended) {
       draw3d_->UpdateChangedPicture();
-      if (ended->outcome == RunOutcome::kBadField && ended->badField && !ending_) {
+      if (ended->outcome == RunOutcome::kBadField && ended->badField && !ending_ && !quiet) {
         FocusField(*ended->badField);
       }
       return;
@@ -475,7 +543,7 @@ void TControl_Panel::StartRun(bool gesture) {
     // or height), or a worker that cannot start. The picture is brought up
     // to date before the box.
     draw3d_->Image()->update();
-    if (!ending_) {
+    if (!ending_ && !quiet) {
       BeginBox();
       ShowFaultBox(this, failure.what());
       --boxes_open_;
@@ -513,7 +581,7 @@ void TControl_Panel::EndRun(RunEnd& end) {
   draw3d_->UpdateChangedPicture();
   draw3d_->Image()->update();
   const RunResult& result = end.result;
-  if (!ending_ &&
+  if (!ending_ && !quiet_run_ &&
       (result.outcome == RunOutcome::kMessage || result.outcome == RunOutcome::kFault)) {
     ShowRunEndBox(result);
   }

@@ -26,6 +26,14 @@
 // A gesture's run that ends with a message or fault shows its box once;
 // the drag then ignores further motion until the buttons are released,
 // and no gesture does anything while a box is up.
+//
+// The picture takes the view window's size: each run first gives the canvas
+// the window's size (2 to 8192 pixels a side), so the 2D window is mapped
+// onto the whole of it, as `parsurf render --size` does. A resize restarts
+// the run as a gesture does, without any box (the run's message, if any,
+// was shown by the run before); while a box is up, the next run takes the
+// new size. The grid steps (Grid steps..., 1 to 800, default 40) are kept
+// for later sessions with QSettings under view/steps; Fit uses them too.
 #pragma once
 
 #include <QWidget>
@@ -83,6 +91,11 @@ class TControl_Panel : public QWidget {
   bool FitInProgress() const { return fit_->InProgress(); }
   // Hidden lines off or on for this run and the later ones; redraws at once.
   void SetHideHiddenLines(bool hide);
+  // The steps of each parameter (clamped into 1 .. 800) for this run and the
+  // later ones, kept for later sessions; redraws at once when they change.
+  void SetGridSteps(int steps);
+  // Asks for the grid steps in a dialog, as "Grid steps..." does.
+  void AskGridSteps();
   const RunOptions& Options() const { return options_; }
   // Fill the panel from a surface file or an example and start the run, or
   // show the error in a box and change nothing; true when loaded.
@@ -116,9 +129,15 @@ class TControl_Panel : public QWidget {
   class WindowHost;
 
   void SetDrawCaption();
+  // The canvas's size for the view window's size, and the canvas made so
+  // (white) when it differs.
+  CanvasSize WindowPictureSize() const;
+  void MatchCanvasToWindow();
+  void ViewResized();
   void BuildControls();
-  // Plocha for a click (gesture false) or a gesture.
-  void StartRun(bool gesture);
+  // Plocha for a click (gesture false) or a gesture; a quiet run shows no
+  // box and moves no focus.
+  void StartRun(bool gesture, bool quiet = false);
   // Restarts for a gesture now, or once the current frame or run ends.
   void RestartForGesture();
   void FrameElapsed();
@@ -154,6 +173,8 @@ class TControl_Panel : public QWidget {
   bool gesture_run_ = false;      // the run in progress was started by a gesture
   bool frame_elapsed_ = true;     // its first frame has passed
   bool restart_pending_ = false;  // a gesture waits for the frame or the run's end
+  bool quiet_run_ = false;        // the run in progress shows no box
+  bool run_started_ = false;      // a run has been started since the windows opened
   int boxes_open_ = 0;
   QTimer* frame_timer_ = nullptr;
   ViewGestures* gestures_ = nullptr;

@@ -11,10 +11,12 @@
 #include <QPainter>
 #include <QPalette>
 #include <QRect>
+#include <QResizeEvent>
 #include <string_view>
 
 #include "io/examples.h"
 #include "io/image_file.h"
+#include "plot/picture_size.h"
 #include "ui/message_boxes.h"
 
 namespace parsurf {
@@ -64,6 +66,8 @@ TDraw3D::TDraw3D() {
   // before the window is first shown.
   setWindowTitle(QStringLiteral("3-D View Window "));
   setGeometry(311, 91, 500, 500);
+  setMinimumSize(kMinPictureSide, kMinPictureSide);
+  setMaximumSize(kMaxPictureSide, kMaxPictureSide);
   QPalette white = palette();
   white.setColor(QPalette::Window, Qt::white);
   setPalette(white);
@@ -105,12 +109,15 @@ void TDraw3D::AddViewActions() {
   hidden_lines_->setCheckable(true);
   hidden_lines_->setShortcut(QKeySequence(Qt::Key_H));
   connect(hidden_lines_, &QAction::toggled, this, &TDraw3D::hiddenLinesToggled);
+  auto* steps = new QAction(QStringLiteral("Grid steps..."), this);
+  connect(steps, &QAction::triggered, this, &TDraw3D::gridStepsRequested);
   auto* keys = new QAction(QString::fromLatin1(kPictureKeys), this);
   keys->setEnabled(false);
   addAction(separator);
   addAction(fit);
   addAction(reset);
   addAction(hidden_lines_);
+  addAction(steps);
   addAction(keys);
 }
 
@@ -188,6 +195,11 @@ void TDraw3D::SavePictureAs() {
 void TDraw3D::closeEvent(QCloseEvent* event) {
   event->accept();
   emit closed();
+}
+
+void TDraw3D::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  emit resized();
 }
 
 }  // namespace parsurf

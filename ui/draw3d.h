@@ -9,10 +9,13 @@
 // emits closed() (the program then ends). Its context menu saves the
 // picture (PNG or PPM, written whole or not at all), asks for the control
 // panel again, asks for a fit (key F) or the default view (Home), turns
-// hidden lines off and on (a check item, key H), and asks to open or save a
+// hidden lines off and on (a check item, key H), asks for the grid steps
+// ("Grid steps..."), and asks to open or save a
 // surface file or to load an example (a submenu); a disabled line names the
 // keys of the picture. The window only emits these
-// requests: the control panel carries them out.
+// requests: the control panel carries them out. The window can be resized
+// (each side 2 to 8192 pixels); it then emits resized(), and the control
+// panel gives the canvas the window's size.
 #pragma once
 
 #include <QImage>
@@ -101,9 +104,15 @@ class TDraw3D : public QWidget {
   void openSurfaceRequested();
   void saveSurfaceRequested();
   void exampleRequested(const QString& name);
+  // The user asked to set the steps of each parameter (the panel asks how
+  // many).
+  void gridStepsRequested();
+  // The window's size changed.
+  void resized();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void AddViewActions();
