@@ -55,13 +55,13 @@ bool SameTexts(const PanelTexts& a, const PanelTexts& b) {
 }
 
 // Where the grid steps are kept for later sessions.
-const QString kStepsKey = QStringLiteral("view/steps");
+constexpr const char* kStepsKey = "view/steps";
 
 // The kept grid steps; the default for none, or for a value that --steps
 // would not take.
 int StoredGridSteps() {
   bool ok = false;
-  const int steps = QSettings().value(kStepsKey).toInt(&ok);
+  const int steps = QSettings().value(QString::fromLatin1(kStepsKey)).toInt(&ok);
   return ok && steps >= kMinSteps && steps <= kMaxSteps ? steps : kDefaultSteps;
 }
 
@@ -435,7 +435,7 @@ void TControl_Panel::SetGridSteps(int steps) {
   steps = ClampSteps(steps);
   if (steps == options_.steps) return;
   options_.steps = steps;
-  QSettings().setValue(kStepsKey, steps);
+  QSettings().setValue(QString::fromLatin1(kStepsKey), steps);
   if (ending_ || boxes_open_ > 0) return;
   fit_->Stop();
   StartRun(false);
