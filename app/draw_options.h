@@ -22,9 +22,6 @@
 
 namespace parsurf {
 
-inline constexpr int kMinPictureSide = 2;
-inline constexpr int kMaxPictureSide = 8192;
-
 struct PictureSize {
   int width = kPictureWidth;
   int height = kPictureHeight;

@@ -43,6 +43,7 @@ constexpr OptionRow kOptionRows[] = {
     {"--hidden", 0, "", "Hide the lines that the surface itself covers", kRender},
     {"--curves", 0, "", "Print one line per curve drawn: its family (r or s) and its number of points", kRender},
     {"--output", 1, "FILE", "The file: *.png, *.ppm, *.svg, *.pdf or *.obj", kRender, true},
+    {"--version", 0, "", "Print the program's name and version", kNoCommand},
 };
 // clang-format on
 

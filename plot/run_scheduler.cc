@@ -27,7 +27,7 @@ class RunScheduler::PrepareHost final : public ViewHost {
   void ShowError(std::string_view message) override {
     // The box's own event loop then shows the canvas as the run left it.
     scheduler_.windows_.ShowPicture(true);
-    if (scheduler_.phase_ == RunPhase::kEnding) return;
+    if (scheduler_.phase_ == RunPhase::kEnding || scheduler_.quiet_) return;
     scheduler_.ShowBox(BoxKind::kError, message);
   }
 
@@ -58,6 +58,10 @@ bool RunScheduler::RunInProgress() const {
 
 void RunScheduler::Start() {
   StartRun(false);
+}
+
+void RunScheduler::Redraw() {
+  if (TakesViewChanges()) StartRun(true, true);
 }
 
 void RunScheduler::EditView(const ViewEdit& edit) {
@@ -122,18 +126,22 @@ void RunScheduler::ShowBox(BoxKind kind, std::string_view text) {
   windows_.ShowBox(kind, text);
 }
 
-void RunScheduler::StartRun(bool gesture) {
+void RunScheduler::StartRun(bool gesture, bool quiet) {
   if (phase_ == RunPhase::kEnding) return;
   StopWork();
+  quiet_ = quiet;
   if (gesture) windows_.StartFrame();
   PrepareHost host(*this);
   try {
+    windows_.PrepareCanvas();
     SurfacePrograms programs;
     const std::optional<RunResult> ended = PrepareRun(
         windows_.State(), windows_.Picture(), windows_.ReadTexts(), host, programs, options_);
     if (ended) {
       windows_.ShowPicture(false);
-      if (ended->badField && phase_ != RunPhase::kEnding) windows_.FocusField(*ended->badField);
+      if (ended->badField && phase_ != RunPhase::kEnding && !quiet) {
+        windows_.FocusField(*ended->badField);
+      }
       return;
     }
     if (!gesture) windows_.ShowPicture(false);
@@ -147,7 +155,7 @@ void RunScheduler::StartRun(bool gesture) {
     // or height), or a worker that cannot start. The picture is brought up
     // to date before the box.
     windows_.ShowPicture(true);
-    if (phase_ != RunPhase::kEnding) ShowBox(BoxKind::kFault, failure.what());
+    if (phase_ != RunPhase::kEnding && !quiet) ShowBox(BoxKind::kFault, failure.what());
   }
 }
 
@@ -184,7 +192,7 @@ void RunScheduler::EndRun(RunEnd& end) {
   // The box's own event loop shows the picture up to date behind it.
   windows_.ShowPicture(true);
   const RunResult& result = end.result;
-  if (ShowsBox(result)) {
+  if (ShowsBox(result) && !quiet_) {
     restart = false;  // the box drops a waiting restart
     ShowEndBox(result);
   }

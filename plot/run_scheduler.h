@@ -72,6 +72,8 @@ class SchedulerHost {
   // A box is about to come up: a drag in progress ends.
   virtual void BoxOpening() = 0;
   virtual void FocusField(NumericField field) = 0;
+  // Before each run is prepared: the windows may give the canvas a new size.
+  virtual void PrepareCanvas() {}
   // Calls FrameElapsed once kGestureFrameMilliseconds have passed, or not at
   // all after StopFrame.
   virtual void StartFrame() = 0;
@@ -124,6 +126,10 @@ class RunScheduler {
 
   // Start: gives up what is in progress and starts a run of the texts.
   void Start();
+  // Draws the same texts again at once, as a gesture's run but quiet: its
+  // message or fault shows no box and moves no focus (the run before showed
+  // them). Nothing happens under a box or once ending.
+  void Redraw();
   // A gesture's edit of the texts: writes the texts it gives and restarts,
   // now or once the current frame or run ends. Nothing happens when it gives
   // nullopt, under a box, or once ending.
@@ -146,7 +152,8 @@ class RunScheduler {
  private:
   class PrepareHost;
 
-  void StartRun(bool gesture);
+  // A quiet run shows no box and moves no focus.
+  void StartRun(bool gesture, bool quiet = false);
   void RestartForGesture();
   // Stops the job in progress; nothing of it is drawn any more.
   void StopWork();
@@ -160,6 +167,7 @@ class RunScheduler {
   RunOptions options_;
   CurveObserver* observer_ = nullptr;
   RunPhase phase_ = RunPhase::kIdle;
+  bool quiet_ = false;  // the run in progress shows no box
   int boxes_open_ = 0;
   std::uint64_t runs_started_ = 0;  // tells a run's end from a later run's
   Box3D run_bounds_;                // of the points of the curves drawn so far

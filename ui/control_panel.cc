@@ -7,11 +7,14 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <optional>
@@ -47,6 +50,17 @@ struct ControlDesign {
   int width;
   int height;
 };
+
+// Where the grid steps are kept for later sessions.
+constexpr const char* kStepsKey = "view/steps";
+
+// The kept grid steps; the default for none, or for a value that --steps
+// would not take.
+int StoredGridSteps() {
+  bool ok = false;
+  const int steps = QSettings().value(QString::fromLatin1(kStepsKey)).toInt(&ok);
+  return ok && steps >= kMinSteps && steps <= kMaxSteps ? steps : kDefaultSteps;
+}
 
 // An edit's object name comes from the panel's field table.
 constexpr ControlDesign NumericEditDesign(NumericField field, int left, int top) {
@@ -170,6 +184,9 @@ TControl_Panel::TControl_Panel() {
   move(kLeft, kTop);
   SetDrawCaption();
   scheduler_ = std::make_unique<RunScheduler>(static_cast<SchedulerHost&>(*this));
+  RunOptions options = scheduler_->Options();
+  options.steps = StoredGridSteps();
+  scheduler_->SetOptions(options);
   // The worker only wakes the panel; the events themselves pass through its
   // own locked queue.
   connect(
@@ -249,10 +266,42 @@ void TControl_Panel::SetDrawCaption() {
   connect(draw3d_.get(), &TDraw3D::saveSurfaceRequested, this, &TControl_Panel::SaveSurfaceAs);
   connect(draw3d_.get(), &TDraw3D::exampleRequested, this, &TControl_Panel::OpenExample);
   connect(draw3d_.get(), &TDraw3D::saveFailed, this, &TControl_Panel::ShowErrorBox);
+  connect(draw3d_.get(), &TDraw3D::gridStepsRequested, this, &TControl_Panel::AskGridSteps);
+  connect(draw3d_.get(), &TDraw3D::resized, this, &TControl_Panel::ViewResized);
   gestures_ = new ViewGestures(
       draw3d_->Image(), CanvasSize{kPictureWidth, kPictureHeight}, [this] { return ReadTexts(); },
       [this](const ViewEdit& edit) { EditView(edit); },
       [this](const QKeyEvent& key) { return draw3d_->TriggerShortcut(key); });
+}
+
+CanvasSize TControl_Panel::WindowPictureSize() const {
+  return CanvasSize{std::clamp(draw3d_->width(), kMinPictureSide, kMaxPictureSide),
+                    std::clamp(draw3d_->height(), kMinPictureSide, kMaxPictureSide)};
+}
+
+void TControl_Panel::MatchCanvasToWindow() {
+  const CanvasSize size = WindowPictureSize();
+  if (draw3d_->Picture().Width() == size.Width && draw3d_->Picture().Height() == size.Height) {
+    return;
+  }
+  draw3d_->SetupCanvas(size.Width, size.Height);
+  FillCanvas(draw3d_->Picture(), 255, 255, 255);
+  gestures_->SetCanvasSize(size);
+}
+
+void TControl_Panel::ViewResized() {
+  // While a box is up the picture keeps its size; the next run takes the new one.
+  if (!scheduler_->TakesViewChanges()) return;
+  if (!run_started_) {
+    MatchCanvasToWindow();
+    return;
+  }
+  scheduler_->Redraw();
+}
+
+void TControl_Panel::PrepareCanvas() {
+  run_started_ = true;
+  MatchCanvasToWindow();
 }
 
 QLineEdit* TControl_Panel::NumericEdit(NumericField field) const {
@@ -322,6 +371,30 @@ void TControl_Panel::RunCompleted(const Box3D& bounds) {
   axes.style = draw3d_->Axes();
   AddAxesToCanvas(draw3d_->Picture(), scheduler_->Options().background, axes, bounds,
                   draw3d_->State().Axes, draw3d_->State().Mapping);
+}
+
+void TControl_Panel::SetGridSteps(int steps) {
+  RunOptions options = scheduler_->Options();
+  steps = ClampSteps(steps);
+  if (steps == options.steps) return;
+  options.steps = steps;
+  scheduler_->SetOptions(options);
+  QSettings().setValue(QString::fromLatin1(kStepsKey), steps);
+  if (scheduler_->TakesViewChanges()) scheduler_->Start();
+}
+
+void TControl_Panel::AskGridSteps() {
+  if (!scheduler_->TakesViewChanges()) return;
+  bool ok = false;
+  int steps = 0;
+  {
+    const RunScheduler::BoxGuard guard(*scheduler_);
+    steps = QInputDialog::getInt(
+        draw3d_.get(), QStringLiteral("Grid steps"),
+        QStringLiteral("Steps of each parameter (%1 to %2):").arg(kMinSteps).arg(kMaxSteps),
+        scheduler_->Options().steps, kMinSteps, kMaxSteps, 1, &ok);
+  }
+  if (ok) SetGridSteps(steps);
 }
 
 void TControl_Panel::LoadTexts(const PanelTexts& texts) {

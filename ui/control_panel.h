@@ -17,6 +17,14 @@
 // run, to surface files and to the command line as UTF-8. Surface files are
 // read and written only when they are regular files, so a named pipe or a
 // device never holds the windows: it is refused with a box that names it.
+//
+// The picture takes the view window's size: each run first gives the canvas
+// the window's size (2 to 8192 pixels a side), so the 2D window is mapped
+// onto the whole of it, as `parsurf render --size` does. A resize draws
+// again at once as a quiet run (no box: the run's message, if any, was shown
+// by the run before); while a box is up, the next run takes the new size. The
+// grid steps (Grid steps..., 1 to 800, default 40) are kept for later
+// sessions with QSettings under view/steps; Fit uses them too.
 #pragma once
 
 #include <QWidget>
@@ -73,6 +81,11 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   // Draws again with the axes the view window's "Axes" submenu now gives.
   void RedrawWithAxes();
   const RunOptions& Options() const { return scheduler_->Options(); }
+  // The steps of each parameter (clamped into 1 .. 800) for this run and the
+  // later ones, kept for later sessions; redraws at once when they change.
+  void SetGridSteps(int steps);
+  // Asks for the grid steps in a dialog, as "Grid steps..." does.
+  void AskGridSteps();
   // Fill the panel from a surface file or an example and start the run, or
   // show the error in a box and change nothing; true when loaded.
   bool OpenSurface(const QString& path);
@@ -101,6 +114,11 @@ class TControl_Panel : public QWidget, private SchedulerHost {
 
  private:
   void SetDrawCaption();
+  // The canvas's size for the view window's size, and the canvas made so
+  // (white) when it differs.
+  CanvasSize WindowPictureSize() const;
+  void MatchCanvasToWindow();
+  void ViewResized();
   void BuildControls();
   void OpenSurfaceAs();
   void SaveSurfaceAs();
@@ -126,6 +144,7 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   void Wake() override { emit workWaiting(QPrivateSignal()); }
   void RunEnded() override { emit runEnded(); }
   void RunCompleted(const Box3D& bounds) override;
+  void PrepareCanvas() override;
   void FitEnded() override { emit fitEnded(); }
 
   std::unique_ptr<TDraw3D> draw3d_;
@@ -134,6 +153,7 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   // Filled by BuildControls from the panel's table.
   std::array<QLineEdit*, kNumericFieldCount> numeric_edits_{};
   std::array<QLineEdit*, 3> expression_edits_{};  // x, y, z
+  bool run_started_ = false;                      // a run has been started since the windows opened
   QTimer* frame_timer_ = nullptr;
   ViewGestures* gestures_ = nullptr;
   std::unique_ptr<RunScheduler> scheduler_;

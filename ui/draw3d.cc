@@ -12,11 +12,14 @@
 #include <QPainter>
 #include <QPalette>
 #include <QRect>
+#include <QResizeEvent>
 #include <QSettings>
 #include <string_view>
 
 #include "io/examples.h"
 #include "io/image_file.h"
+#include "plot/picture_size.h"
+#include "ui/message_boxes.h"
 
 namespace parsurf {
 namespace {
@@ -65,6 +68,8 @@ TDraw3D::TDraw3D() {
   // before the window is first shown.
   setWindowTitle(QStringLiteral("3-D View Window "));
   setGeometry(311, 91, 500, 500);
+  setMinimumSize(kMinPictureSide, kMinPictureSide);
+  setMaximumSize(kMaxPictureSide, kMaxPictureSide);
   QPalette white = palette();
   white.setColor(QPalette::Window, Qt::white);
   setPalette(white);
@@ -116,6 +121,8 @@ void TDraw3D::AddViewActions() {
   hidden_lines_ = AddItem(QStringLiteral("Hide hidden lines"), {Qt::Key_H, Qt::SHIFT | Qt::Key_H});
   hidden_lines_->setCheckable(true);
   connect(hidden_lines_, &QAction::toggled, this, &TDraw3D::hiddenLinesToggled);
+  connect(AddItem(QStringLiteral("Grid steps...")), &QAction::triggered, this,
+          &TDraw3D::gridStepsRequested);
   AddItem(QString::fromLatin1(kPictureKeys))->setEnabled(false);
 }
 
@@ -222,6 +229,11 @@ void TDraw3D::SavePictureAs() {
 void TDraw3D::closeEvent(QCloseEvent* event) {
   event->accept();
   emit closed();
+}
+
+void TDraw3D::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  emit resized();
 }
 
 }  // namespace parsurf

@@ -9,12 +9,15 @@
 // context menu saves the picture (Ctrl+S; PNG or PPM, written whole or not
 // at all, never into a named pipe or a device), asks for the control panel
 // again, asks for a fit (key F) or the default view (Home), turns hidden
-// lines off and on (a check item, key H), chooses axes (the "Axes" submenu:
+// lines off and on (a check item, key H), asks for the grid steps ("Grid
+// steps..."), chooses axes (the "Axes" submenu:
 // None, Box, Triad, kept in QSettings under view/axes), and asks to open
 // (Ctrl+O) or save (Ctrl+Shift+S) a surface file or to load an example (a
 // submenu); a disabled line names the keys of the picture. Letters work with
 // Shift held too. The window only emits these requests (and saveFailed, for
 // the box): the control panel carries them out.
+// The window can be resized (each side 2 to 8192 pixels); it then emits
+// resized(), and the control panel gives the canvas the window's size.
 #pragma once
 
 #include <QImage>
@@ -115,9 +118,15 @@ class TDraw3D : public QWidget {
   void exampleRequested(const QString& name);
   // Save picture... could not write the file: the text of its box.
   void saveFailed(const std::string& text);
+  // The user asked to set the steps of each parameter (the panel asks how
+  // many).
+  void gridStepsRequested();
+  // The window's size changed.
+  void resized();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // A context-menu item with its keys (the first one is shown), in order.
