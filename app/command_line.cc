@@ -164,6 +164,7 @@ struct Commands {
   std::string compileText;
   RenderRequest request;
   bool fit = false;
+  bool gaps = false;
   std::string unusedText;
   std::vector<std::string> unusedTexts;
 
@@ -214,6 +215,10 @@ Commands::Commands() {
     command->add_flag("--fit", fit,
                       "Fit the window to the surface (the window fields are then ignored): the "
                       "same scale across and up, a margin of 5 %");
+    command->add_flag("--gaps", gaps,
+                      "Leave out the points whose evaluation ends with a message or a fault, "
+                      "break their curves there and go on; one line on standard error then "
+                      "counts them");
   }
   render->add_flag("--hidden", request.hidden, "Hide the lines that the surface itself covers");
   render->add_flag("--curves", request.printCurves,
@@ -318,6 +323,7 @@ std::optional<int> ReadViewRequest(const Commands& commands, const TakenOptions&
     view.turn = ViewTurn{*z, *tilt};
   }
   view.fit = commands.fit;
+  view.gaps = commands.gaps;
   return std::nullopt;
 }
 

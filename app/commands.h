@@ -45,6 +45,8 @@ struct ViewRequest {
   int steps = 40;
   std::optional<ViewTurn> turn;
   bool fit = false;
+  // Leave out the points whose evaluation ends with a message or a fault.
+  bool gaps = false;
 };
 
 // Prints the ten view fields after the turn and the fit, one "NAME TEXT" a

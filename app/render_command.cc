@@ -67,12 +67,22 @@ RunOptions OptionsOf(const RenderRequest& request) {
   options.pen = request.pen;
   options.background = request.background;
   options.hideHiddenLines = request.hidden;
+  options.leaveGaps = request.view.gaps;
   options.collectPieces =
       request.format == OutputFormat::kSvg || request.format == OutputFormat::kPdf;
   return options;
 }
 
-// The mesh: the whole grid or nothing.
+// The one line that counts the points a run with gaps left out.
+void PrintGaps(const RunResult& result) {
+  if (result.gapCount == 0) return;
+  PrintError("parsurf: " + std::to_string(result.gapCount) +
+             (result.gapCount == 1 ? " point" : " points") +
+             " left out, the first with: " + result.firstGapMessage);
+}
+
+// The mesh: the whole grid or nothing (with gaps, the grid without the
+// points left out).
 int RenderMesh(const RenderRequest& request, const PanelTexts& texts) {
   SurfaceGrid grid;
   const RunResult result = EvaluateSurfaceGrid(texts, OptionsOf(request), request.view.size.width,
@@ -81,8 +91,9 @@ int RenderMesh(const RenderRequest& request, const PanelTexts& texts) {
     PrintError(FailureText(result));
     return kExitFailure;
   }
+  PrintGaps(result);
   const std::string reason =
-      WriteObjFile(MeshGrid{grid.rows, grid.columns, grid.points}, request.outputPath);
+      WriteObjFile(MeshGrid{grid.rows, grid.columns, grid.points, grid.gaps}, request.outputPath);
   if (!reason.empty()) {
     PrintError("parsurf: cannot write " + request.outputPath + ": " + reason);
     return kExitFailure;
@@ -137,6 +148,7 @@ int RenderCommand(const RenderRequest& request) {
   try {
     const RunResult result = RunSurfacePlot(*state, canvas, *texts, host, &collector, options);
     failure = FailureText(result);
+    PrintGaps(result);
   } catch (const EMathError& fault) {
     failure = fault.what();
   }

@@ -49,6 +49,7 @@ std::optional<PanelTexts> PrepareView(const ViewRequest& request, std::string& f
     for (NumericField field : kWindowFields) texts[field] = defaults[field];
     RunOptions options;
     options.steps = request.steps;
+    options.leaveGaps = request.gaps;
     RunResult outcome;
     const std::optional<PanelTexts> fitted =
         FitPanelTexts(texts, request.size.width, request.size.height, options, outcome);

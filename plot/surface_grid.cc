@@ -16,7 +16,9 @@ std::optional<PanelTexts> FitPanelTexts(const PanelTexts& texts, std::int32_t wi
   if (!axes) return std::nullopt;
   PlaneBox box;
   try {
-    for (const Point3D& point : grid.points) box.Add(ProjectParallel(*axes, point));
+    for (std::size_t i = 0; i < grid.points.size(); ++i) {
+      if (!grid.IsGap(i)) box.Add(ProjectParallel(*axes, grid.points[i]));
+    }
   } catch (const EMathError&) {
     // Only a grid of one point is never mapped by the run, so only its
     // projection can overflow here: there is nothing to fit.

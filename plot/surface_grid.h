@@ -35,6 +35,11 @@ struct SurfaceGrid {
   std::size_t rows = 0;
   std::size_t columns = 0;
   std::vector<Point3D> points;
+  // With RunOptions::leaveGaps, one entry per point, 1 where the point was
+  // left out (it then holds zeros); empty otherwise.
+  std::vector<std::uint8_t> gaps;
+
+  bool IsGap(std::size_t index) const { return index < gaps.size() && gaps[index] != 0; }
 };
 
 // Evaluates the grid for a picture of width x height pixels (the mapping's

@@ -15,6 +15,7 @@
 #include "numeric/extended.h"
 #include "numeric/field_conversion.h"
 #include "numeric/fp_faults.h"
+#include "plot/defined_cells.h"
 #include "plot/grid_walk.h"
 #include "plot/surface_grid.h"
 #include "render/depth_buffer.h"
@@ -114,6 +115,12 @@ RunResult Faulted(const EMathError& fault) {
   return RunResult{RunOutcome::kFault, fault.what(), std::nullopt, std::current_exception()};
 }
 
+// The points a run with gaps has left out so far.
+struct GapTally {
+  std::size_t count = 0;
+  std::string firstMessage;
+};
+
 // How one pass over a family gets its points and what its curves carry.
 struct FamilyPass {
   const RunOptions& options;
@@ -122,19 +129,23 @@ struct FamilyPass {
   // Each curve's points are appended here as a row.
   SurfaceGrid* collect = nullptr;
   std::shared_ptr<const HiddenLineDrawer> drawer;
+  // Counts the points left out; set only for the pass that meets every grid
+  // point first, so that each is counted once.
+  GapTally* tally = nullptr;
 };
 
 // The maximal runs of consecutive segments whose two ends lie inside the
 // picture, the segments that DrawPixelPolyline draws, at the unrounded
 // pixels of the points.
 std::vector<std::vector<UnroundedPixel>> PlainPieces(const ViewState& state,
+                                                     std::span<const Point3D> points,
                                                      std::span<const PixelPoint> pixels) {
   std::vector<std::vector<UnroundedPixel>> pieces;
   auto inside = [&state](PixelPoint p) {
     return p.X >= 0 && p.X < state.PictureWidth && p.Y >= 0 && p.Y < state.PictureHeight;
   };
-  auto unrounded = [&state](std::size_t i) {
-    return ToUnroundedPixel(state.Mapping, ProjectParallel(state.Axes, state.Points[i]));
+  auto unrounded = [&state, points](std::size_t i) {
+    return ToUnroundedPixel(state.Mapping, ProjectParallel(state.Axes, points[i]));
   };
   bool open = false;
   for (std::size_t i = 0; i + 1 < pixels.size(); ++i) {
@@ -149,10 +160,11 @@ std::vector<std::vector<UnroundedPixel>> PlainPieces(const ViewState& state,
   return pieces;
 }
 
-// Maps the first n points of the buffer into a curve to hand over; on a
-// fault, the curve keeps the pixels before it and `fault` is set.
-MappedCurve MapCurve(const ViewState& state, char family, std::size_t n, RunResult& fault,
-                     const FamilyPass& pass) {
+// Maps the n points of the buffer from `first` on into a curve to hand over;
+// on a fault, the curve keeps the pixels before it and `fault` is set.
+MappedCurve MapCurve(const ViewState& state, char family, std::size_t first, std::size_t n,
+                     RunResult& fault, const FamilyPass& pass) {
+  const std::span<const Point3D> points(state.Points.data() + first, n);
   MappedCurve curve;
   curve.family = family;
   curve.points = static_cast<int>(n);
@@ -162,7 +174,7 @@ MappedCurve MapCurve(const ViewState& state, char family, std::size_t n, RunResu
   curve.pixels.resize(n);
   std::size_t mapped = 0;
   try {
-    MapPolyline(state.Axes, state.Mapping, std::span(state.Points.data(), n), curve.pixels, mapped);
+    MapPolyline(state.Axes, state.Mapping, points, curve.pixels, mapped);
   } catch (const EMathError& error) {
     curve.faulted = true;
     fault = Faulted(error);
@@ -170,30 +182,86 @@ MappedCurve MapCurve(const ViewState& state, char family, std::size_t n, RunResu
   curve.pixels.resize(mapped);
   if (pass.drawer && !curve.faulted) {
     curve.drawer = pass.drawer;
-    curve.depths = curve.drawer->Depths(std::span(state.Points.data(), n));
+    curve.depths = curve.drawer->Depths(points);
   }
   if (pass.options.collectPieces) {
-    curve.pieces = curve.drawer ? curve.drawer->VisiblePieces(std::span(state.Points.data(), n))
-                                : PlainPieces(state, curve.pixels);
+    curve.pieces = curve.drawer ? curve.drawer->VisiblePieces(points)
+                                : PlainPieces(state, points, curve.pixels);
   }
   return curve;
 }
 
+enum class PointTaken {
+  kDefined,  // Points[n] holds the point
+  kGap,      // left out (RunOptions::leaveGaps); Points[n] is zero
+  kMessage,  // the run ends with the message in errorText
+};
+
+// Evaluates point n; with gaps, a message or a fault leaves it out and is
+// noted in the pass's tally.
+PointTaken EvaluateOrLeaveOut(ViewState& state, const SurfacePrograms& programs,
+                              const FamilyPass& pass, std::size_t n, std::string& errorText,
+                              const StopRequest* stop) {
+  if (!pass.options.leaveGaps) {
+    return EvaluatePoint(state, programs, n, errorText, stop) ? PointTaken::kDefined
+                                                              : PointTaken::kMessage;
+  }
+  try {
+    if (EvaluatePoint(state, programs, n, errorText, stop)) return PointTaken::kDefined;
+  } catch (const EMathError& fault) {
+    errorText = fault.what();
+  }
+  if (GapTally* tally = pass.tally) {
+    if (tally->count++ == 0) tally->firstMessage = errorText;
+  }
+  errorText.clear();
+  state.Points[n] = Point3D{};
+  return PointTaken::kGap;
+}
+
 // Puts point n of the current curve into Points[n]: from the pass's grid
 // when it has one (the curve's row for a curve of constant r, its column
-// for one of constant s), else evaluated. False at the first message.
-bool TakePoint(ViewState& state, const SurfacePrograms& programs, const FamilyPass& pass,
-               char family, std::size_t curve, std::size_t n, std::string& errorText,
-               const StopRequest* stop) {
+// for one of constant s), else evaluated.
+PointTaken TakePoint(ViewState& state, const SurfacePrograms& programs, const FamilyPass& pass,
+                     char family, std::size_t curve, std::size_t n, std::string& errorText,
+                     const StopRequest* stop) {
   if (const SurfaceGrid* grid = pass.source) {
     const std::size_t row = family == 'r' ? curve : n;
     const std::size_t column = family == 'r' ? n : curve;
     if (row < grid->rows && column < grid->columns) {
-      state.Points[n] = grid->points[row * grid->columns + column];
-      return true;
+      const std::size_t index = row * grid->columns + column;
+      state.Points[n] = grid->points[index];
+      return grid->IsGap(index) ? PointTaken::kGap : PointTaken::kDefined;
     }
   }
-  return EvaluatePoint(state, programs, n, errorText, stop);
+  return EvaluateOrLeaveOut(state, programs, pass, n, errorText, stop);
+}
+
+// The stretches of consecutive points that were not left out, as [first,
+// end) pairs in order; the whole curve when none was.
+std::vector<std::pair<std::size_t, std::size_t>> DefinedStretches(
+    std::span<const std::uint8_t> gaps) {
+  std::vector<std::pair<std::size_t, std::size_t>> stretches;
+  std::size_t first = 0;
+  for (std::size_t i = 0; i <= gaps.size(); ++i) {
+    if (i < gaps.size() && gaps[i] == 0) continue;
+    if (i > first) stretches.emplace_back(first, i);
+    first = i + 1;
+  }
+  return stretches;
+}
+
+// Maps the curve's stretches (the whole curve without gaps), each a curve of
+// its own; a fault ends the list with the faulted curve and sets `fault`.
+std::vector<MappedCurve> MapStretches(const ViewState& state, char family,
+                                      std::span<const std::uint8_t> gaps, RunResult& fault,
+                                      const FamilyPass& pass) {
+  std::vector<MappedCurve> curves;
+  for (const auto& [first, end] : DefinedStretches(gaps)) {
+    curves.push_back(MapCurve(state, family, first, end - first, fault, pass));
+    if (curves.back().faulted) break;
+  }
+  return curves;
 }
 
 // One family of curves: for each value of `outer` (its current value on
@@ -208,31 +276,46 @@ RunResult ComputeFamily(ViewState& state, const SurfacePrograms& programs, Curve
   GridWalk outerWalk = WalkOf(state, outer);
   bool more = true;
   std::size_t index = 0;
+  // With gaps: which points of the current curve were left out.
+  std::vector<std::uint8_t> gaps;
   do {
     state.Vars.*inner.value = state.*inner.lower;
     GridWalk innerWalk = WalkOf(state, inner);
     std::size_t n = 0;
+    bool curveHasGap = false;
+    gaps.clear();
     do {
       if (IsStopRequested(stop)) return Ended(RunOutcome::kStopped);
-      if (!TakePoint(state, programs, pass, family, index, n, errorText, stop)) {
-        return Ended(RunOutcome::kMessage, errorText);
-      }
+      const PointTaken taken = TakePoint(state, programs, pass, family, index, n, errorText, stop);
+      if (taken == PointTaken::kMessage) return Ended(RunOutcome::kMessage, errorText);
+      gaps.push_back(taken == PointTaken::kGap ? 1 : 0);
+      curveHasGap = curveHasGap || taken == PointTaken::kGap;
       ++n;
     } while (innerWalk.Next(state.Vars.*inner.value));
 
     RunResult fault;
-    MappedCurve curve = MapCurve(state, family, n, fault, pass);
-    if (curve.faulted) {
-      if (sink != nullptr) sink->TakeCurve(std::move(curve));
+    std::vector<MappedCurve> curves;
+    if (curveHasGap) {
+      curves = MapStretches(state, family, gaps, fault, pass);
+    } else {
+      curves.push_back(MapCurve(state, family, 0, n, fault, pass));
+    }
+    if (!curves.empty() && curves.back().faulted) {
+      if (sink != nullptr) {
+        for (MappedCurve& curve : curves) sink->TakeCurve(std::move(curve));
+      }
       return fault;
     }
     if (SurfaceGrid* grid = pass.collect) {
       grid->points.insert(grid->points.end(), state.Points.begin(), state.Points.begin() + n);
+      if (pass.options.leaveGaps) grid->gaps.insert(grid->gaps.end(), gaps.begin(), gaps.end());
       grid->columns = n;
       ++grid->rows;
     }
     more = outerWalk.Next(state.Vars.*outer.value);
-    if (sink != nullptr) sink->TakeCurve(std::move(curve));
+    if (sink != nullptr) {
+      for (MappedCurve& curve : curves) sink->TakeCurve(std::move(curve));
+    }
     if (IsStopRequested(stop)) return Ended(RunOutcome::kStopped);
     ++index;
   } while (more);
@@ -269,17 +352,42 @@ class DrawingSink final : public CurveSink {
 // equal) they map nothing, and the run's first mapping is of the one curve
 // of constant s: that column is mapped too, so that its fault comes here.
 RunResult EvaluateGridOnState(ViewState& state, const SurfacePrograms& programs, SurfaceGrid& grid,
-                              const StopRequest* stop, const RunOptions& options) {
+                              const StopRequest* stop, const RunOptions& options, GapTally& tally) {
   grid = SurfaceGrid{};
-  FamilyPass pass{options, nullptr, nullptr, nullptr};
+  FamilyPass pass{options, nullptr, nullptr, nullptr, &tally};
   pass.collect = &grid;
   RunResult result =
       ComputeFamily(state, programs, nullptr, stop, 'r', kParameterR, kParameterS, pass);
   if (result.outcome != RunOutcome::kComplete || grid.columns != 1) return result;
-  std::vector<PixelPoint> pixels(grid.points.size());
+  std::vector<Point3D> defined;
+  for (std::size_t i = 0; i < grid.points.size(); ++i) {
+    if (!grid.IsGap(i)) defined.push_back(grid.points[i]);
+  }
+  std::vector<PixelPoint> pixels(defined.size());
   std::size_t mapped = 0;
-  MapPolyline(state.Axes, state.Mapping, grid.points, pixels, mapped);
+  MapPolyline(state.Axes, state.Mapping, defined, pixels, mapped);
   return result;
+}
+
+// The result with the tally's count and first message.
+RunResult WithGaps(RunResult result, const GapTally& tally) {
+  result.gapCount = tally.count;
+  result.firstGapMessage = tally.firstMessage;
+  return result;
+}
+
+// The drawer that hides behind the grid's cells; with gaps, behind those
+// whose four corners were all evaluated.
+std::shared_ptr<const HiddenLineDrawer> HiddenLineDrawerOf(const ViewState& state,
+                                                           const SurfaceGrid& grid) {
+  if (grid.gaps.empty()) {
+    return std::make_shared<const HiddenLineDrawer>(
+        state.Axes, state.Mapping, state.PictureWidth, state.PictureHeight,
+        PointGrid{grid.points, grid.rows, grid.columns});
+  }
+  const DefinedCells cells = DefinedCellsOf(grid);
+  return std::make_shared<const HiddenLineDrawer>(state.Axes, state.Mapping, state.PictureWidth,
+                                                  state.PictureHeight, cells.Grids());
 }
 
 // Sets up everything a run reads besides the texts' values, for a picture of
@@ -350,31 +458,34 @@ std::optional<RunResult> PrepareRun(ViewState& state, Canvas& canvas, const Pane
 
 RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, CurveSink& sink,
                         const StopRequest* stop, const RunOptions& options) {
+  GapTally tally;
   try {
-    FamilyPass pass{options, nullptr, nullptr, nullptr};
+    FamilyPass pass{options, nullptr, nullptr, nullptr, &tally};
     SurfaceGrid grid;
     if (options.hideHiddenLines) {
       // The whole grid first: its messages and faults end the run before
       // anything is handed over. The curves are then taken from it.
-      RunResult result = EvaluateGridOnState(state, programs, grid, stop, options);
-      if (result.outcome != RunOutcome::kComplete) return result;
+      RunResult result = EvaluateGridOnState(state, programs, grid, stop, options, tally);
+      if (result.outcome != RunOutcome::kComplete) return WithGaps(std::move(result), tally);
       state.Vars.R = state.R1;
       pass.source = &grid;
+      pass.tally = nullptr;
       if (!ViewDirectionOf(state.Axes).IsZero()) {
-        pass.drawer = std::make_shared<const HiddenLineDrawer>(
-            state.Axes, state.Mapping, state.PictureWidth, state.PictureHeight,
-            PointGrid{grid.points, grid.rows, grid.columns});
+        pass.drawer = HiddenLineDrawerOf(state, grid);
       }
     }
     RunResult result =
         ComputeFamily(state, programs, &sink, stop, 'r', kParameterR, kParameterS, pass);
-    if (result.outcome != RunOutcome::kComplete) return result;
+    if (result.outcome != RunOutcome::kComplete) return WithGaps(std::move(result), tally);
+    // The first family met every point of the grid.
+    pass.tally = nullptr;
     state.Vars.S = state.S1;
-    return ComputeFamily(state, programs, &sink, stop, 's', kParameterS, kParameterR, pass);
+    return WithGaps(
+        ComputeFamily(state, programs, &sink, stop, 's', kParameterS, kParameterR, pass), tally);
   } catch (const EMathError& fault) {
-    return Faulted(fault);
+    return WithGaps(Faulted(fault), tally);
   } catch (const EvaluationStopped&) {
-    return Ended(RunOutcome::kStopped);
+    return WithGaps(Ended(RunOutcome::kStopped), tally);
   }
 }
 
@@ -418,7 +529,8 @@ RunResult EvaluateSurfaceGrid(const PanelTexts& texts, const RunOptions& options
     SurfacePrograms programs;
     const std::string lastFailure = CompilePrograms(texts, programs);
     if (!lastFailure.empty()) return Ended(RunOutcome::kMessage, lastFailure);
-    return EvaluateGridOnState(*state, programs, grid, stop, options);
+    GapTally tally;
+    return WithGaps(EvaluateGridOnState(*state, programs, grid, stop, options, tally), tally);
   } catch (const EMathError& fault) {
     return Faulted(fault);
   } catch (const EvaluationStopped&) {

@@ -34,11 +34,13 @@
 // curve's points are mapped comes after the curve's segments before it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "expr/postfix.h"
@@ -65,10 +67,19 @@ enum class RunOutcome {
 };
 
 struct RunResult {
+  RunResult() = default;
+  RunResult(RunOutcome how, std::string text, std::optional<NumericField> field,
+            std::exception_ptr thrown)
+      : outcome(how), message(std::move(text)), badField(field), fault(std::move(thrown)) {}
+
   RunOutcome outcome = RunOutcome::kComplete;
   std::string message;                   // the message, or the fault's text; else empty
   std::optional<NumericField> badField;  // set for kBadField
   std::exception_ptr fault;              // set for kFault
+  // With RunOptions::leaveGaps: the grid points left out, each counted once,
+  // and the message or fault text of the first one.
+  std::size_t gapCount = 0;
+  std::string firstGapMessage;
 };
 
 // Observes each curve as it is drawn (the family letter 'r' for a curve of

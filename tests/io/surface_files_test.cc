@@ -132,14 +132,14 @@ TEST(MeshFile, OneVertexPerPointAndOneQuadPerCell) {
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 4; ++j) points.push_back({double(i), double(j), 0.5});
   }
-  const std::string obj = EncodeObj(MeshGrid{3, 4, points});
+  const std::string obj = EncodeObj(MeshGrid{3, 4, points, {}});
   EXPECT_NE(obj.find("\nv 0 0 0.5\nv 0 1 0.5\n"), std::string::npos);
   // Rows of four: the first cell is (1, 5, 6, 2), the last (7, 11, 12, 8).
   EXPECT_NE(obj.find("\nf 1 5 6 2\nf 2 6 7 3\nf 3 7 8 4\nf 5 9 10 6\n"), std::string::npos);
   EXPECT_EQ(obj.substr(obj.size() - 12), "f 7 11 12 8\n");
-  EXPECT_EQ(MeshRefusal(MeshGrid{3, 5, points}), "the mesh is incomplete");
+  EXPECT_EQ(MeshRefusal(MeshGrid{3, 5, points, {}}), "the mesh is incomplete");
   points[4].Y = std::numeric_limits<double>::infinity();
-  EXPECT_EQ(MeshRefusal(MeshGrid{3, 4, points}), "a point of the mesh is not finite");
+  EXPECT_EQ(MeshRefusal(MeshGrid{3, 4, points, {}}), "a point of the mesh is not finite");
 }
 
 TEST(VectorFile, SvgHasOnePathPerCurveWithPieces) {
