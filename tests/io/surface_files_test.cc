@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,24 @@ TEST(MeshFile, OneVertexPerPointAndOneQuadPerCell) {
   EXPECT_EQ(MeshRefusal(MeshGrid{3, 5, points, {}}), "the mesh is incomplete");
   points[4].Y = std::numeric_limits<double>::infinity();
   EXPECT_EQ(MeshRefusal(MeshGrid{3, 4, points, {}}), "a point of the mesh is not finite");
+}
+
+TEST(MeshFile, PointsLeftOutHaveNoVertexAndTheirCellsNoFace) {
+  // 3 rows of 3, the centre left out: 8 vertices numbered on without it, and
+  // no face, since every cell touches the centre; then a corner left out.
+  std::vector<Point3D> points;
+  for (int i = 0; i < 9; ++i) points.push_back({double(i), 0, 0});
+  std::vector<std::uint8_t> gaps(9, 0);
+  gaps[4] = 1;
+  std::string obj = EncodeObj(MeshGrid{3, 3, points, gaps});
+  EXPECT_EQ(obj.find("\nv 4 0 0\n"), std::string::npos);
+  EXPECT_NE(obj.find("\nv 3 0 0\nv 5 0 0\n"), std::string::npos);
+  EXPECT_EQ(obj.find("\nf "), std::string::npos);
+  gaps[4] = 0;
+  gaps[0] = 1;
+  obj = EncodeObj(MeshGrid{3, 3, points, gaps});
+  // Points 1 .. 8 are the vertices 1 .. 8; three cells remain.
+  EXPECT_EQ(obj.substr(obj.find("\nf ") + 1), "f 1 4 5 2\nf 3 6 7 4\nf 4 7 8 5\n");
 }
 
 TEST(VectorFile, SvgHasOnePathPerCurveWithPieces) {
