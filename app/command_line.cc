@@ -19,6 +19,7 @@
 #include "app/draw_options.h"
 #include "app/plain_number.h"
 #include "app/render_options.h"
+#include "app/shown_messages.h"
 #include "app/value_options.h"
 #include "io/examples.h"
 #include "io/output_format.h"
@@ -165,6 +166,7 @@ struct Commands {
   RenderRequest request;
   bool fit = false;
   bool gaps = false;
+  std::string language = "cs";
   std::string unusedText;
   std::vector<std::string> unusedTexts;
 
@@ -229,6 +231,13 @@ Commands::Commands() {
       ->type_name("FILE");
 
   examples = app.add_subcommand("examples", "List the built-in example surfaces, one a line");
+  for (CLI::App* command : {eval, compile, render, view, examples}) {
+    command
+        ->add_option("--lang", language,
+                     "The language of the messages: cs (Czech, the default) or en (English)")
+        ->check(CLI::IsMember({"cs", "en"}))
+        ->type_name("LANG");
+  }
 }
 
 // The help goes to std::cout; a help that did not get there is a failure.
@@ -416,6 +425,7 @@ int RunCommandLine(int argc, char** argv) {
     const int code = commands.app.exit(e);  // prints the help or the error
     return code == 0 ? HelpWritten() : kExitUsage;
   }
+  ShowMessagesInEnglish(commands.language == "en");
   if (commands.eval->parsed()) return RunEval(commands, taken);
   if (commands.compile->parsed()) return RunCompile(commands);
   if (commands.examples->parsed()) return ExamplesCommand();

@@ -6,6 +6,7 @@
 
 #include "app/commands.h"
 #include "app/line_output.h"
+#include "app/shown_messages.h"
 #include "expr/compile_expression.h"
 #include "expr/evaluate_postfix.h"
 #include "expr/item_kinds.h"
@@ -17,8 +18,9 @@
 namespace parsurf {
 namespace {
 
-int Fail(std::string_view text) {
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+int Fail(std::string_view message) {
+  const std::string text = ShownMessage(message);
+  std::fprintf(stderr, "%s\n", text.c_str());
   return kExitFailure;
 }
 

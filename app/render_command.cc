@@ -8,6 +8,7 @@
 #include "app/commands.h"
 #include "app/line_output.h"
 #include "app/prepared_view.h"
+#include "app/shown_messages.h"
 #include "io/image_file.h"
 #include "io/mesh_file.h"
 #include "io/vector_file.h"
@@ -78,7 +79,7 @@ void PrintGaps(const RunResult& result) {
   if (result.gapCount == 0) return;
   PrintError("parsurf: " + std::to_string(result.gapCount) +
              (result.gapCount == 1 ? " point" : " points") +
-             " left out, the first with: " + result.firstGapMessage);
+             " left out, the first with: " + ShownMessage(result.firstGapMessage));
 }
 
 // The mesh: the whole grid or nothing (with gaps, the grid without the
@@ -150,7 +151,7 @@ int RenderCommand(const RenderRequest& request) {
     failure = FailureText(result);
     PrintGaps(result);
   } catch (const EMathError& fault) {
-    failure = fault.what();
+    failure = ShownMessage(fault.what());
   }
   const std::string outputFailure = out.Finish();
 

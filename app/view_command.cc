@@ -7,6 +7,7 @@
 #include "app/line_output.h"
 #include "app/prepared_view.h"
 #include "app/render_options.h"
+#include "app/shown_messages.h"
 #include "plot/run_options.h"
 #include "plot/surface_grid.h"
 #include "plot/view_operations.h"
@@ -25,7 +26,7 @@ constexpr std::array<NumericField, 10> kViewFields = {
 
 std::string FailureText(const RunResult& result) {
   if (result.outcome == RunOutcome::kComplete) return {};
-  std::string text = result.message;
+  std::string text = ShownMessage(result.message);
   if (result.outcome == RunOutcome::kBadField && result.badField) {
     text += ": " + OptionNameOf(*result.badField) + " (" +
             std::string(NumericFieldEditName(*result.badField)) + ")";
