@@ -77,9 +77,7 @@ RunOptions OptionsOf(const RenderRequest& request) {
 // The one line that counts the points a run with gaps left out.
 void PrintGaps(const RunResult& result) {
   if (result.gapCount == 0) return;
-  PrintError("parsurf: " + std::to_string(result.gapCount) +
-             (result.gapCount == 1 ? " point" : " points") +
-             " left out, the first with: " + ShownMessage(result.firstGapMessage));
+  PrintError("parsurf: " + GapSummary(result.gapCount, ShownMessage(result.firstGapMessage)));
 }
 
 // The mesh: the whole grid or nothing (with gaps, the grid without the

@@ -543,4 +543,10 @@ RunResult EvaluateSurfaceGrid(const PanelTexts& texts, const RunOptions& options
   return EvaluateSurfaceGrid(texts, options, kPictureWidth, kPictureHeight, grid, stop);
 }
 
+std::string GapSummary(std::size_t count, std::string_view firstMessage) {
+  if (count == 0) return {};
+  return std::to_string(count) + (count == 1 ? " point" : " points") +
+         " left out, the first with: " + std::string(firstMessage);
+}
+
 }  // namespace parsurf

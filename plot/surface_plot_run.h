@@ -40,6 +40,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -163,5 +164,10 @@ void DrawMappedCurve(Canvas& canvas, const MappedCurve& curve);
 RunResult RunSurfacePlot(ViewState& state, Canvas& canvas, const PanelTexts& texts, PlotHost& host,
                          CurveObserver* observer = nullptr,
                          const RunOptions& options = RunOptions{});
+
+// The line that counts the points a run with gaps left out: "861 points
+// left out, the first with: MESSAGE" (the message as given); empty when none
+// was.
+std::string GapSummary(std::size_t count, std::string_view firstMessage);
 
 }  // namespace parsurf

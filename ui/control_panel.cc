@@ -94,6 +94,9 @@ constexpr std::array<ControlDesign, 32> kControls = {{
     {ControlKind::kLabel, "StaticText6", "z(r,s)=", 0, 7, 169, 39, 20},
 }};
 
+// The view window's title; a run that left points out adds their count.
+constexpr const char* kViewTitle = "Parametric Surface";
+
 QString FromBytes(const std::string& text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -243,7 +246,7 @@ void TControl_Panel::BuildControls() {
 void TControl_Panel::SetDrawCaption() {
   draw3d_ = std::make_unique<TDraw3D>();
   draw3d_->setGeometry(310, 40, kPictureWidth, kPictureHeight);
-  draw3d_->setWindowTitle(QStringLiteral("Parametric Surface"));
+  draw3d_->setWindowTitle(QString::fromLatin1(kViewTitle));
   draw3d_->SetupCanvas(kPictureWidth, kPictureHeight);
   FillCanvas(draw3d_->Picture(), 255, 255, 255);
   draw3d_->show();
@@ -252,6 +255,8 @@ void TControl_Panel::SetDrawCaption() {
   connect(draw3d_.get(), &TDraw3D::resetViewRequested, this, &TControl_Panel::ResetView);
   connect(draw3d_.get(), &TDraw3D::fitRequested, this, &TControl_Panel::Fit);
   connect(draw3d_.get(), &TDraw3D::hiddenLinesToggled, this, &TControl_Panel::SetHideHiddenLines);
+  options_.leaveGaps = draw3d_->GapsAction()->isChecked();
+  connect(draw3d_.get(), &TDraw3D::gapsToggled, this, &TControl_Panel::SetLeaveGaps);
   connect(draw3d_.get(), &TDraw3D::openSurfaceRequested, this, &TControl_Panel::OpenSurfaceAs);
   connect(draw3d_.get(), &TDraw3D::saveSurfaceRequested, this, &TControl_Panel::SaveSurfaceAs);
   connect(draw3d_.get(), &TDraw3D::exampleRequested, this, &TControl_Panel::OpenExample);
@@ -388,6 +393,13 @@ void TControl_Panel::SetHideHiddenLines(bool hide) {
   StartRun(false);
 }
 
+void TControl_Panel::SetLeaveGaps(bool leave) {
+  options_.leaveGaps = leave;
+  if (ending_ || boxes_open_ > 0) return;
+  fit_->Stop();
+  StartRun(false);
+}
+
 void TControl_Panel::LoadTexts(const PanelTexts& texts) {
   WriteTexts(texts);
   Plocha();
@@ -513,6 +525,11 @@ void TControl_Panel::EndRun(RunEnd& end) {
   draw3d_->UpdateChangedPicture();
   draw3d_->Image()->update();
   const RunResult& result = end.result;
+  // The count of the points left out, in the view window's title.
+  const std::string gaps = GapSummary(result.gapCount, WindowMessage(result.firstGapMessage));
+  draw3d_->setWindowTitle(
+      QString::fromLatin1(kViewTitle) +
+      (gaps.empty() ? QString() : QStringLiteral(" - ") + QString::fromStdString(gaps)));
   if (!ending_ &&
       (result.outcome == RunOutcome::kMessage || result.outcome == RunOutcome::kFault)) {
     ShowRunEndBox(result);

@@ -83,6 +83,8 @@ class TControl_Panel : public QWidget {
   bool FitInProgress() const { return fit_->InProgress(); }
   // Hidden lines off or on for this run and the later ones; redraws at once.
   void SetHideHiddenLines(bool hide);
+  // Leaves gaps at undefined points from now on, or not, and draws again.
+  void SetLeaveGaps(bool leave);
   const RunOptions& Options() const { return options_; }
   // Fill the panel from a surface file or an example and start the run, or
   // show the error in a box and change nothing; true when loaded.

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QRect>
+#include <QSettings>
 #include <string_view>
 
 #include "io/examples.h"
@@ -105,13 +106,27 @@ void TDraw3D::AddViewActions() {
   hidden_lines_->setCheckable(true);
   hidden_lines_->setShortcut(QKeySequence(Qt::Key_H));
   connect(hidden_lines_, &QAction::toggled, this, &TDraw3D::hiddenLinesToggled);
+  gaps_ = KeptCheckItem(QStringLiteral("Leave gaps at undefined points"), kLeaveGapsKey);
+  connect(gaps_, &QAction::toggled, this, &TDraw3D::gapsToggled);
+  english_ = KeptCheckItem(QStringLiteral("Messages in English"), kEnglishMessagesKey);
   auto* keys = new QAction(QString::fromLatin1(kPictureKeys), this);
   keys->setEnabled(false);
   addAction(separator);
   addAction(fit);
   addAction(reset);
   addAction(hidden_lines_);
+  addAction(gaps_);
+  addAction(english_);
   addAction(keys);
+}
+
+QAction* TDraw3D::KeptCheckItem(const QString& text, const char* key) {
+  auto* item = new QAction(text, this);
+  item->setCheckable(true);
+  item->setChecked(QSettings().value(QLatin1String(key), false).toBool());
+  connect(item, &QAction::toggled, this,
+          [key](bool on) { QSettings().setValue(QLatin1String(key), on); });
+  return item;
 }
 
 void TDraw3D::AddSurfaceActions() {

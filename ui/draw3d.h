@@ -9,7 +9,9 @@
 // emits closed() (the program then ends). Its context menu saves the
 // picture (PNG or PPM, written whole or not at all), asks for the control
 // panel again, asks for a fit (key F) or the default view (Home), turns
-// hidden lines off and on (a check item, key H), and asks to open or save a
+// hidden lines off and on (a check item, key H), leaves gaps at undefined
+// points and shows messages in English (two check items kept for later
+// sessions), and asks to open or save a
 // surface file or to load an example (a submenu); a disabled line names the
 // keys of the picture. The window only emits these
 // requests: the control panel carries them out.
@@ -33,6 +35,9 @@ namespace parsurf {
 // The text of the box for a file that was not written: its name and the
 // system's reason ("Cannot write /a/b.png: Permission denied.").
 std::string SaveFailureText(const QString& path, std::string_view reason);
+
+// The kept choice (QSettings) to leave gaps at undefined points.
+inline constexpr const char* kLeaveGapsKey = "view/leaveGaps";
 
 class PictureView : public QWidget {
  public:
@@ -66,6 +71,11 @@ class TDraw3D : public QWidget {
   bool TriggerShortcut(const QKeyEvent& key);
   // The "Hide hidden lines" check item.
   QAction* HiddenLinesAction() const { return hidden_lines_; }
+  // The check items "Leave gaps at undefined points" and "Messages in
+  // English", each kept for later sessions (QSettings, kLeaveGapsKey and
+  // kEnglishMessagesKey).
+  QAction* GapsAction() const { return gaps_; }
+  QAction* EnglishAction() const { return english_; }
 
   // Gives the panel, the image control and the canvas width x height pixels
   // (the image control stays at (1, 1) inside the panel). The canvas's
@@ -96,6 +106,8 @@ class TDraw3D : public QWidget {
   void resetViewRequested();
   // The user turned hiding hidden lines on or off (the check item, key H).
   void hiddenLinesToggled(bool hide);
+  // The user turned leaving gaps at undefined points on or off.
+  void gapsToggled(bool leave);
   // The user asked to open or save a surface file (the file dialogs are the
   // panel's), or for one of the examples by its name.
   void openSurfaceRequested();
@@ -108,6 +120,8 @@ class TDraw3D : public QWidget {
  private:
   void AddViewActions();
   void AddSurfaceActions();
+  // A check item whose state is kept under `key` for later sessions.
+  QAction* KeptCheckItem(const QString& text, const char* key);
   void SavePictureAs();
 
   ViewState state_;
@@ -115,6 +129,8 @@ class TDraw3D : public QWidget {
   QFrame* panel_ = nullptr;
   PictureView* image_ = nullptr;
   QAction* hidden_lines_ = nullptr;
+  QAction* gaps_ = nullptr;
+  QAction* english_ = nullptr;
 };
 
 }  // namespace parsurf
