@@ -14,6 +14,9 @@ for tool in Xvfb xdotool import convert compare timeout; do
 done
 rm -rf "$work"
 mkdir -p "$work"
+# The user's kept choices (QSettings) must not change what the test sees.
+export XDG_CONFIG_HOME="$work/config"
+mkdir -p "$XDG_CONFIG_HOME"
 
 xvfb_pid=""
 app_pid=""
