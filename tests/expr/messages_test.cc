@@ -66,5 +66,20 @@ TEST(MessagesTest, EnglishFormsArePlainAndDistinct) {
   }
 }
 
+TEST(ReadingStopTest, NamesTheCharacterWhereReadingStopped) {
+  const struct {
+    const char* text;
+    std::size_t stop;
+  } cases[] = {
+      {"2**3", 2}, {"2*-3", 2},       {"1E5", 1},     {".5", 0},   {"5.", 1},
+      {"R+ S", 2}, {"R+\xc3\xa9", 2}, {"SINX(R)", 0}, {"R)+(", 1}, {"SIN(R", 5},
+      {"1..2", 2}, {"2+1,5,5", 5},    {"R+S", 0},     {"R+", 0},   {"", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ReadingStop(c.text), c.stop);
+  }
+}
+
 }  // namespace
 }  // namespace parsurf
