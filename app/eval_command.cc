@@ -24,6 +24,14 @@ int Fail(std::string_view message) {
   return kExitFailure;
 }
 
+// The message of a failed compile, then where reading stopped.
+int FailReading(std::string_view message, std::string_view expression) {
+  Fail(message);
+  const std::string place = ReadingPlace(message, expression, ReadingStop(expression));
+  if (!place.empty()) std::fprintf(stderr, "parsurf: in EXPR%s\n", place.c_str());
+  return kExitFailure;
+}
+
 // Flushes the command's output; a lost line is a failure of the command.
 int Finish(LineOutput& out) {
   const std::string reason = out.Finish();
@@ -37,7 +45,7 @@ int EvalCommand(std::string_view expression, double r, double s) {
     PostfixProgram program;
     std::string errorText;
     CompileExpression(expression, errorText, program);
-    if (!errorText.empty()) return Fail(errorText);
+    if (!errorText.empty()) return FailReading(errorText, expression);
     Variables variables;
     variables.R = r;
     variables.S = s;
@@ -59,7 +67,7 @@ int CompileCommand(std::string_view expression) {
     std::string errorText;
     // The program of the language item for item, before any optimisation.
     CompilePostfix(expression, errorText, program);
-    if (!errorText.empty()) return Fail(errorText);
+    if (!errorText.empty()) return FailReading(errorText, expression);
     LineOutput out(stdout);
     for (const PostfixItem& item : program) {
       if (item.Kind == code::kEnd) break;

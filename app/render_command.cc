@@ -87,7 +87,7 @@ int RenderMesh(const RenderRequest& request, const PanelTexts& texts) {
   const RunResult result = EvaluateSurfaceGrid(texts, OptionsOf(request), request.view.size.width,
                                                request.view.size.height, grid);
   if (result.outcome != RunOutcome::kComplete) {
-    PrintError(FailureText(result));
+    PrintError(FailureText(result, texts));
     return kExitFailure;
   }
   PrintGaps(result);
@@ -146,7 +146,7 @@ int RenderCommand(const RenderRequest& request) {
 
   try {
     const RunResult result = RunSurfacePlot(*state, canvas, *texts, host, &collector, options);
-    failure = FailureText(result);
+    failure = FailureText(result, *texts);
     PrintGaps(result);
   } catch (const EMathError& fault) {
     failure = ShownMessage(fault.what());

@@ -34,6 +34,19 @@ std::string FailureText(const RunResult& result) {
   return text;
 }
 
+std::string FailureText(const RunResult& result, const PanelTexts& texts) {
+  std::string text = FailureText(result);
+  if (result.outcome != RunOutcome::kMessage || result.expression < 0 || result.expression > 2) {
+    return text;
+  }
+  constexpr std::string_view kFields[3] = {"x(r,s) (--x, file key x)", "y(r,s) (--y, file key y)",
+                                           "z(r,s) (--z, file key z)"};
+  const std::string* const sources[3] = {&texts.x, &texts.y, &texts.z};
+  const auto i = static_cast<std::size_t>(result.expression);
+  return text + "\nparsurf: in " + std::string(kFields[i]) +
+         ReadingPlace(result.message, *sources[i], result.readingStop);
+}
+
 std::optional<PanelTexts> PrepareView(const ViewRequest& request, std::string& failure) {
   PanelTexts texts = request.texts;
   if (request.turn && ReadAxes(texts)) {
@@ -57,7 +70,7 @@ std::optional<PanelTexts> PrepareView(const ViewRequest& request, std::string& f
     if (!fitted) {
       failure = outcome.outcome == RunOutcome::kComplete
                     ? "parsurf: --fit: no window frames this surface"
-                    : FailureText(outcome);
+                    : FailureText(outcome, texts);
       return std::nullopt;
     }
     texts = *fitted;

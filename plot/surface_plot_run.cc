@@ -94,14 +94,18 @@ GridWalk WalkOf(const ViewState& state, const Parameter& p) {
 }
 
 // Evaluates x, y and z at the current r and s into Points[n], each value
-// stored before the message is looked at. False at the first message.
+// stored before the message is looked at. False at the first message, with
+// `failed` the expression that gave it (0 x, 1 y, 2 z).
 bool EvaluatePoint(ViewState& state, const SurfacePrograms& programs, std::size_t n,
-                   std::string& errorText, const StopRequest* stop) {
+                   std::string& errorText, const StopRequest* stop, int& failed) {
   Point3D& point = state.Points[n];
+  failed = 0;
   point.X = EvaluatePostfix(state.Vars, programs.x, errorText, stop);
   if (!errorText.empty()) return false;
+  failed = 1;
   point.Y = EvaluatePostfix(state.Vars, programs.y, errorText, stop);
   if (!errorText.empty()) return false;
+  failed = 2;
   point.Z = EvaluatePostfix(state.Vars, programs.z, errorText, stop);
   return errorText.empty();
 }
@@ -201,13 +205,13 @@ enum class PointTaken {
 // noted in the pass's tally.
 PointTaken EvaluateOrLeaveOut(ViewState& state, const SurfacePrograms& programs,
                               const FamilyPass& pass, std::size_t n, std::string& errorText,
-                              const StopRequest* stop) {
+                              const StopRequest* stop, int& failed) {
   if (!pass.options.leaveGaps) {
-    return EvaluatePoint(state, programs, n, errorText, stop) ? PointTaken::kDefined
-                                                              : PointTaken::kMessage;
+    return EvaluatePoint(state, programs, n, errorText, stop, failed) ? PointTaken::kDefined
+                                                                      : PointTaken::kMessage;
   }
   try {
-    if (EvaluatePoint(state, programs, n, errorText, stop)) return PointTaken::kDefined;
+    if (EvaluatePoint(state, programs, n, errorText, stop, failed)) return PointTaken::kDefined;
   } catch (const EMathError& fault) {
     errorText = fault.what();
   }
@@ -224,7 +228,7 @@ PointTaken EvaluateOrLeaveOut(ViewState& state, const SurfacePrograms& programs,
 // for one of constant s), else evaluated.
 PointTaken TakePoint(ViewState& state, const SurfacePrograms& programs, const FamilyPass& pass,
                      char family, std::size_t curve, std::size_t n, std::string& errorText,
-                     const StopRequest* stop) {
+                     const StopRequest* stop, int& failed) {
   if (const SurfaceGrid* grid = pass.source) {
     const std::size_t row = family == 'r' ? curve : n;
     const std::size_t column = family == 'r' ? n : curve;
@@ -234,7 +238,7 @@ PointTaken TakePoint(ViewState& state, const SurfacePrograms& programs, const Fa
       return grid->IsGap(index) ? PointTaken::kGap : PointTaken::kDefined;
     }
   }
-  return EvaluateOrLeaveOut(state, programs, pass, n, errorText, stop);
+  return EvaluateOrLeaveOut(state, programs, pass, n, errorText, stop, failed);
 }
 
 // The stretches of consecutive points that were not left out, as [first,
@@ -286,8 +290,14 @@ RunResult ComputeFamily(ViewState& state, const SurfacePrograms& programs, Curve
     gaps.clear();
     do {
       if (IsStopRequested(stop)) return Ended(RunOutcome::kStopped);
-      const PointTaken taken = TakePoint(state, programs, pass, family, index, n, errorText, stop);
-      if (taken == PointTaken::kMessage) return Ended(RunOutcome::kMessage, errorText);
+      int failed = -1;
+      const PointTaken taken =
+          TakePoint(state, programs, pass, family, index, n, errorText, stop, failed);
+      if (taken == PointTaken::kMessage) {
+        RunResult ended = Ended(RunOutcome::kMessage, errorText);
+        ended.expression = failed;
+        return ended;
+      }
       gaps.push_back(taken == PointTaken::kGap ? 1 : 0);
       curveHasGap = curveHasGap || taken == PointTaken::kGap;
       ++n;
@@ -408,17 +418,29 @@ void SetUpRun(ViewState& state, std::int32_t width, std::int32_t height,
 }
 
 // Compiles all three; the last one that fails decides the message, returned
-// (empty when all compile).
-std::string CompilePrograms(const PanelTexts& texts, SurfacePrograms& programs) {
+// (empty when all compile), and `failed` names it (0 x, 1 y, 2 z).
+std::string CompilePrograms(const PanelTexts& texts, SurfacePrograms& programs, int& failed) {
   std::string errorText;
   std::string lastFailure;
   const std::string* const sources[3] = {&texts.x, &texts.y, &texts.z};
   PostfixProgram* const targets[3] = {&programs.x, &programs.y, &programs.z};
   for (std::size_t i = 0; i < 3; ++i) {
     CompileExpression(*sources[i], errorText, *targets[i]);
-    if (!errorText.empty()) lastFailure = errorText;
+    if (!errorText.empty()) {
+      lastFailure = errorText;
+      failed = static_cast<int>(i);
+    }
   }
   return lastFailure;
+}
+
+// The message of a failed compile, with where reading stopped.
+RunResult CompileFailure(const PanelTexts& texts, std::string message, int failed) {
+  RunResult result = Ended(RunOutcome::kMessage, std::move(message));
+  result.expression = failed;
+  const std::string* const sources[3] = {&texts.x, &texts.y, &texts.z};
+  if (failed >= 0 && failed < 3) result.readingStop = ReadingStop(*sources[failed]);
+  return result;
 }
 
 }  // namespace
@@ -448,10 +470,11 @@ std::optional<RunResult> PrepareRun(ViewState& state, Canvas& canvas, const Pane
   FillCanvas(canvas, options.background.red, options.background.green, options.background.blue);
   SetUpRun(state, canvas.Width(), canvas.Height(), options);
 
-  const std::string lastFailure = CompilePrograms(texts, programs);
+  int failed = -1;
+  const std::string lastFailure = CompilePrograms(texts, programs, failed);
   if (!lastFailure.empty()) {
     host.ShowError(lastFailure);
-    return Ended(RunOutcome::kMessage, lastFailure);
+    return CompileFailure(texts, lastFailure, failed);
   }
   return std::nullopt;
 }
@@ -527,8 +550,9 @@ RunResult EvaluateSurfaceGrid(const PanelTexts& texts, const RunOptions& options
     }
     SetUpRun(*state, width, height, options);
     SurfacePrograms programs;
-    const std::string lastFailure = CompilePrograms(texts, programs);
-    if (!lastFailure.empty()) return Ended(RunOutcome::kMessage, lastFailure);
+    int failed = -1;
+    const std::string lastFailure = CompilePrograms(texts, programs, failed);
+    if (!lastFailure.empty()) return CompileFailure(texts, lastFailure, failed);
     GapTally tally;
     return WithGaps(EvaluateGridOnState(*state, programs, grid, stop, options, tally), tally);
   } catch (const EMathError& fault) {

@@ -81,6 +81,11 @@ struct RunResult {
   // and the message or fault text of the first one.
   std::size_t gapCount = 0;
   std::string firstGapMessage;
+  // For kMessage from an expression: which one (0 x, 1 y, 2 z; -1 for none)
+  // and the index of the character where reading stopped (ReadingStop; 0 for
+  // a message met during evaluation).
+  int expression = -1;
+  std::size_t readingStop = 0;
 };
 
 // Observes each curve as it is drawn (the family letter 'r' for a curve of
