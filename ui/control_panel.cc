@@ -239,6 +239,12 @@ void TControl_Panel::BuildControls() {
       previous = control;
     }
   }
+  // Every edit shows its whole text as its tooltip.
+  for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+    edit->setCursorPosition(0);
+    edit->setToolTip(edit->text());
+    connect(edit, &QLineEdit::textChanged, edit, &QLineEdit::setToolTip);
+  }
   connect(start_button_, &QPushButton::clicked, this, &TControl_Panel::Plocha);
   connect(exit_button_, &QPushButton::clicked, this, &TControl_Panel::Exit);
 }
@@ -284,9 +290,14 @@ PanelTexts TControl_Panel::ReadTexts() const {
 }
 
 void TControl_Panel::WriteTexts(const PanelTexts& texts) {
+  // A text the program writes shows its start: "-0.939693" in a narrow
+  // edit keeps its sign in sight. An edit the user is typing in keeps its
+  // cursor when its text stays.
   const auto write = [](QLineEdit* edit, const std::string& text) {
     const QString shown = FromBytes(text);
+    if (edit->text() == shown && edit->hasFocus()) return;
     if (edit->text() != shown) edit->setText(shown);
+    edit->setCursorPosition(0);
   };
   for (std::size_t i = 0; i < kNumericFieldCount; ++i) {
     const auto field = static_cast<NumericField>(i);
@@ -364,6 +375,7 @@ void TControl_Panel::TakeFitResult() {
         result.outcome == RunOutcome::kFault) {
       ShowRunEndBox(result);
       if (result.badField && !ending_) FocusField(*result.badField);
+      FocusExpression(result);
     } else if (fit->texts && SameTexts(ReadTexts(), fit->from)) {
       WriteTexts(*fit->texts);
       RestartForGesture();
@@ -475,6 +487,7 @@ void TControl_Panel::StartRun(bool gesture) {
       if (ended->outcome == RunOutcome::kBadField && ended->badField && !ending_) {
         FocusField(*ended->badField);
       }
+      FocusExpression(*ended);
       return;
     }
     ShowProgress();
@@ -533,6 +546,7 @@ void TControl_Panel::EndRun(RunEnd& end) {
   if (!ending_ &&
       (result.outcome == RunOutcome::kMessage || result.outcome == RunOutcome::kFault)) {
     ShowRunEndBox(result);
+    FocusExpression(result);
   }
   // A Start while the box was up belongs to a later run.
   if (run != runs_started_) return;
@@ -559,6 +573,18 @@ void TControl_Panel::FocusField(NumericField field) {
   activateWindow();
   edit->setFocus(Qt::OtherFocusReason);
   edit->selectAll();
+}
+
+void TControl_Panel::FocusExpression(const RunResult& result) {
+  if (ending_ || result.outcome != RunOutcome::kMessage || result.expression < 0 ||
+      result.expression > 2) {
+    return;
+  }
+  QLineEdit* edit = expression_edits_[static_cast<std::size_t>(result.expression)];
+  activateWindow();
+  edit->setFocus(Qt::OtherFocusReason);
+  edit->deselect();
+  edit->setCursorPosition(static_cast<int>(result.readingStop));
 }
 
 void TControl_Panel::ShowControlPanel() {

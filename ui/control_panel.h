@@ -85,6 +85,9 @@ class TControl_Panel : public QWidget {
   void SetHideHiddenLines(bool hide);
   // Leaves gaps at undefined points from now on, or not, and draws again.
   void SetLeaveGaps(bool leave);
+  // After a message about one of the expressions: the cursor in its edit
+  // where reading stopped (at its start for a message met in evaluation).
+  void FocusExpression(const RunResult& result);
   const RunOptions& Options() const { return options_; }
   // Fill the panel from a surface file or an example and start the run, or
   // show the error in a box and change nothing; true when loaded.
