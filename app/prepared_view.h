@@ -21,14 +21,16 @@ namespace parsurf {
 
 std::optional<PanelTexts> PrepareView(const ViewRequest& request, std::string& failure);
 
-// The message of a run that did not complete, with the option that names a
-// field that is not a number ("Chybne cislo: --r TO (EditR2)"); empty for
+// The message of a run that did not complete, naming a field that is not a
+// number by the option that set it ("Chybne cislo: --r TO (EditR2)") or by
+// its file and key ("Chybne cislo: a.json: \"r2\" (EditR2)"); empty for
 // kComplete.
-std::string FailureText(const RunResult& result);
+std::string FailureText(const RunResult& result, const ViewRequest& request);
 
 // FailureText, then, for a message about one of the three expressions, a
 // second line that says where: "parsurf: in x(r,s) (--x, file key x), at
 // character 3 ('*')".
-std::string FailureText(const RunResult& result, const PanelTexts& texts);
+std::string FailureText(const RunResult& result, const ViewRequest& request,
+                        const PanelTexts& texts);
 
 }  // namespace parsurf

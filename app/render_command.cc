@@ -80,19 +80,17 @@ void PrintGaps(const RunResult& result) {
   PrintError("parsurf: " + GapSummary(result.gapCount, ShownMessage(result.firstGapMessage)));
 }
 
-// The mesh: the whole grid or nothing (with gaps, the grid without the
-// points left out).
+// The mesh: the whole grid or nothing, whatever the window and the size
+// (with gaps, the grid without the points left out).
 int RenderMesh(const RenderRequest& request, const PanelTexts& texts) {
-  SurfaceGrid grid;
-  const RunResult result = EvaluateSurfaceGrid(texts, OptionsOf(request), request.view.size.width,
-                                               request.view.size.height, grid);
+  PointGrid grid;
+  const RunResult result = EvaluateSurfaceGrid(texts, OptionsOf(request), grid);
   if (result.outcome != RunOutcome::kComplete) {
-    PrintError(FailureText(result, texts));
+    PrintError(FailureText(result, request.view, texts));
     return kExitFailure;
   }
   PrintGaps(result);
-  const std::string reason =
-      WriteObjFile(MeshGrid{grid.rows, grid.columns, grid.points, grid.gaps}, request.outputPath);
+  const std::string reason = WriteObjFile(grid, request.outputPath);
   if (!reason.empty()) {
     PrintError("parsurf: cannot write " + request.outputPath + ": " + reason);
     return kExitFailure;
@@ -146,7 +144,7 @@ int RenderCommand(const RenderRequest& request) {
 
   try {
     const RunResult result = RunSurfacePlot(*state, canvas, *texts, host, &collector, options);
-    failure = FailureText(result, *texts);
+    failure = FailureText(result, request.view, *texts);
     PrintGaps(result);
   } catch (const EMathError& fault) {
     failure = ShownMessage(fault.what());

@@ -8,12 +8,10 @@
 
 namespace parsurf {
 
-std::string MeshRefusal(const MeshGrid& grid) {
-  if (grid.rows == 0 || grid.columns == 0) return "the mesh is empty";
-  if (grid.points.size() / grid.columns != grid.rows || grid.points.size() % grid.columns != 0) {
-    return "the mesh is incomplete";
-  }
-  for (const Point3D& point : grid.points) {
+std::string MeshRefusal(const PointGrid& grid) {
+  if (grid.Rows == 0 || grid.Columns == 0) return "the mesh is empty";
+  if (!grid.Complete()) return "the mesh is incomplete";
+  for (const Point3D& point : grid.Points) {
     if (!std::isfinite(point.X) || !std::isfinite(point.Y) || !std::isfinite(point.Z)) {
       return "a point of the mesh is not finite";
     }
@@ -21,30 +19,27 @@ std::string MeshRefusal(const MeshGrid& grid) {
   return {};
 }
 
-std::string EncodeObj(const MeshGrid& grid) {
+std::string EncodeObj(const PointGrid& grid) {
   if (!MeshRefusal(grid).empty()) return {};
-  std::string out = "# parsurf: a parametric surface, " + std::to_string(grid.rows) + " x " +
-                    std::to_string(grid.columns) + " points (r by s)\n";
-  auto isGap = [&grid](std::size_t index) {
-    return index < grid.gaps.size() && grid.gaps[index] != 0;
-  };
+  std::string out = "# parsurf: a parametric surface, " + std::to_string(grid.Rows) + " x " +
+                    std::to_string(grid.Columns) + " points (r by s)\n";
   // Each point's vertex number, counted from 1 as OBJ does; 0 for a point
   // left out.
-  std::vector<std::size_t> vertex(grid.points.size(), 0);
+  std::vector<std::size_t> vertex(grid.Points.size(), 0);
   std::size_t written = 0;
   char line[128];
-  for (std::size_t index = 0; index < grid.points.size(); ++index) {
-    if (isGap(index)) continue;
-    const Point3D& point = grid.points[index];
+  for (std::size_t index = 0; index < grid.Points.size(); ++index) {
+    if (grid.IsGap(index)) continue;
+    const Point3D& point = grid.Points[index];
     const int length =
         std::snprintf(line, sizeof line, "v %.17g %.17g %.17g\n", point.X, point.Y, point.Z);
     out.append(line, static_cast<std::size_t>(length));
     vertex[index] = ++written;
   }
-  for (std::size_t i = 0; i + 1 < grid.rows; ++i) {
-    for (std::size_t j = 0; j + 1 < grid.columns; ++j) {
-      const std::size_t a = i * grid.columns + j;
-      const std::size_t b = a + grid.columns;
+  for (std::size_t i = 0; i + 1 < grid.Rows; ++i) {
+    for (std::size_t j = 0; j + 1 < grid.Columns; ++j) {
+      const std::size_t a = i * grid.Columns + j;
+      const std::size_t b = a + grid.Columns;
       if (vertex[a] == 0 || vertex[b] == 0 || vertex[b + 1] == 0 || vertex[a + 1] == 0) continue;
       out += "f " + std::to_string(vertex[a]) + ' ' + std::to_string(vertex[b]) + ' ' +
              std::to_string(vertex[b + 1]) + ' ' + std::to_string(vertex[a + 1]) + '\n';
@@ -53,7 +48,7 @@ std::string EncodeObj(const MeshGrid& grid) {
   return out;
 }
 
-std::string WriteObjFile(const MeshGrid& grid, const std::string& path) {
+std::string WriteObjFile(const PointGrid& grid, const std::string& path) {
   if (const std::string refusal = MeshRefusal(grid); !refusal.empty()) return refusal;
   return WriteWholeFile(path, EncodeObj(grid));
 }

@@ -1,27 +1,52 @@
 #include "plot/surface_grid.h"
 
+#include <memory>
+#include <string>
+
+#include "expr/messages.h"
 #include "numeric/fp_faults.h"
 #include "plot/view_operations.h"
+#include "plot/view_state.h"
 #include "render/projection.h"
 
 namespace parsurf {
 
+RunResult EvaluateSurfaceGrid(const PanelTexts& texts, const RunOptions& options, PointGrid& grid,
+                              const StopRequest* stop) {
+  grid = PointGrid{};
+  const auto state = std::make_unique<ViewState>();
+  try {
+    if (const std::optional<NumericField> bad = ReadInputs(*state, texts)) {
+      return RunResult{RunOutcome::kBadField, std::string(messages::kBadNumber), bad, nullptr};
+    }
+    SetUpSteps(*state, options);
+    SurfacePrograms programs;
+    int failed = -1;
+    const std::string lastFailure = CompileSurface(texts, programs, &failed);
+    if (!lastFailure.empty()) return CompileFailure(texts, lastFailure, failed);
+    return EvaluateGridOnState(*state, programs, grid, nullptr, stop, options);
+  } catch (const EMathError& fault) {
+    // A field too large to store.
+    return RunResult{RunOutcome::kFault, fault.what(), std::nullopt, std::current_exception()};
+  }
+}
+
 std::optional<PanelTexts> FitPanelTexts(const PanelTexts& texts, std::int32_t width,
                                         std::int32_t height, const RunOptions& options,
                                         RunResult& outcome, const StopRequest* stop) {
-  SurfaceGrid grid;
-  outcome = EvaluateSurfaceGrid(texts, options, width, height, grid, stop);
+  PointGrid grid;
+  outcome = EvaluateSurfaceGrid(texts, options, grid, stop);
   if (outcome.outcome != RunOutcome::kComplete) return std::nullopt;
   const std::optional<AxisImages> axes = ReadAxes(texts);
   if (!axes) return std::nullopt;
   PlaneBox box;
   try {
-    for (std::size_t i = 0; i < grid.points.size(); ++i) {
-      if (!grid.IsGap(i)) box.Add(ProjectParallel(*axes, grid.points[i]));
+    for (std::size_t i = 0; i < grid.Points.size(); ++i) {
+      if (!grid.IsGap(i)) box.Add(ProjectParallel(*axes, grid.Points[i]));
     }
   } catch (const EMathError&) {
-    // Only a grid of one point is never mapped by the run, so only its
-    // projection can overflow here: there is nothing to fit.
+    // The projection of a point overflows: no window the fields can hold
+    // frames it.
     return std::nullopt;
   }
   return FitView(texts, CanvasSize{width, height}, box);

@@ -17,48 +17,12 @@
 #include "numeric/fp_faults.h"
 #include "plot/defined_cells.h"
 #include "plot/grid_walk.h"
-#include "plot/surface_grid.h"
 #include "render/depth_buffer.h"
 #include "render/hidden_lines.h"
 #include "render/projection.h"
 
 namespace parsurf {
 namespace {
-
-// Where each numeric field is stored, indexed by NumericField.
-double& FieldSlot(ViewState& state, NumericField field) {
-  switch (field) {
-    case NumericField::I1:
-      return state.Axes.I1;
-    case NumericField::I2:
-      return state.Axes.I2;
-    case NumericField::J1:
-      return state.Axes.J1;
-    case NumericField::J2:
-      return state.Axes.J2;
-    case NumericField::K1:
-      return state.Axes.K1;
-    case NumericField::K2:
-      return state.Axes.K2;
-    case NumericField::X1:
-      return state.X1;
-    case NumericField::X2:
-      return state.X2;
-    case NumericField::Y1:
-      return state.Y1;
-    case NumericField::Y2:
-      return state.Y2;
-    case NumericField::R1:
-      return state.R1;
-    case NumericField::R2:
-      return state.R2;
-    case NumericField::S1:
-      return state.S1;
-    case NumericField::S2:
-      return state.S2;
-  }
-  return state.S2;  // not reached: every field is listed
-}
 
 // A text whose value faults (too large) is still a number; storing it raises
 // the fault.
@@ -94,8 +58,7 @@ GridWalk WalkOf(const ViewState& state, const Parameter& p) {
 }
 
 // Evaluates x, y and z at the current r and s into Points[n], each value
-// stored before the message is looked at. False at the first message, with
-// `failed` the expression that gave it (0 x, 1 y, 2 z).
+// stored before the message is looked at. False at the first message.
 bool EvaluatePoint(ViewState& state, const SurfacePrograms& programs, std::size_t n,
                    std::string& errorText, const StopRequest* stop, int& failed) {
   Point3D& point = state.Points[n];
@@ -128,10 +91,16 @@ struct GapTally {
 // How one pass over a family gets its points and what its curves carry.
 struct FamilyPass {
   const RunOptions& options;
-  // Points are taken from here instead of being evaluated.
-  const SurfaceGrid* source = nullptr;
-  // Each curve's points are appended here as a row.
-  SurfaceGrid* collect = nullptr;
+  // Points are taken from here instead of being evaluated; so are the pixels
+  // of a curve of two points or more, when `sourcePixels` holds one per
+  // point, instead of being mapped again.
+  const PointGrid* source = nullptr;
+  const std::vector<PixelPoint>* sourcePixels = nullptr;
+  // Each curve's points are appended here as a row, after it is mapped (a
+  // pass with no sink and no `collectPixels` maps nothing); its pixels go to
+  // `collectPixels` when it has two points or more.
+  PointGrid* collect = nullptr;
+  std::vector<PixelPoint>* collectPixels = nullptr;
   std::shared_ptr<const HiddenLineDrawer> drawer;
   // Counts the points left out; set only for the pass that meets every grid
   // point first, so that each is counted once.
@@ -164,10 +133,31 @@ std::vector<std::vector<UnroundedPixel>> PlainPieces(const ViewState& state,
   return pieces;
 }
 
-// Maps the n points of the buffer from `first` on into a curve to hand over;
-// on a fault, the curve keeps the pixels before it and `fault` is set.
-MappedCurve MapCurve(const ViewState& state, char family, std::size_t first, std::size_t n,
-                     RunResult& fault, const FamilyPass& pass) {
+// The pixels of curve `index` of the family from the pass's mapped grid, the
+// pixels MapPolyline gives its points; false when the pass has none for it.
+bool TakePixels(const FamilyPass& pass, char family, std::size_t index, std::size_t n,
+                std::vector<PixelPoint>& pixels) {
+  const PointGrid* grid = pass.source;
+  if (grid == nullptr || pass.sourcePixels == nullptr || n < 2 ||
+      pass.sourcePixels->size() != grid->Points.size() || !grid->Complete()) {
+    return false;
+  }
+  const bool row = family == 'r';
+  if (n != (row ? grid->Columns : grid->Rows) || index >= (row ? grid->Rows : grid->Columns)) {
+    return false;
+  }
+  pixels.resize(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    pixels[k] = (*pass.sourcePixels)[row ? index * grid->Columns + k : k * grid->Columns + index];
+  }
+  return true;
+}
+
+// Maps the n points of the buffer from `first` on into curve `index` of the
+// family to hand over (a stretch of it, with gaps); on a fault, the curve
+// keeps the pixels before it and `fault` is set.
+MappedCurve MapCurve(const ViewState& state, char family, std::size_t index, std::size_t first,
+                     std::size_t n, RunResult& fault, const FamilyPass& pass) {
   const std::span<const Point3D> points(state.Points.data() + first, n);
   MappedCurve curve;
   curve.family = family;
@@ -175,15 +165,17 @@ MappedCurve MapCurve(const ViewState& state, char family, std::size_t first, std
   curve.red = state.PenRed;
   curve.green = state.PenGreen;
   curve.blue = state.PenBlue;
-  curve.pixels.resize(n);
-  std::size_t mapped = 0;
-  try {
-    MapPolyline(state.Axes, state.Mapping, points, curve.pixels, mapped);
-  } catch (const EMathError& error) {
-    curve.faulted = true;
-    fault = Faulted(error);
+  if (first != 0 || !TakePixels(pass, family, index, n, curve.pixels)) {
+    curve.pixels.resize(n);
+    std::size_t mapped = 0;
+    try {
+      MapPolyline(state.Axes, state.Mapping, points, curve.pixels, mapped);
+    } catch (const EMathError& error) {
+      curve.faulted = true;
+      fault = Faulted(error);
+    }
+    curve.pixels.resize(mapped);
   }
-  curve.pixels.resize(mapped);
   if (pass.drawer && !curve.faulted) {
     curve.drawer = pass.drawer;
     curve.depths = curve.drawer->Depths(points);
@@ -229,20 +221,19 @@ PointTaken EvaluateOrLeaveOut(ViewState& state, const SurfacePrograms& programs,
 PointTaken TakePoint(ViewState& state, const SurfacePrograms& programs, const FamilyPass& pass,
                      char family, std::size_t curve, std::size_t n, std::string& errorText,
                      const StopRequest* stop, int& failed) {
-  if (const SurfaceGrid* grid = pass.source) {
+  if (const PointGrid* grid = pass.source) {
     const std::size_t row = family == 'r' ? curve : n;
     const std::size_t column = family == 'r' ? n : curve;
-    if (row < grid->rows && column < grid->columns) {
-      const std::size_t index = row * grid->columns + column;
-      state.Points[n] = grid->points[index];
-      return grid->IsGap(index) ? PointTaken::kGap : PointTaken::kDefined;
+    if (row < grid->Rows && column < grid->Columns) {
+      state.Points[n] = grid->At(row, column);
+      return grid->IsGap(row * grid->Columns + column) ? PointTaken::kGap : PointTaken::kDefined;
     }
   }
   return EvaluateOrLeaveOut(state, programs, pass, n, errorText, stop, failed);
 }
 
 // The stretches of consecutive points that were not left out, as [first,
-// end) pairs in order; the whole curve when none was.
+// end) pairs in order.
 std::vector<std::pair<std::size_t, std::size_t>> DefinedStretches(
     std::span<const std::uint8_t> gaps) {
   std::vector<std::pair<std::size_t, std::size_t>> stretches;
@@ -253,19 +244,6 @@ std::vector<std::pair<std::size_t, std::size_t>> DefinedStretches(
     first = i + 1;
   }
   return stretches;
-}
-
-// Maps the curve's stretches (the whole curve without gaps), each a curve of
-// its own; a fault ends the list with the faulted curve and sets `fault`.
-std::vector<MappedCurve> MapStretches(const ViewState& state, char family,
-                                      std::span<const std::uint8_t> gaps, RunResult& fault,
-                                      const FamilyPass& pass) {
-  std::vector<MappedCurve> curves;
-  for (const auto& [first, end] : DefinedStretches(gaps)) {
-    curves.push_back(MapCurve(state, family, first, end - first, fault, pass));
-    if (curves.back().faulted) break;
-  }
-  return curves;
 }
 
 // One family of curves: for each value of `outer` (its current value on
@@ -303,24 +281,36 @@ RunResult ComputeFamily(ViewState& state, const SurfacePrograms& programs, Curve
       ++n;
     } while (innerWalk.Next(state.Vars.*inner.value));
 
-    RunResult fault;
+    // A curve with gaps is handed over as its stretches, each mapped alone.
     std::vector<MappedCurve> curves;
-    if (curveHasGap) {
-      curves = MapStretches(state, family, gaps, fault, pass);
-    } else {
-      curves.push_back(MapCurve(state, family, 0, n, fault, pass));
-    }
-    if (!curves.empty() && curves.back().faulted) {
-      if (sink != nullptr) {
-        for (MappedCurve& curve : curves) sink->TakeCurve(std::move(curve));
+    if (sink != nullptr || pass.collectPixels != nullptr) {
+      RunResult fault;
+      if (curveHasGap) {
+        for (const auto& [first, end] : DefinedStretches(gaps)) {
+          curves.push_back(MapCurve(state, family, index, first, end - first, fault, pass));
+          if (curves.back().faulted) break;
+        }
+      } else {
+        curves.push_back(MapCurve(state, family, index, 0, n, fault, pass));
       }
-      return fault;
+      if (!curves.empty() && curves.back().faulted) {
+        if (sink != nullptr) {
+          for (MappedCurve& curve : curves) sink->TakeCurve(std::move(curve));
+        }
+        return fault;
+      }
     }
-    if (SurfaceGrid* grid = pass.collect) {
-      grid->points.insert(grid->points.end(), state.Points.begin(), state.Points.begin() + n);
-      if (pass.options.leaveGaps) grid->gaps.insert(grid->gaps.end(), gaps.begin(), gaps.end());
-      grid->columns = n;
-      ++grid->rows;
+    if (PointGrid* grid = pass.collect) {
+      grid->Points.insert(grid->Points.end(), state.Points.begin(), state.Points.begin() + n);
+      if (pass.options.leaveGaps) grid->Gaps.insert(grid->Gaps.end(), gaps.begin(), gaps.end());
+      grid->Columns = n;
+      ++grid->Rows;
+      // Pixels for every point, or (a curve with gaps) none from now on, so
+      // that the curves map their points again.
+      if (pass.collectPixels != nullptr && n >= 2 && !curveHasGap && curves.size() == 1) {
+        pass.collectPixels->insert(pass.collectPixels->end(), curves.front().pixels.begin(),
+                                   curves.front().pixels.end());
+      }
     }
     more = outerWalk.Next(state.Vars.*outer.value);
     if (sink != nullptr) {
@@ -357,47 +347,11 @@ class DrawingSink final : public CurveSink {
   StopRequest& stop_;
 };
 
-// The whole grid, evaluated and mapped as the curves of constant r are, on a
-// prepared state. Where those curves have single points (the bounds of s are
-// equal) they map nothing, and the run's first mapping is of the one curve
-// of constant s: that column is mapped too, so that its fault comes here.
-RunResult EvaluateGridOnState(ViewState& state, const SurfacePrograms& programs, SurfaceGrid& grid,
-                              const StopRequest* stop, const RunOptions& options, GapTally& tally) {
-  grid = SurfaceGrid{};
-  FamilyPass pass{options, nullptr, nullptr, nullptr, &tally};
-  pass.collect = &grid;
-  RunResult result =
-      ComputeFamily(state, programs, nullptr, stop, 'r', kParameterR, kParameterS, pass);
-  if (result.outcome != RunOutcome::kComplete || grid.columns != 1) return result;
-  std::vector<Point3D> defined;
-  for (std::size_t i = 0; i < grid.points.size(); ++i) {
-    if (!grid.IsGap(i)) defined.push_back(grid.points[i]);
-  }
-  std::vector<PixelPoint> pixels(defined.size());
-  std::size_t mapped = 0;
-  MapPolyline(state.Axes, state.Mapping, defined, pixels, mapped);
-  return result;
-}
-
 // The result with the tally's count and first message.
 RunResult WithGaps(RunResult result, const GapTally& tally) {
   result.gapCount = tally.count;
   result.firstGapMessage = tally.firstMessage;
   return result;
-}
-
-// The drawer that hides behind the grid's cells; with gaps, behind those
-// whose four corners were all evaluated.
-std::shared_ptr<const HiddenLineDrawer> HiddenLineDrawerOf(const ViewState& state,
-                                                           const SurfaceGrid& grid) {
-  if (grid.gaps.empty()) {
-    return std::make_shared<const HiddenLineDrawer>(
-        state.Axes, state.Mapping, state.PictureWidth, state.PictureHeight,
-        PointGrid{grid.points, grid.rows, grid.columns});
-  }
-  const DefinedCells cells = DefinedCellsOf(grid);
-  return std::make_shared<const HiddenLineDrawer>(state.Axes, state.Mapping, state.PictureWidth,
-                                                  state.PictureHeight, cells.Grids());
 }
 
 // Sets up everything a run reads besides the texts' values, for a picture of
@@ -411,15 +365,19 @@ void SetUpRun(ViewState& state, std::int32_t width, std::int32_t height,
   state.PenRed = options.pen.red;
   state.PenGreen = options.pen.green;
   state.PenBlue = options.pen.blue;
+  SetUpSteps(state, options);
+}
+
+}  // namespace
+
+void SetUpSteps(ViewState& state, const RunOptions& options) {
   const int steps = ClampSteps(options.steps);
   state.DR = StepOf(state, kParameterR, steps);
   state.DS = StepOf(state, kParameterS, steps);
   state.Vars.R = state.R1;
 }
 
-// Compiles all three; the last one that fails decides the message, returned
-// (empty when all compile), and `failed` names it (0 x, 1 y, 2 z).
-std::string CompilePrograms(const PanelTexts& texts, SurfacePrograms& programs, int& failed) {
+std::string CompileSurface(const PanelTexts& texts, SurfacePrograms& programs, int* failed) {
   std::string errorText;
   std::string lastFailure;
   const std::string* const sources[3] = {&texts.x, &texts.y, &texts.z};
@@ -428,22 +386,64 @@ std::string CompilePrograms(const PanelTexts& texts, SurfacePrograms& programs, 
     CompileExpression(*sources[i], errorText, *targets[i]);
     if (!errorText.empty()) {
       lastFailure = errorText;
-      failed = static_cast<int>(i);
+      if (failed != nullptr) *failed = static_cast<int>(i);
     }
   }
   return lastFailure;
 }
 
-// The message of a failed compile, with where reading stopped.
 RunResult CompileFailure(const PanelTexts& texts, std::string message, int failed) {
-  RunResult result = Ended(RunOutcome::kMessage, std::move(message));
+  RunResult result(RunOutcome::kMessage, std::move(message), std::nullopt, nullptr);
   result.expression = failed;
   const std::string* const sources[3] = {&texts.x, &texts.y, &texts.z};
   if (failed >= 0 && failed < 3) result.readingStop = ReadingStop(*sources[failed]);
   return result;
 }
 
-}  // namespace
+RunResult EvaluateGridOnState(ViewState& state, const SurfacePrograms& programs, PointGrid& grid,
+                              std::vector<PixelPoint>* pixels, const StopRequest* stop,
+                              const RunOptions& runOptions) {
+  grid = PointGrid{};
+  if (pixels != nullptr) pixels->clear();
+  // Only whether points are left out matters here.
+  RunOptions options;
+  options.leaveGaps = runOptions.leaveGaps;
+  GapTally tally;
+  FamilyPass pass{options, nullptr, nullptr, nullptr, nullptr, nullptr, &tally};
+  pass.collect = &grid;
+  pass.collectPixels = pixels;
+  try {
+    RunResult result =
+        ComputeFamily(state, programs, nullptr, stop, 'r', kParameterR, kParameterS, pass);
+    // Where the curves of constant r are single points (the bounds of s are
+    // equal) they map nothing, and the run's first mapping is of the one
+    // curve of constant s: that column is mapped here, so that its fault
+    // comes here too.
+    if (result.outcome != RunOutcome::kComplete || pixels == nullptr || grid.Columns != 1 ||
+        grid.Rows < 2) {
+      return WithGaps(std::move(result), tally);
+    }
+    if (grid.Gaps.empty()) {
+      pixels->resize(grid.Points.size());
+      std::size_t mapped = 0;
+      MapPolyline(state.Axes, state.Mapping, grid.Points, *pixels, mapped);
+    } else {
+      // The defined points only; the curves then map their own.
+      std::vector<Point3D> defined;
+      for (std::size_t i = 0; i < grid.Points.size(); ++i) {
+        if (!grid.IsGap(i)) defined.push_back(grid.Points[i]);
+      }
+      std::vector<PixelPoint> mapped_pixels(defined.size());
+      std::size_t mapped = 0;
+      MapPolyline(state.Axes, state.Mapping, defined, mapped_pixels, mapped);
+    }
+    return WithGaps(std::move(result), tally);
+  } catch (const EMathError& fault) {
+    return WithGaps(Faulted(fault), tally);
+  } catch (const EvaluationStopped&) {
+    return WithGaps(Ended(RunOutcome::kStopped), tally);
+  }
+}
 
 std::optional<NumericField> ReadInputs(ViewState& state, const PanelTexts& texts) {
   // Every text is checked before any is stored, so a text that is not a
@@ -454,7 +454,7 @@ std::optional<NumericField> ReadInputs(ViewState& state, const PanelTexts& texts
   for (std::size_t i = 0; i < kNumericFieldCount; ++i) {
     const std::optional<double> value = ConvertNumericField(texts.numeric[i]);
     if (!value) return static_cast<NumericField>(i);  // not reached: checked above
-    FieldSlot(state, static_cast<NumericField>(i)) = *value;
+    kPanelFields[i].slot(state) = *value;
   }
   return std::nullopt;
 }
@@ -471,7 +471,7 @@ std::optional<RunResult> PrepareRun(ViewState& state, Canvas& canvas, const Pane
   SetUpRun(state, canvas.Width(), canvas.Height(), options);
 
   int failed = -1;
-  const std::string lastFailure = CompilePrograms(texts, programs, failed);
+  const std::string lastFailure = CompileSurface(texts, programs, &failed);
   if (!lastFailure.empty()) {
     host.ShowError(lastFailure);
     return CompileFailure(texts, lastFailure, failed);
@@ -479,22 +479,53 @@ std::optional<RunResult> PrepareRun(ViewState& state, Canvas& canvas, const Pane
   return std::nullopt;
 }
 
+RunResult CheckRunStart(const PanelTexts& texts, std::int32_t width, std::int32_t height,
+                        const RunOptions& options) {
+  const auto state = std::make_unique<ViewState>();
+  try {
+    if (const std::optional<NumericField> bad = ReadInputs(*state, texts)) {
+      return RunResult{RunOutcome::kBadField, std::string(messages::kBadNumber), bad, nullptr};
+    }
+    SetUpRun(*state, width, height, options);
+    SurfacePrograms programs;
+    int failed = -1;
+    const std::string lastFailure = CompileSurface(texts, programs, &failed);
+    if (!lastFailure.empty()) return CompileFailure(texts, lastFailure, failed);
+    return RunResult{};
+  } catch (const EMathError& fault) {
+    return Faulted(fault);
+  }
+}
+
 RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, CurveSink& sink,
                         const StopRequest* stop, const RunOptions& options) {
   GapTally tally;
   try {
-    FamilyPass pass{options, nullptr, nullptr, nullptr, &tally};
-    SurfaceGrid grid;
+    FamilyPass pass{options, nullptr, nullptr, nullptr, nullptr, nullptr, &tally};
+    PointGrid grid;
+    std::vector<PixelPoint> pixels;
     if (options.hideHiddenLines) {
-      // The whole grid first: its messages and faults end the run before
-      // anything is handed over. The curves are then taken from it.
-      RunResult result = EvaluateGridOnState(state, programs, grid, stop, options, tally);
-      if (result.outcome != RunOutcome::kComplete) return WithGaps(std::move(result), tally);
+      // The whole grid first, each row mapped as its curve is: its messages
+      // and faults end the run before anything is handed over. The curves
+      // then take their points and pixels from it.
+      RunResult result = EvaluateGridOnState(state, programs, grid, &pixels, stop, options);
+      tally.count = result.gapCount;
+      tally.firstMessage = result.firstGapMessage;
+      if (result.outcome != RunOutcome::kComplete) return result;
       state.Vars.R = state.R1;
       pass.source = &grid;
+      pass.sourcePixels = &pixels;
       pass.tally = nullptr;
       if (!ViewDirectionOf(state.Axes).IsZero()) {
-        pass.drawer = HiddenLineDrawerOf(state, grid);
+        // With points left out, only the cells whose corners all have a value hide.
+        const std::vector<PointGrid> cells =
+            grid.Gaps.empty() ? std::vector<PointGrid>{} : DefinedCellsOf(grid);
+        const std::span<const PointGrid> grids =
+            grid.Gaps.empty() ? std::span<const PointGrid>(&grid, 1) : std::span(cells);
+        auto drawer = std::make_shared<const HiddenLineDrawer>(
+            state.Axes, state.Mapping, state.PictureWidth, state.PictureHeight, grids, stop);
+        if (!drawer->Complete()) return WithGaps(Ended(RunOutcome::kStopped), tally);
+        pass.drawer = std::move(drawer);
       }
     }
     RunResult result =
@@ -533,38 +564,6 @@ RunResult RunSurfacePlot(ViewState& state, Canvas& canvas, const PanelTexts& tex
   if (result.outcome == RunOutcome::kFault) std::rethrow_exception(result.fault);
   if (result.outcome == RunOutcome::kMessage) host.ShowError(result.message);
   return result;
-}
-
-}  // namespace parsurf
-
-namespace parsurf {
-
-RunResult EvaluateSurfaceGrid(const PanelTexts& texts, const RunOptions& options,
-                              std::int32_t width, std::int32_t height, SurfaceGrid& grid,
-                              const StopRequest* stop) {
-  grid = SurfaceGrid{};
-  const auto state = std::make_unique<ViewState>();
-  try {
-    if (const std::optional<NumericField> bad = ReadInputs(*state, texts)) {
-      return RunResult{RunOutcome::kBadField, std::string(messages::kBadNumber), bad, nullptr};
-    }
-    SetUpRun(*state, width, height, options);
-    SurfacePrograms programs;
-    int failed = -1;
-    const std::string lastFailure = CompilePrograms(texts, programs, failed);
-    if (!lastFailure.empty()) return CompileFailure(texts, lastFailure, failed);
-    GapTally tally;
-    return WithGaps(EvaluateGridOnState(*state, programs, grid, stop, options, tally), tally);
-  } catch (const EMathError& fault) {
-    return Faulted(fault);
-  } catch (const EvaluationStopped&) {
-    return Ended(RunOutcome::kStopped);
-  }
-}
-
-RunResult EvaluateSurfaceGrid(const PanelTexts& texts, const RunOptions& options, SurfaceGrid& grid,
-                              const StopRequest* stop) {
-  return EvaluateSurfaceGrid(texts, options, kPictureWidth, kPictureHeight, grid, stop);
 }
 
 std::string GapSummary(std::size_t count, std::string_view firstMessage) {

@@ -185,11 +185,11 @@ TEST(GapsTest, MessagesOfTheTextsStillEndTheRun) {
 
 TEST(GapsTest, GridAndFitLeaveOutTheSamePoints) {
   const PanelTexts texts = Plane("SQRT(1-R)", "2", "1");
-  SurfaceGrid grid;
+  PointGrid grid;
   const RunResult result = EvaluateSurfaceGrid(texts, Gaps(), grid);
   ASSERT_EQ(result.outcome, RunOutcome::kComplete);
   EXPECT_EQ(result.gapCount, 21u * 41u);
-  ASSERT_EQ(grid.gaps.size(), grid.points.size());
+  ASSERT_EQ(grid.Gaps.size(), grid.Points.size());
   EXPECT_FALSE(grid.IsGap(19 * 41 + 40));  // r = 0.95
   EXPECT_TRUE(grid.IsGap(20 * 41));        // r just above 1
 
@@ -207,16 +207,16 @@ TEST(GapsTest, GridAndFitLeaveOutTheSamePoints) {
 TEST(DefinedCellsTest, CellsTouchingAGapAreLeftOut) {
   // 3 rows of 4 points, the point (1, 1) left out: of the 6 cells only
   // those of columns 2 .. 3 remain, one strip in each pair of rows.
-  SurfaceGrid grid;
-  grid.rows = 3;
-  grid.columns = 4;
-  for (int i = 0; i < 12; ++i) grid.points.push_back({double(i), 0, 0});
-  grid.gaps.assign(12, 0);
-  grid.gaps[5] = 1;
-  const DefinedCells cells = DefinedCellsOf(grid);
-  ASSERT_EQ(cells.Grids().size(), 2u);
+  PointGrid grid;
+  grid.Rows = 3;
+  grid.Columns = 4;
+  for (int i = 0; i < 12; ++i) grid.Points.push_back({double(i), 0, 0});
+  grid.Gaps.assign(12, 0);
+  grid.Gaps[5] = 1;
+  const std::vector<PointGrid> cells = DefinedCellsOf(grid);
+  ASSERT_EQ(cells.size(), 2u);
   for (std::size_t k = 0; k < 2; ++k) {
-    const PointGrid& strip = cells.Grids()[k];
+    const PointGrid& strip = cells[k];
     EXPECT_EQ(strip.Rows, 2u);
     ASSERT_EQ(strip.Columns, 2u);
     const double first = double(4 * k + 2);
@@ -227,15 +227,15 @@ TEST(DefinedCellsTest, CellsTouchingAGapAreLeftOut) {
   }
   // A gap at a corner takes one cell: columns 1 .. 3 of the first pair of
   // rows and all of the second remain.
-  grid.gaps[5] = 0;
-  grid.gaps[0] = 1;
-  const DefinedCells corner = DefinedCellsOf(grid);
-  ASSERT_EQ(corner.Grids().size(), 2u);
-  EXPECT_EQ(corner.Grids()[0].Columns, 3u);
-  EXPECT_EQ(corner.Grids()[1].Columns, 4u);
+  grid.Gaps[5] = 0;
+  grid.Gaps[0] = 1;
+  const std::vector<PointGrid> corner = DefinedCellsOf(grid);
+  ASSERT_EQ(corner.size(), 2u);
+  EXPECT_EQ(corner[0].Columns, 3u);
+  EXPECT_EQ(corner[1].Columns, 4u);
   // A mask that does not match the points gives no cells.
-  grid.gaps.resize(5);
-  EXPECT_TRUE(DefinedCellsOf(grid).Grids().empty());
+  grid.Gaps.resize(5);
+  EXPECT_TRUE(DefinedCellsOf(grid).empty());
 }
 
 }  // namespace
