@@ -16,6 +16,7 @@
 #include "app/line_output.h"
 #include "app/option_table.h"
 #include "app/plain_number.h"
+#include "app/shown_messages.h"
 #include "app/version.h"
 #include "io/examples.h"
 #include "io/output_format.h"
@@ -145,6 +146,7 @@ std::optional<int> ReadViewRequest(const ParsedArguments& args, ViewRequest& vie
   }
   if (const auto* values = args.Values("--title")) view.title = values->front();
   view.fit = args.Has("--fit");
+  view.gaps = args.Has("--gaps");
   return std::nullopt;
 }
 
@@ -250,6 +252,13 @@ int RunCommandLine(int argc, char** argv) {
   if (outcome.help) return PrintHelp(*command);
   if (!outcome.error.empty()) return UsageError(outcome.error);
   const ParsedArguments& parsed = outcome.parsed;
+  const auto* language = command->command == kNoCommand ? nullptr : parsed.Values("--lang");
+  if (language != nullptr) {
+    if (language->front() != "cs" && language->front() != "en") {
+      return UsageError("--lang needs cs or en, not '" + language->front() + "'");
+    }
+    ShowMessagesInEnglish(language->front() == "en");
+  }
   switch (command->command) {
     case kNoCommand:
       return RunProgramOptions(parsed);

@@ -54,6 +54,8 @@ struct ViewRequest {
   // Axes and a title around the mesh; a fit leaves room for them.
   AxesStyle axes = AxesStyle::kNone;
   std::string title;
+  // Leave out the points whose evaluation ends with a message or a fault.
+  bool gaps = false;
 };
 
 // Prints the ten view fields after the turn and the fit, one "NAME TEXT" a

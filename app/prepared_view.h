@@ -34,4 +34,10 @@ std::optional<PanelTexts> PrepareView(const ViewRequest& request, std::string& f
 // kComplete.
 std::string FailureText(const RunResult& result, const ViewRequest& request);
 
+// FailureText, then, for a message about one of the three expressions, a
+// second line that says where: "parsurf: in x(r,s) (--x, file key x), at
+// character 3 ('*')".
+std::string FailureText(const RunResult& result, const ViewRequest& request,
+                        const PanelTexts& texts);
+
 }  // namespace parsurf

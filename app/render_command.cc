@@ -8,6 +8,7 @@
 #include "app/commands.h"
 #include "app/line_output.h"
 #include "app/prepared_view.h"
+#include "app/shown_messages.h"
 #include "io/axes_painter.h"
 #include "io/image_file.h"
 #include "io/mesh_file.h"
@@ -74,19 +75,28 @@ RunOptions OptionsOf(const RenderRequest& request) {
   options.pen = request.pen;
   options.background = request.background;
   options.hideHiddenLines = request.hidden;
+  options.leaveGaps = request.view.gaps;
   options.collectPieces =
       request.format == OutputFormat::kSvg || request.format == OutputFormat::kPdf;
   return options;
 }
 
-// The mesh: the whole grid or nothing, whatever the window and the size.
+// The one line that counts the points a run with gaps left out.
+void PrintGaps(const RunResult& result) {
+  if (result.gapCount == 0) return;
+  PrintError("parsurf: " + GapSummary(result.gapCount, ShownMessage(result.firstGapMessage)));
+}
+
+// The mesh: the whole grid or nothing, whatever the window and the size
+// (with gaps, the grid without the points left out).
 int RenderMesh(const RenderRequest& request, const PanelTexts& texts) {
   PointGrid grid;
   const RunResult result = EvaluateSurfaceGrid(texts, OptionsOf(request), grid);
   if (result.outcome != RunOutcome::kComplete) {
-    PrintError(FailureText(result, request.view));
+    PrintError(FailureText(result, request.view, texts));
     return kExitFailure;
   }
+  PrintGaps(result);
   const std::string reason = WriteObjFile(grid, request.outputPath);
   if (!reason.empty()) {
     PrintError("parsurf: cannot write " + request.outputPath + ": " + reason);
@@ -156,10 +166,11 @@ int RenderCommand(const RenderRequest& request) {
   bool complete = false;
   try {
     const RunResult result = RunSurfacePlot(*state, canvas, *texts, host, &collector, options);
-    failure = FailureText(result, request.view);
+    failure = FailureText(result, request.view, *texts);
+    PrintGaps(result);
     complete = result.outcome == RunOutcome::kComplete;
   } catch (const EMathError& fault) {
-    failure = fault.what();
+    failure = ShownMessage(fault.what());
   }
   if (host.Started()) {
     // A run that did not complete has no box to frame: only the title.

@@ -139,8 +139,9 @@ void RunScheduler::StartRun(bool gesture, bool quiet) {
         windows_.State(), windows_.Picture(), windows_.ReadTexts(), host, programs, options_);
     if (ended) {
       windows_.ShowPicture(false);
-      if (ended->badField && phase_ != RunPhase::kEnding && !quiet) {
-        windows_.FocusField(*ended->badField);
+      if (phase_ != RunPhase::kEnding && !quiet) {
+        if (ended->badField) windows_.FocusField(*ended->badField);
+        windows_.FocusExpression(*ended);
       }
       return;
     }
@@ -188,13 +189,14 @@ void RunScheduler::EndRun(RunEnd& end) {
   // The frame is over; the run is in progress until its box has closed.
   phase_ = RunPhase::kRunning;
   if (end.state) windows_.State() = *end.state;
-  if (end.result.outcome == RunOutcome::kComplete) windows_.RunCompleted(run_bounds_);
+  windows_.RunFinished(end.result, run_bounds_);
   // The box's own event loop shows the picture up to date behind it.
   windows_.ShowPicture(true);
   const RunResult& result = end.result;
   if (ShowsBox(result) && !quiet_) {
     restart = false;  // the box drops a waiting restart
     ShowEndBox(result);
+    if (phase_ != RunPhase::kEnding) windows_.FocusExpression(result);
   }
   // A Start, Fit or End while the box was up belongs to later work.
   if (run != runs_started_) return;
@@ -213,8 +215,9 @@ void RunScheduler::EndFit(const FitResult& fit) {
   if (boxes_open_ == 0) {
     if (ShowsBox(fit.outcome)) {
       ShowEndBox(fit.outcome);
-      if (fit.outcome.badField && phase_ != RunPhase::kEnding) {
-        windows_.FocusField(*fit.outcome.badField);
+      if (phase_ != RunPhase::kEnding) {
+        if (fit.outcome.badField) windows_.FocusField(*fit.outcome.badField);
+        windows_.FocusExpression(fit.outcome);
       }
     } else if (fit.texts && SameTexts(windows_.ReadTexts(), fit.from)) {
       windows_.WriteTexts(*fit.texts);

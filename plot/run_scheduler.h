@@ -72,6 +72,9 @@ class SchedulerHost {
   // A box is about to come up: a drag in progress ends.
   virtual void BoxOpening() = 0;
   virtual void FocusField(NumericField field) = 0;
+  // After the box of a message about one of the expressions: the cursor
+  // where reading stopped.
+  virtual void FocusExpression(const RunResult& result) { static_cast<void>(result); }
   // Before each run is prepared: the windows may give the canvas a new size.
   virtual void PrepareCanvas() {}
   // Calls FrameElapsed once kGestureFrameMilliseconds have passed, or not at
@@ -81,9 +84,13 @@ class SchedulerHost {
   // On any thread: have TakeWork called soon on the owner's thread. Must
   // only post the call: never block, throw or call the scheduler.
   virtual void Wake() = 0;
-  // A run completed: draws what goes over the whole mesh (the axes), given
-  // the box of the points of its curves. Called before the picture is shown.
-  virtual void RunCompleted(const Box3D& bounds) { static_cast<void>(bounds); }
+  // A run ended by itself (not a stopped one), before its picture is shown
+  // whole and before its box: the windows may draw over the whole mesh (the
+  // axes, from the box of the points of its curves) and say how it ended.
+  virtual void RunFinished(const RunResult& result, const Box3D& bounds) {
+    static_cast<void>(result);
+    static_cast<void>(bounds);
+  }
   // A run ended by itself (complete, or its box closed); not a stopped one.
   virtual void RunEnded() = 0;
   // A fit ended: its run started, its box closed, or it was dropped.

@@ -46,9 +46,10 @@ RunResult EvaluateSurfaceGrid(const PanelTexts& texts, const RunOptions& options
     }
     SetUpSteps(*state, options);
     SurfacePrograms programs;
-    const std::string lastFailure = CompileSurface(texts, programs);
-    if (!lastFailure.empty()) return RunResult{RunOutcome::kMessage, lastFailure, {}, nullptr};
-    return EvaluateGridOnState(*state, programs, grid, nullptr, stop);
+    int failed = -1;
+    const std::string lastFailure = CompileSurface(texts, programs, &failed);
+    if (!lastFailure.empty()) return CompileFailure(texts, lastFailure, failed);
+    return EvaluateGridOnState(*state, programs, grid, nullptr, stop, options);
   } catch (const EMathError& fault) {
     // A field too large to store.
     return RunResult{RunOutcome::kFault, fault.what(), std::nullopt, std::current_exception()};
@@ -66,7 +67,9 @@ std::optional<PanelTexts> FitPanelTexts(const PanelTexts& texts, std::int32_t wi
   if (!axes) return std::nullopt;
   PlaneBox box;
   try {
-    for (const Point3D& point : grid.Points) box.Add(ProjectParallel(*axes, point));
+    for (std::size_t i = 0; i < grid.Points.size(); ++i) {
+      if (!grid.IsGap(i)) box.Add(ProjectParallel(*axes, grid.Points[i]));
+    }
   } catch (const EMathError&) {
     // The projection of a point overflows: no window the fields can hold
     // frames it.

@@ -129,6 +129,9 @@ QLineEdit* NewEdit(const std::string& text, QWidget* parent) {
   return edit;
 }
 
+// The view window's title; a run that left points out adds their count.
+constexpr const char* kViewTitle = "Parametric Surface";
+
 // The panel's client area: the controls' table reaches 289 pixels across
 // and 190 down; the area leaves a margin of about 15 pixels to the right of
 // the buttons and 22 below the last row of edits.
@@ -186,6 +189,7 @@ TControl_Panel::TControl_Panel() {
   scheduler_ = std::make_unique<RunScheduler>(static_cast<SchedulerHost&>(*this));
   RunOptions options = scheduler_->Options();
   options.steps = StoredGridSteps();
+  options.leaveGaps = draw3d_->GapsAction()->isChecked();
   scheduler_->SetOptions(options);
   // The worker only wakes the panel; the events themselves pass through its
   // own locked queue.
@@ -245,6 +249,12 @@ void TControl_Panel::BuildControls() {
       previous = control;
     }
   }
+  // Every edit shows its whole text as its tooltip.
+  for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+    edit->setCursorPosition(0);
+    edit->setToolTip(edit->text());
+    connect(edit, &QLineEdit::textChanged, edit, &QLineEdit::setToolTip);
+  }
   connect(start_button_, &QPushButton::clicked, this, &TControl_Panel::Plocha);
   connect(exit_button_, &QPushButton::clicked, this, &TControl_Panel::Exit);
 }
@@ -252,7 +262,7 @@ void TControl_Panel::BuildControls() {
 void TControl_Panel::SetDrawCaption() {
   draw3d_ = std::make_unique<TDraw3D>();
   draw3d_->setGeometry(310, 40, kPictureWidth, kPictureHeight);
-  draw3d_->setWindowTitle(QStringLiteral("Parametric Surface"));
+  draw3d_->setWindowTitle(QString::fromLatin1(kViewTitle));
   draw3d_->SetupCanvas(kPictureWidth, kPictureHeight);
   FillCanvas(draw3d_->Picture(), 255, 255, 255);
   draw3d_->show();
@@ -262,6 +272,7 @@ void TControl_Panel::SetDrawCaption() {
   connect(draw3d_.get(), &TDraw3D::fitRequested, this, &TControl_Panel::Fit);
   connect(draw3d_.get(), &TDraw3D::hiddenLinesToggled, this, &TControl_Panel::SetHideHiddenLines);
   connect(draw3d_.get(), &TDraw3D::axesChanged, this, &TControl_Panel::RedrawWithAxes);
+  connect(draw3d_.get(), &TDraw3D::gapsToggled, this, &TControl_Panel::SetLeaveGaps);
   connect(draw3d_.get(), &TDraw3D::openSurfaceRequested, this, &TControl_Panel::OpenSurfaceAs);
   connect(draw3d_.get(), &TDraw3D::saveSurfaceRequested, this, &TControl_Panel::SaveSurfaceAs);
   connect(draw3d_.get(), &TDraw3D::exampleRequested, this, &TControl_Panel::OpenExample);
@@ -322,9 +333,14 @@ PanelTexts TControl_Panel::ReadTexts() const {
 }
 
 void TControl_Panel::WriteTexts(const PanelTexts& texts) {
+  // A text the program writes shows its start: "-0.939693" in a narrow
+  // edit keeps its sign in sight. An edit the user is typing in keeps its
+  // cursor when its text stays.
   const auto write = [](QLineEdit* edit, const std::string& text) {
     const QString shown = QString::fromStdString(text);
+    if (edit->text() == shown && edit->hasFocus()) return;
     if (edit->text() != shown) edit->setText(shown);
+    edit->setCursorPosition(0);
   };
   for (std::size_t i = 0; i < kNumericFieldCount; ++i) {
     const auto field = static_cast<NumericField>(i);
@@ -366,11 +382,18 @@ void TControl_Panel::RedrawWithAxes() {
   if (scheduler_->TakesViewChanges()) scheduler_->Start();
 }
 
-void TControl_Panel::RunCompleted(const Box3D& bounds) {
-  AxesRequest axes;
-  axes.style = draw3d_->Axes();
-  AddAxesToCanvas(draw3d_->Picture(), scheduler_->Options().background, axes, bounds,
-                  draw3d_->State().Axes, draw3d_->State().Mapping);
+void TControl_Panel::RunFinished(const RunResult& result, const Box3D& bounds) {
+  if (result.outcome == RunOutcome::kComplete) {
+    AxesRequest axes;
+    axes.style = draw3d_->Axes();
+    AddAxesToCanvas(draw3d_->Picture(), scheduler_->Options().background, axes, bounds,
+                    draw3d_->State().Axes, draw3d_->State().Mapping);
+  }
+  // The count of the points left out, in the view window's title.
+  const std::string gaps = GapSummary(result.gapCount, WindowMessage(result.firstGapMessage));
+  draw3d_->setWindowTitle(
+      QString::fromLatin1(kViewTitle) +
+      (gaps.empty() ? QString() : QStringLiteral(" - ") + QString::fromStdString(gaps)));
 }
 
 void TControl_Panel::SetGridSteps(int steps) {
@@ -395,6 +418,13 @@ void TControl_Panel::AskGridSteps() {
         scheduler_->Options().steps, kMinSteps, kMaxSteps, 1, &ok);
   }
   if (ok) SetGridSteps(steps);
+}
+
+void TControl_Panel::SetLeaveGaps(bool leave) {
+  RunOptions options = scheduler_->Options();
+  options.leaveGaps = leave;
+  scheduler_->SetOptions(options);
+  if (scheduler_->TakesViewChanges()) scheduler_->Start();
 }
 
 void TControl_Panel::LoadTexts(const PanelTexts& texts) {
@@ -490,6 +520,18 @@ void TControl_Panel::StartFrame() {
 
 void TControl_Panel::StopFrame() {
   frame_timer_->stop();
+}
+
+void TControl_Panel::FocusExpression(const RunResult& result) {
+  if (scheduler_->Phase() == RunPhase::kEnding || result.outcome != RunOutcome::kMessage ||
+      result.expression < 0 || result.expression > 2) {
+    return;
+  }
+  QLineEdit* edit = expression_edits_[static_cast<std::size_t>(result.expression)];
+  activateWindow();
+  edit->setFocus(Qt::OtherFocusReason);
+  edit->deselect();
+  edit->setCursorPosition(static_cast<int>(result.readingStop));
 }
 
 void TControl_Panel::ShowControlPanel() {

@@ -86,6 +86,8 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   void SetGridSteps(int steps);
   // Asks for the grid steps in a dialog, as "Grid steps..." does.
   void AskGridSteps();
+  // Leaves gaps at undefined points from now on, or not, and draws again.
+  void SetLeaveGaps(bool leave);
   // Fill the panel from a surface file or an example and start the run, or
   // show the error in a box and change nothing; true when loaded.
   bool OpenSurface(const QString& path);
@@ -139,11 +141,12 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   void ShowBox(BoxKind kind, std::string_view text) override;
   void BoxOpening() override;
   void FocusField(NumericField field) override;
+  void FocusExpression(const RunResult& result) override;
   void StartFrame() override;
   void StopFrame() override;
   void Wake() override { emit workWaiting(QPrivateSignal()); }
   void RunEnded() override { emit runEnded(); }
-  void RunCompleted(const Box3D& bounds) override;
+  void RunFinished(const RunResult& result, const Box3D& bounds) override;
   void PrepareCanvas() override;
   void FitEnded() override { emit fitEnded(); }
 

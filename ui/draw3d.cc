@@ -123,6 +123,11 @@ void TDraw3D::AddViewActions() {
   connect(hidden_lines_, &QAction::toggled, this, &TDraw3D::hiddenLinesToggled);
   connect(AddItem(QStringLiteral("Grid steps...")), &QAction::triggered, this,
           &TDraw3D::gridStepsRequested);
+  gaps_ = KeptCheckItem(QStringLiteral("Leave gaps at undefined points"), kLeaveGapsKey);
+  addAction(gaps_);
+  connect(gaps_, &QAction::toggled, this, &TDraw3D::gapsToggled);
+  english_ = KeptCheckItem(QStringLiteral("Messages in English"), kEnglishMessagesKey);
+  addAction(english_);
   AddItem(QString::fromLatin1(kPictureKeys))->setEnabled(false);
 }
 
@@ -155,6 +160,15 @@ void TDraw3D::AddAxesMenu() {
     });
   }
   addAction(menu->menuAction());
+}
+
+QAction* TDraw3D::KeptCheckItem(const QString& text, const char* key) {
+  auto* item = new QAction(text, this);
+  item->setCheckable(true);
+  item->setChecked(QSettings().value(QLatin1String(key), false).toBool());
+  connect(item, &QAction::toggled, this,
+          [key](bool on) { QSettings().setValue(QLatin1String(key), on); });
+  return item;
 }
 
 void TDraw3D::AddSurfaceActions() {

@@ -10,7 +10,8 @@
 // at all, never into a named pipe or a device), asks for the control panel
 // again, asks for a fit (key F) or the default view (Home), turns hidden
 // lines off and on (a check item, key H), asks for the grid steps ("Grid
-// steps..."), chooses axes (the "Axes" submenu:
+// steps..."), leaves gaps at undefined points and shows messages in English
+// (two check items kept for later sessions), chooses axes (the "Axes" submenu:
 // None, Box, Triad, kept in QSettings under view/axes), and asks to open
 // (Ctrl+O) or save (Ctrl+Shift+S) a surface file or to load an example (a
 // submenu); a disabled line names the keys of the picture. Letters work with
@@ -42,6 +43,9 @@ namespace parsurf {
 // The text of the box for a file that was not written: its name and the
 // system's reason ("Cannot write /a/b.png: Permission denied.").
 std::string SaveFailureText(const QString& path, std::string_view reason);
+
+// The kept choice (QSettings) to leave gaps at undefined points.
+inline constexpr const char* kLeaveGapsKey = "view/leaveGaps";
 
 class PictureView : public QWidget {
  public:
@@ -79,6 +83,11 @@ class TDraw3D : public QWidget {
   // sessions under view/axes; and its items, in that order.
   AxesStyle Axes() const { return axes_; }
   const std::vector<QAction*>& AxesActions() const { return axes_actions_; }
+  // The check items "Leave gaps at undefined points" and "Messages in
+  // English", each kept for later sessions (QSettings, kLeaveGapsKey and
+  // kEnglishMessagesKey).
+  QAction* GapsAction() const { return gaps_; }
+  QAction* EnglishAction() const { return english_; }
 
   // Gives the panel, the image control and the canvas width x height pixels
   // (the image control stays at (1, 1) inside the panel). The canvas's
@@ -111,6 +120,8 @@ class TDraw3D : public QWidget {
   void hiddenLinesToggled(bool hide);
   // The user chose other axes in the "Axes" submenu.
   void axesChanged(AxesStyle style);
+  // The user turned leaving gaps at undefined points on or off.
+  void gapsToggled(bool leave);
   // The user asked to open or save a surface file (the file dialogs are the
   // panel's), or for one of the examples by its name.
   void openSurfaceRequested();
@@ -135,6 +146,8 @@ class TDraw3D : public QWidget {
   void AddViewActions();
   void AddSurfaceActions();
   void AddAxesMenu();
+  // A check item whose state is kept under `key` for later sessions.
+  QAction* KeptCheckItem(const QString& text, const char* key);
   void SavePictureAs();
 
   ViewState state_;
@@ -144,6 +157,8 @@ class TDraw3D : public QWidget {
   QAction* hidden_lines_ = nullptr;
   AxesStyle axes_ = AxesStyle::kNone;
   std::vector<QAction*> axes_actions_;
+  QAction* gaps_ = nullptr;
+  QAction* english_ = nullptr;
 };
 
 }  // namespace parsurf

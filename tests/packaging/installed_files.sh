@@ -66,7 +66,7 @@ ex|examples
 render --exa|--example 
 render --example s|saddle seashell sphere 
 view --fi|--fit 
-eval --|--help --r --s 
+eval --|--help --lang --r --s 
 render --r 0|
 EOF_CASES
 # The first word offers every command.

@@ -17,6 +17,7 @@ mkdir -p "$work"
 # The windows' kept choices (grid steps and the like) are the test's own,
 # never the user's.
 export XDG_CONFIG_HOME="$work/config"
+mkdir -p "$XDG_CONFIG_HOME"
 
 xvfb_pid=""
 app_pid=""

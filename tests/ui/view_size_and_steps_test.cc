@@ -18,8 +18,8 @@
 
 #include "plot/panel_texts.h"
 #include "plot/run_options.h"
+#include "plot/surface_grid.h"
 #include "plot/view_operations.h"
-#include "ui/background_fit.h"
 #include "ui/control_panel.h"
 #include "ui/draw3d.h"
 #include "window_test_support.h"
@@ -36,9 +36,16 @@ std::unique_ptr<WindowlessRun> RunAtSize(const PanelTexts& texts, int width, int
   auto run = std::make_unique<WindowlessRun>();
   SetupCanvas(run->canvas, width, height);
   FillCanvas(run->canvas, 255, 255, 255);
-  QuietHost host(-1);
+  QuietPlotHost host;
   run->result = RunSurfacePlot(run->state, run->canvas, texts, host, nullptr, options);
   return run;
+}
+
+// The texts Fit gives for a canvas of that size.
+std::optional<PanelTexts> FitFor(const PanelTexts& texts, const RunOptions& options,
+                                 CanvasSize canvas) {
+  RunResult outcome;
+  return FitPanelTexts(texts, canvas.Width, canvas.Height, options, outcome);
 }
 
 class ViewSizeTest : public PanelTest {
@@ -105,13 +112,13 @@ TEST_F(ViewSizeTest, WheelAndFitWorkOnTheResizedPicture) {
   ASSERT_TRUE(WaitForRunEnd(Panel()));
   ExpectRunAtSize(800, 300);
 
-  const FitResult fitted = FitTexts(Panel().ReadTexts(), Panel().Options(), canvas, nullptr);
-  ASSERT_TRUE(fitted.texts);
+  const std::optional<PanelTexts> fitted = FitFor(Panel().ReadTexts(), Panel().Options(), canvas);
+  ASSERT_TRUE(fitted);
   Panel().Fit();
   QEventLoop loop;
   QObject::connect(&Panel(), &TControl_Panel::fitEnded, &loop, &QEventLoop::quit);
   if (Panel().FitInProgress()) loop.exec();
-  EXPECT_EQ(Panel().ReadTexts().numeric, fitted.texts->numeric);
+  EXPECT_EQ(Panel().ReadTexts().numeric, fitted->numeric);
 }
 
 TEST_F(ViewSizeTest, AResizeRedrawsARunThatEndsWithAMessageWithoutAnotherBox) {
@@ -159,14 +166,14 @@ TEST_F(ViewSizeTest, GridStepsSetTheRunsAndFitsThatFollowAndAreKept) {
   // Fit evaluates the same grid: with 1 step, only the corners count.
   Panel().SetGridSteps(1);
   ASSERT_TRUE(WaitForRunEnd(Panel()));
-  const FitResult fitted =
-      FitTexts(Panel().ReadTexts(), Panel().Options(), CanvasSize{kWidth, kHeight}, nullptr);
-  ASSERT_TRUE(fitted.texts);
+  const std::optional<PanelTexts> fitted =
+      FitFor(Panel().ReadTexts(), Panel().Options(), CanvasSize{kWidth, kHeight});
+  ASSERT_TRUE(fitted);
   Panel().Fit();
   QEventLoop loop;
   QObject::connect(&Panel(), &TControl_Panel::fitEnded, &loop, &QEventLoop::quit);
   if (Panel().FitInProgress()) loop.exec();
-  EXPECT_EQ(Panel().ReadTexts().numeric, fitted.texts->numeric);
+  EXPECT_EQ(Panel().ReadTexts().numeric, fitted->numeric);
 
   // Out of range is clamped as the run clamps; a later session starts with
   // the kept steps.
