@@ -16,6 +16,8 @@
 #include "app/line_output.h"
 #include "app/option_table.h"
 #include "app/plain_number.h"
+#include "app/shown_messages.h"
+#include "app/version.h"
 #include "io/examples.h"
 #include "io/output_format.h"
 #include "io/surface_file.h"
@@ -137,7 +139,14 @@ std::optional<int> ReadViewRequest(const ParsedArguments& args, ViewRequest& vie
     }
     view.turn = ViewTurn{*z, *tilt};
   }
+  if (const auto* values = args.Values("--axes")) {
+    const std::optional<AxesStyle> style = ReadAxesStyle(values->front());
+    if (!style) return UsageError("--axes needs box, triad or none, not '" + values->front() + "'");
+    view.axes = *style;
+  }
+  if (const auto* values = args.Values("--title")) view.title = values->front();
   view.fit = args.Has("--fit");
+  view.gaps = args.Has("--gaps");
   return std::nullopt;
 }
 
@@ -187,9 +196,20 @@ int RunView(const ParsedArguments& args) {
   return ViewCommand(view);
 }
 
+// "parsurf 1.0.0" on standard output; an output that failed is a failure.
+int PrintVersion() {
+  LineOutput out(stdout);
+  out.Line("parsurf " + std::string(kVersion));
+  const std::string failure = out.Finish();
+  if (failure.empty()) return kExitOk;
+  std::fprintf(stderr, "parsurf: cannot write standard output: %s\n", failure.c_str());
+  return kExitFailure;
+}
+
 // The program's own options, given without a command ("parsurf --help"):
 // the parser handles the help; an option of kNoCommand is read here.
-int RunProgramOptions(const ParsedArguments&) {
+int RunProgramOptions(const ParsedArguments& args) {
+  if (args.Has("--version")) return PrintVersion();
   return PrintHelp(ProgramRow());
 }
 
@@ -232,6 +252,13 @@ int RunCommandLine(int argc, char** argv) {
   if (outcome.help) return PrintHelp(*command);
   if (!outcome.error.empty()) return UsageError(outcome.error);
   const ParsedArguments& parsed = outcome.parsed;
+  const auto* language = command->command == kNoCommand ? nullptr : parsed.Values("--lang");
+  if (language != nullptr) {
+    if (language->front() != "cs" && language->front() != "en") {
+      return UsageError("--lang needs cs or en, not '" + language->front() + "'");
+    }
+    ShowMessagesInEnglish(language->front() == "en");
+  }
   switch (command->command) {
     case kNoCommand:
       return RunProgramOptions(parsed);

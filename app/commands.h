@@ -51,6 +51,11 @@ struct ViewRequest {
   int steps = 40;
   std::optional<ViewTurn> turn;
   bool fit = false;
+  // Axes and a title around the mesh; a fit leaves room for them.
+  AxesStyle axes = AxesStyle::kNone;
+  std::string title;
+  // Leave out the points whose evaluation ends with a message or a fault.
+  bool gaps = false;
 };
 
 // Prints the ten view fields after the turn and the fit, one "NAME TEXT" a

@@ -6,6 +6,7 @@
 
 #include "app/commands.h"
 #include "app/line_output.h"
+#include "app/shown_messages.h"
 #include "expr/compile_expression.h"
 #include "expr/evaluate_postfix.h"
 #include "expr/item_kinds.h"
@@ -17,8 +18,17 @@
 namespace parsurf {
 namespace {
 
-int Fail(std::string_view text) {
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+int Fail(std::string_view message) {
+  const std::string text = ShownMessage(message);
+  std::fprintf(stderr, "%s\n", text.c_str());
+  return kExitFailure;
+}
+
+// The message of a failed compile, then where reading stopped.
+int FailReading(std::string_view message, std::string_view expression) {
+  Fail(message);
+  const std::string place = ReadingPlace(message, expression, ReadingStop(expression));
+  if (!place.empty()) std::fprintf(stderr, "parsurf: in EXPR%s\n", place.c_str());
   return kExitFailure;
 }
 
@@ -35,7 +45,7 @@ int EvalCommand(std::string_view expression, double r, double s) {
     PostfixProgram program;
     std::string errorText;
     CompileExpression(expression, errorText, program);
-    if (!errorText.empty()) return Fail(errorText);
+    if (!errorText.empty()) return FailReading(errorText, expression);
     Variables variables;
     variables.R = r;
     variables.S = s;
@@ -57,7 +67,7 @@ int CompileCommand(std::string_view expression) {
     std::string errorText;
     // The program of the language item for item, before any optimisation.
     CompilePostfix(expression, errorText, program);
-    if (!errorText.empty()) return Fail(errorText);
+    if (!errorText.empty()) return FailReading(errorText, expression);
     LineOutput out(stdout);
     for (const PostfixItem& item : program) {
       if (item.Kind == code::kEnd) break;

@@ -2,15 +2,33 @@
 
 #include <string>
 
+#include "app/shown_messages.h"
+#include "io/axes_painter.h"
 #include "plot/run_options.h"
 #include "plot/surface_grid.h"
 #include "plot/view_operations.h"
 
 namespace parsurf {
 
+AxesRequest AxesRequestOf(const ViewRequest& request) {
+  AxesRequest axes;
+  axes.style = request.axes;
+  axes.title = request.title;
+  return axes;
+}
+
+FitRoom RoomForLabels(const ViewRequest& request) {
+  const AxesRequest axes = AxesRequestOf(request);
+  FitRoom room;
+  if (!DrawsAnything(axes)) return room;
+  room.frameBox = axes.style == AxesStyle::kBox;
+  room.room = [axes](const Box3D& box) { return RoomForAxes(axes, box, AxesMeasure()); };
+  return room;
+}
+
 std::string FailureText(const RunResult& result, const ViewRequest& request) {
   if (result.outcome == RunOutcome::kComplete) return {};
-  std::string text = result.message;
+  std::string text = ShownMessage(result.message);
   if (result.outcome == RunOutcome::kBadField && result.badField) {
     const PanelFieldRow& row = RowOf(*result.badField);
     if (request.setByOption[IndexOf(row.field)] || request.textsOrigin.empty()) {
@@ -21,6 +39,20 @@ std::string FailureText(const RunResult& result, const ViewRequest& request) {
     text += " (" + std::string(row.editName) + ")";
   }
   return text;
+}
+
+std::string FailureText(const RunResult& result, const ViewRequest& request,
+                        const PanelTexts& texts) {
+  std::string text = FailureText(result, request);
+  if (result.outcome != RunOutcome::kMessage || result.expression < 0 || result.expression > 2) {
+    return text;
+  }
+  constexpr std::string_view kFields[3] = {"x(r,s) (--x, file key x)", "y(r,s) (--y, file key y)",
+                                           "z(r,s) (--z, file key z)"};
+  const std::string* const sources[3] = {&texts.x, &texts.y, &texts.z};
+  const auto i = static_cast<std::size_t>(result.expression);
+  return text + "\nparsurf: in " + std::string(kFields[i]) +
+         ReadingPlace(result.message, *sources[i], result.readingStop);
 }
 
 std::optional<PanelTexts> PrepareView(const ViewRequest& request, std::string& failure) {
@@ -39,13 +71,16 @@ std::optional<PanelTexts> PrepareView(const ViewRequest& request, std::string& f
     for (NumericField field : kWindowFields) texts[field] = defaults[field];
     RunOptions options;
     options.steps = request.steps;
+    options.leaveGaps = request.gaps;
     RunResult outcome;
+    const FitRoom room = RoomForLabels(request);
     const std::optional<PanelTexts> fitted =
-        FitPanelTexts(texts, request.size.width, request.size.height, options, outcome);
+        FitPanelTexts(texts, request.size.width, request.size.height, options, outcome, nullptr,
+                      room.room ? &room : nullptr);
     if (!fitted) {
       failure = outcome.outcome == RunOutcome::kComplete
                     ? "parsurf: --fit: no window frames this surface"
-                    : FailureText(outcome, request);
+                    : FailureText(outcome, request, texts);
       return std::nullopt;
     }
     texts = *fitted;

@@ -15,9 +15,16 @@
 #include <string>
 
 #include "app/commands.h"
+#include "plot/fit_room.h"
 #include "plot/surface_plot_run.h"
+#include "render/axes_layout.h"
 
 namespace parsurf {
+
+// What the request asks to draw around the mesh, and the room a fit leaves
+// for it (no room function when it asks for nothing).
+AxesRequest AxesRequestOf(const ViewRequest& request);
+FitRoom RoomForLabels(const ViewRequest& request);
 
 std::optional<PanelTexts> PrepareView(const ViewRequest& request, std::string& failure);
 
@@ -26,5 +33,11 @@ std::optional<PanelTexts> PrepareView(const ViewRequest& request, std::string& f
 // its file and key ("Chybne cislo: a.json: \"r2\" (EditR2)"); empty for
 // kComplete.
 std::string FailureText(const RunResult& result, const ViewRequest& request);
+
+// FailureText, then, for a message about one of the three expressions, a
+// second line that says where: "parsurf: in x(r,s) (--x, file key x), at
+// character 3 ('*')".
+std::string FailureText(const RunResult& result, const ViewRequest& request,
+                        const PanelTexts& texts);
 
 }  // namespace parsurf

@@ -8,6 +8,8 @@
 #include "app/commands.h"
 #include "app/line_output.h"
 #include "app/prepared_view.h"
+#include "app/shown_messages.h"
+#include "io/axes_painter.h"
 #include "io/image_file.h"
 #include "io/mesh_file.h"
 #include "io/vector_file.h"
@@ -16,6 +18,8 @@
 #include "plot/run_options.h"
 #include "plot/surface_grid.h"
 #include "plot/surface_plot_run.h"
+#include "render/axes_layout.h"
+#include "render/box3d.h"
 #include "render/canvas.h"
 
 namespace parsurf {
@@ -39,10 +43,13 @@ class CurveCollector : public CurveObserver {
  public:
   CurveCollector(LineOutput* printer, VectorPicture* picture)
       : printer_(printer), picture_(picture) {}
+  // The bounding box of every point evaluated, for axes.
+  const Box3D& Bounds() const { return bounds_; }
   void CurveDrawn(char family, int points) override {
     if (printer_ != nullptr) printer_->Line(std::string(1, family) + ' ' + std::to_string(points));
   }
   void CurveMapped(const MappedCurve& curve) override {
+    bounds_.Add(curve.bounds);
     if (picture_ == nullptr) return;
     std::vector<std::vector<VectorPoint>>& pieces = picture_->curves.emplace_back();
     for (const std::vector<UnroundedPixel>& piece : curve.pieces) {
@@ -55,6 +62,7 @@ class CurveCollector : public CurveObserver {
  private:
   LineOutput* printer_;
   VectorPicture* picture_;
+  Box3D bounds_;
 };
 
 void PrintError(std::string_view text) {
@@ -67,19 +75,28 @@ RunOptions OptionsOf(const RenderRequest& request) {
   options.pen = request.pen;
   options.background = request.background;
   options.hideHiddenLines = request.hidden;
+  options.leaveGaps = request.view.gaps;
   options.collectPieces =
       request.format == OutputFormat::kSvg || request.format == OutputFormat::kPdf;
   return options;
 }
 
-// The mesh: the whole grid or nothing, whatever the window and the size.
+// The one line that counts the points a run with gaps left out.
+void PrintGaps(const RunResult& result) {
+  if (result.gapCount == 0) return;
+  PrintError("parsurf: " + GapSummary(result.gapCount, ShownMessage(result.firstGapMessage)));
+}
+
+// The mesh: the whole grid or nothing, whatever the window and the size
+// (with gaps, the grid without the points left out).
 int RenderMesh(const RenderRequest& request, const PanelTexts& texts) {
   PointGrid grid;
   const RunResult result = EvaluateSurfaceGrid(texts, OptionsOf(request), grid);
   if (result.outcome != RunOutcome::kComplete) {
-    PrintError(FailureText(result, request.view));
+    PrintError(FailureText(result, request.view, texts));
     return kExitFailure;
   }
+  PrintGaps(result);
   const std::string reason = WriteObjFile(grid, request.outputPath);
   if (!reason.empty()) {
     PrintError("parsurf: cannot write " + request.outputPath + ": " + reason);
@@ -103,6 +120,20 @@ std::string WritePicture(const RenderRequest& request, const Canvas& canvas,
       break;
   }
   return "not a picture format";
+}
+
+// Lays out the axes and title the request asks for and adds them to the
+// picture being written: painted on the canvas, or kept for the vector file.
+void AddAxes(const RenderRequest& request, const ViewState& state, const Box3D& bounds,
+             Canvas& canvas, VectorPicture& picture) {
+  const AxesRequest axes = AxesRequestOf(request.view);
+  if (!DrawsAnything(axes) || !EnsureTextSupport()) return;
+  if (request.format == OutputFormat::kSvg || request.format == OutputFormat::kPdf) {
+    const AxesFrame frame{state.Axes, state.Mapping, canvas.Width(), canvas.Height()};
+    picture.axes = LayoutAxes(axes, bounds, frame, AxesMeasure());
+  } else {
+    AddAxesToCanvas(canvas, request.background, axes, bounds, state.Axes, state.Mapping);
+  }
 }
 
 }  // namespace
@@ -132,11 +163,18 @@ int RenderCommand(const RenderRequest& request) {
   CurveCollector collector(request.printCurves ? &out : nullptr,
                            options.collectPieces ? &picture : nullptr);
 
+  bool complete = false;
   try {
     const RunResult result = RunSurfacePlot(*state, canvas, *texts, host, &collector, options);
-    failure = FailureText(result, request.view);
+    failure = FailureText(result, request.view, *texts);
+    PrintGaps(result);
+    complete = result.outcome == RunOutcome::kComplete;
   } catch (const EMathError& fault) {
-    failure = fault.what();
+    failure = ShownMessage(fault.what());
+  }
+  if (host.Started()) {
+    // A run that did not complete has no box to frame: only the title.
+    AddAxes(request, *state, complete ? collector.Bounds() : Box3D{}, canvas, picture);
   }
   const std::string outputFailure = out.Finish();
 

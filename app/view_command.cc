@@ -35,7 +35,7 @@ int ViewCommand(const ViewRequest& request) {
   options.steps = request.steps;
   const RunResult check = CheckRunStart(*texts, request.size.width, request.size.height, options);
   if (check.outcome != RunOutcome::kComplete) {
-    std::fprintf(stderr, "%s\n", FailureText(check, request).c_str());
+    std::fprintf(stderr, "%s\n", FailureText(check, request, *texts).c_str());
     return kExitFailure;
   }
   LineOutput out(stdout);

@@ -34,7 +34,7 @@ struct DefaultTorus {
   std::size_t columns = 0;
   bool ok = false;
 
-  PointGrid Grid() const { return PointGrid{rows, columns, points}; }
+  PointGrid Grid() const { return PointGrid{rows, columns, points, {}}; }
   std::span<const Point3D> Row(std::size_t i) const {
     return std::span(points).subspan(i * columns, columns);
   }

@@ -9,6 +9,7 @@
 #include "expr/messages.h"
 #include "expr/optimize_program.h"
 #include "expr/read_token.h"
+#include "numeric/fp_faults.h"
 
 namespace parsurf {
 
@@ -142,14 +143,37 @@ class Alternation {
   bool inTurn_ = true;
 };
 
-}  // namespace
+// The second decimal point of the number that starts at `start`: where its
+// reading stops.
+std::size_t SecondPoint(std::string_view text, std::size_t start) {
+  bool point = false;
+  for (std::size_t i = start; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.' || c == ',') {
+      if (point) return i;
+      point = true;
+    } else if (c < '0' || c > '9') {
+      break;
+    }
+  }
+  return start;
+}
 
-void CompilePostfix(std::string_view text, std::string& errorText, PostfixProgram& program) {
-  const std::string encoded = EncodeExpression(text);
+// CompilePostfix, noting in `stop` (when given) where reading stopped.
+void CompileNotingStop(std::string_view text, std::string& errorText, PostfixProgram& program,
+                       std::size_t* stop) {
+  EncodingTrace trace;
+  const std::string encoded = EncodeExpression(text, stop != nullptr ? &trace : nullptr);
   if (encoded == messages::kBadExpression || encoded == messages::kBadNumber) {
     errorText = encoded;
+    if (stop != nullptr) *stop = trace.stop;
     return;
   }
+  // Where in the text the token at `position` (from 1) began; its end past
+  // the last token.
+  auto origin = [&trace, text](std::size_t position) {
+    return position - 1 < trace.origins.size() ? trace.origins[position - 1] : text.size();
+  };
 
   Compilation compilation;
   Alternation alternation;
@@ -162,6 +186,7 @@ void CompilePostfix(std::string_view text, std::string& errorText, PostfixProgra
     bool room = true;
     if (kind == code::kBadNumber) {
       errorText = messages::kBadNumber;
+      if (stop != nullptr) *stop = SecondPoint(text, origin(position));
       return;
     } else if (kind == code::kNumber) {
       alternation.Operand();
@@ -181,6 +206,7 @@ void CompilePostfix(std::string_view text, std::string& errorText, PostfixProgra
       room = compilation.PopUntilParenthesis();
       if (room && compilation.StackEmpty()) {  // closes nothing
         errorText = messages::kBadExpression;
+        if (stop != nullptr) *stop = origin(position);
         return;
       }
       if (room) compilation.Drop();
@@ -196,11 +222,13 @@ void CompilePostfix(std::string_view text, std::string& errorText, PostfixProgra
     }
     if (!room) {
       errorText = messages::kBadExpression;
+      if (stop != nullptr) *stop = origin(position);
       return;
     }
     position += advance;
   }
 
+  if (stop != nullptr) *stop = text.size();
   if (!compilation.PopUntilParenthesis()) {
     errorText = messages::kBadExpression;
     return;
@@ -220,6 +248,24 @@ void CompilePostfix(std::string_view text, std::string& errorText, PostfixProgra
   } else {
     errorText = messages::kBadExpression;
   }
+}
+
+}  // namespace
+
+void CompilePostfix(std::string_view text, std::string& errorText, PostfixProgram& program) {
+  CompileNotingStop(text, errorText, program, nullptr);
+}
+
+std::size_t ReadingStop(std::string_view text) {
+  std::string errorText;
+  PostfixProgram program;
+  std::size_t stop = 0;
+  try {
+    CompileNotingStop(text, errorText, program, &stop);
+  } catch (const EMathError&) {
+    return 0;
+  }
+  return errorText.empty() ? 0 : stop;
 }
 
 void CompileExpression(std::string_view text, std::string& errorText, PostfixProgram& program) {

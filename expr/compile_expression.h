@@ -18,8 +18,14 @@
 // empty text compiles to an empty program. A text that needs more than 255
 // program items (the mark included) or 255 stack entries is "Chybny vyraz"
 // and writes nothing. Raises EOverflow for a number beyond the double range.
+//
+// ReadingStop gives the index in the text of the character where reading
+// stopped for a text that compiles with a message: the character that breaks a rule, the second
+// point of a number, a ")" that closes nothing, the token that found no room, or the text's length
+// for what is only found at its end.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -30,5 +36,9 @@ namespace parsurf {
 void CompilePostfix(std::string_view text, std::string& errorText, PostfixProgram& program);
 
 void CompileExpression(std::string_view text, std::string& errorText, PostfixProgram& program);
+
+// For a text that compiles with a message: the index of the character where
+// reading stopped; 0 for any other text.
+std::size_t ReadingStop(std::string_view text);
 
 }  // namespace parsurf

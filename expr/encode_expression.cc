@@ -76,12 +76,31 @@ bool EncodeName(std::string_view name, char next, std::string& out) {
   return true;
 }
 
+// Notes the source index of every encoded byte written since the last note.
+void Note(EncodingTrace* trace, std::size_t encodedSize, std::size_t sourceIndex) {
+  if (trace == nullptr) return;
+  trace->origins.resize(encodedSize, sourceIndex);
+}
+
 }  // namespace
 
 std::string EncodeExpression(std::string_view text) {
+  return EncodeExpression(text, nullptr);
+}
+
+std::string EncodeExpression(std::string_view text, EncodingTrace* trace) {
   const std::string failure(messages::kBadExpression);
   std::string source(text);
-  if (!Normalize(source)) return failure;
+  // Where reading stopped, noted on the way out with the failure.
+  auto fail = [&failure, trace](std::size_t at) {
+    if (trace != nullptr) trace->stop = at;
+    return failure;
+  };
+  if (!Normalize(source)) {
+    std::size_t at = 0;
+    while (at < source.size() && IsAllowedCharacter(source[at])) ++at;
+    return fail(at);
+  }
 
   // One walk checks each token and writes its encoding; the result is used
   // only when the whole text passes.
@@ -101,7 +120,7 @@ std::string EncodeExpression(std::string_view text) {
       ++(c == '(' ? opening : closing);
       out += c;
     } else if (IsBinaryOperator(c)) {
-      if (hasNext && IsForbiddenAfterOperator(next)) return failure;
+      if (hasNext && IsForbiddenAfterOperator(next)) return fail(i + 1);
       if (c == '-' && signPosition) {
         out += static_cast<char>(code::kNegate);
       } else if (!(c == '+' && signPosition)) {
@@ -109,7 +128,7 @@ std::string EncodeExpression(std::string_view text) {
       }
     } else if (c == '.') {
       if (i == 0 || !hasNext || !IsDigitOrPoint(source[i - 1]) || !IsDigitOrPoint(next)) {
-        return failure;
+        return fail(i);
       }
       out += c;
     } else if (IsDigit(c)) {
@@ -118,15 +137,17 @@ std::string EncodeExpression(std::string_view text) {
       std::size_t end = i + 1;
       while (end < length && IsLetter(source[end])) ++end;
       const char after = end < length ? source[end] : '\0';
-      if (!EncodeName(std::string_view(source).substr(i, end - i), after, out)) return failure;
+      if (!EncodeName(std::string_view(source).substr(i, end - i), after, out)) return fail(i);
+      Note(trace, out.size(), i);
       i = end;
       continue;
     } else {
-      return failure;
+      return fail(i);
     }
+    Note(trace, out.size(), i);
     ++i;
   }
-  if (opening != closing) return failure;
+  if (opening != closing) return fail(length);
   return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "io/whole_file.h"
 
@@ -22,18 +23,26 @@ std::string EncodeObj(const PointGrid& grid) {
   if (!MeshRefusal(grid).empty()) return {};
   std::string out = "# parsurf: a parametric surface, " + std::to_string(grid.Rows) + " x " +
                     std::to_string(grid.Columns) + " points (r by s)\n";
+  // Each point's vertex number, counted from 1 as OBJ does; 0 for a point
+  // left out.
+  std::vector<std::size_t> vertex(grid.Points.size(), 0);
+  std::size_t written = 0;
   char line[128];
-  for (const Point3D& point : grid.Points) {
+  for (std::size_t index = 0; index < grid.Points.size(); ++index) {
+    if (grid.IsGap(index)) continue;
+    const Point3D& point = grid.Points[index];
     const int length =
         std::snprintf(line, sizeof line, "v %.17g %.17g %.17g\n", point.X, point.Y, point.Z);
     out.append(line, static_cast<std::size_t>(length));
+    vertex[index] = ++written;
   }
   for (std::size_t i = 0; i + 1 < grid.Rows; ++i) {
     for (std::size_t j = 0; j + 1 < grid.Columns; ++j) {
-      const std::size_t a = i * grid.Columns + j + 1;  // OBJ counts from 1
+      const std::size_t a = i * grid.Columns + j;
       const std::size_t b = a + grid.Columns;
-      out += "f " + std::to_string(a) + ' ' + std::to_string(b) + ' ' + std::to_string(b + 1) +
-             ' ' + std::to_string(a + 1) + '\n';
+      if (vertex[a] == 0 || vertex[b] == 0 || vertex[b + 1] == 0 || vertex[a + 1] == 0) continue;
+      out += "f " + std::to_string(vertex[a]) + ' ' + std::to_string(vertex[b]) + ' ' +
+             std::to_string(vertex[b + 1]) + ' ' + std::to_string(vertex[a + 1]) + '\n';
     }
   }
   return out;

@@ -4,7 +4,10 @@
 // EncodeObj writes one vertex ("v x y z", 17 significant digits) per grid
 // point, row after row (row = value of r, column = value of s), then one
 // quad face per grid cell ("f a b c d", 1-based, the corners (i, j),
-// (i+1, j), (i+1, j+1), (i, j+1)), in the same r-then-s order. A grid of one
+// (i+1, j), (i+1, j+1), (i, j+1)), in the same r-then-s order. Points marked
+// in the grid's Gaps (left out by a run with gaps) get no vertex, the others
+// are numbered on without them, and a cell with such a corner gets no face.
+// A grid of one
 // row or one column has vertices and no faces. WriteObjFile writes it whole
 // or not at all (io/whole_file.h) and returns an empty string on success,
 // else the reason; a grid that is not complete, or with a point that is not

@@ -58,12 +58,14 @@ void Paint(QPainter& painter, const VectorPicture& picture) {
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.fillRect(QRectF(0, 0, picture.width, picture.height), ColorOf(picture.background));
   QPen pen(ColorOf(picture.pen), picture.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  PaintAxesBack(painter, picture.axes);
   painter.setPen(pen);
   painter.setBrush(Qt::NoBrush);
   for (const auto& curve : picture.curves) {
     const QPainterPath path = CurvePath(curve);
     if (path.elementCount() > 0) painter.drawPath(path);
   }
+  PaintAxesFront(painter, picture.axes, picture.barColors);
 }
 
 std::string ToString(const QByteArray& bytes) {

@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "io/axes_painter.h"
+#include "render/axes_layout.h"
 #include "render/color.h"
 
 namespace parsurf {
@@ -38,6 +40,10 @@ struct VectorPicture {
   double lineWidth = 1.0;
   // curves[c] holds the polylines of curve c.
   std::vector<std::vector<std::vector<VectorPoint>>> curves;
+  // Axes, title and colour bar (io/axes_painter.h): the hidden edges under
+  // the curves, the rest over them. Empty by default.
+  AxesDrawing axes;
+  BarColors barColors = nullptr;
 };
 
 enum class VectorFormat { kSvg, kPdf };

@@ -1,10 +1,12 @@
 // RunOptions: how a run draws beyond what the panel's texts say: the number of
 // steps of each parameter, the pen and background colours, whether lines
 // behind the surface are hidden, and whether each curve carries its drawn
-// pieces for writers of vector pictures.
+// pieces for writers of vector pictures, and whether points that cannot be
+// evaluated are left out instead of ending the run.
 //
 // The defaults draw exactly what a run without options draws: forty steps, a
-// red pen on white, every line drawn, no pieces. Plain data; a step count
+// red pen on white, every line drawn, no pieces, the first message ends the
+// run. Plain data; a step count
 // outside 1 .. 800 is clamped into that range by the run (ClampSteps), never
 // rejected, so the command line checks its option itself.
 #pragma once
@@ -26,6 +28,11 @@ struct RunOptions {
   bool hideHiddenLines = false;
   // Fill MappedCurve::pieces with the pieces each curve draws.
   bool collectPieces = false;
+  // A point whose evaluation ends with a message or a fault is left out: its
+  // curves break there (no segment to or from it), hidden lines leave out
+  // the cells that touch it, and the run goes on. RunResult then counts the
+  // points left out and keeps the first message met.
+  bool leaveGaps = false;
 };
 
 // The step count clamped into 1 .. 800.

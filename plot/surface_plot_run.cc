@@ -15,6 +15,7 @@
 #include "numeric/extended.h"
 #include "numeric/field_conversion.h"
 #include "numeric/fp_faults.h"
+#include "plot/defined_cells.h"
 #include "plot/grid_walk.h"
 #include "render/depth_buffer.h"
 #include "render/hidden_lines.h"
@@ -59,12 +60,15 @@ GridWalk WalkOf(const ViewState& state, const Parameter& p) {
 // Evaluates x, y and z at the current r and s into Points[n], each value
 // stored before the message is looked at. False at the first message.
 bool EvaluatePoint(ViewState& state, const SurfacePrograms& programs, std::size_t n,
-                   std::string& errorText, const StopRequest* stop) {
+                   std::string& errorText, const StopRequest* stop, int& failed) {
   Point3D& point = state.Points[n];
+  failed = 0;
   point.X = EvaluatePostfix(state.Vars, programs.x, errorText, stop);
   if (!errorText.empty()) return false;
+  failed = 1;
   point.Y = EvaluatePostfix(state.Vars, programs.y, errorText, stop);
   if (!errorText.empty()) return false;
+  failed = 2;
   point.Z = EvaluatePostfix(state.Vars, programs.z, errorText, stop);
   return errorText.empty();
 }
@@ -77,6 +81,12 @@ RunResult Ended(RunOutcome outcome, std::string message = {}) {
 RunResult Faulted(const EMathError& fault) {
   return RunResult{RunOutcome::kFault, fault.what(), std::nullopt, std::current_exception()};
 }
+
+// The points a run with gaps has left out so far.
+struct GapTally {
+  std::size_t count = 0;
+  std::string firstMessage;
+};
 
 // How one pass over a family gets its points and what its curves carry.
 struct FamilyPass {
@@ -92,19 +102,23 @@ struct FamilyPass {
   PointGrid* collect = nullptr;
   std::vector<PixelPoint>* collectPixels = nullptr;
   std::shared_ptr<const HiddenLineDrawer> drawer;
+  // Counts the points left out; set only for the pass that meets every grid
+  // point first, so that each is counted once.
+  GapTally* tally = nullptr;
 };
 
 // The maximal runs of consecutive segments whose two ends lie inside the
 // picture, the segments that DrawPixelPolyline draws, at the unrounded
 // pixels of the points.
 std::vector<std::vector<UnroundedPixel>> PlainPieces(const ViewState& state,
+                                                     std::span<const Point3D> points,
                                                      std::span<const PixelPoint> pixels) {
   std::vector<std::vector<UnroundedPixel>> pieces;
   auto inside = [&state](PixelPoint p) {
     return p.X >= 0 && p.X < state.PictureWidth && p.Y >= 0 && p.Y < state.PictureHeight;
   };
-  auto unrounded = [&state](std::size_t i) {
-    return ToUnroundedPixel(state.Mapping, ProjectParallel(state.Axes, state.Points[i]));
+  auto unrounded = [&state, points](std::size_t i) {
+    return ToUnroundedPixel(state.Mapping, ProjectParallel(state.Axes, points[i]));
   };
   bool open = false;
   for (std::size_t i = 0; i + 1 < pixels.size(); ++i) {
@@ -139,23 +153,24 @@ bool TakePixels(const FamilyPass& pass, char family, std::size_t index, std::siz
   return true;
 }
 
-// Maps the first n points of the buffer into curve `index` of the family to
-// hand over; on a fault, the curve keeps the pixels before it and `fault` is
-// set.
-MappedCurve MapCurve(const ViewState& state, char family, std::size_t index, std::size_t n,
-                     RunResult& fault, const FamilyPass& pass) {
+// Maps the n points of the buffer from `first` on into curve `index` of the
+// family to hand over (a stretch of it, with gaps); on a fault, the curve
+// keeps the pixels before it and `fault` is set.
+MappedCurve MapCurve(const ViewState& state, char family, std::size_t index, std::size_t first,
+                     std::size_t n, RunResult& fault, const FamilyPass& pass) {
+  const std::span<const Point3D> points(state.Points.data() + first, n);
   MappedCurve curve;
   curve.family = family;
   curve.points = static_cast<int>(n);
   curve.red = state.PenRed;
   curve.green = state.PenGreen;
   curve.blue = state.PenBlue;
-  if (!TakePixels(pass, family, index, n, curve.pixels)) {
+  for (const Point3D& point : points) curve.bounds.Add(point);
+  if (first != 0 || !TakePixels(pass, family, index, n, curve.pixels)) {
     curve.pixels.resize(n);
     std::size_t mapped = 0;
     try {
-      MapPolyline(state.Axes, state.Mapping, std::span(state.Points.data(), n), curve.pixels,
-                  mapped);
+      MapPolyline(state.Axes, state.Mapping, points, curve.pixels, mapped);
     } catch (const EMathError& error) {
       curve.faulted = true;
       fault = Faulted(error);
@@ -164,31 +179,73 @@ MappedCurve MapCurve(const ViewState& state, char family, std::size_t index, std
   }
   if (pass.drawer && !curve.faulted) {
     curve.drawer = pass.drawer;
-    curve.depths = curve.drawer->Depths(std::span(state.Points.data(), n));
-    curve.unrounded = curve.drawer->Unrounded(std::span(state.Points.data(), n));
+    curve.depths = curve.drawer->Depths(points);
+    curve.unrounded = curve.drawer->Unrounded(points);
   }
   if (pass.options.collectPieces) {
-    curve.pieces = curve.drawer ? curve.drawer->VisiblePieces(std::span(state.Points.data(), n))
-                                : PlainPieces(state, curve.pixels);
+    curve.pieces = curve.drawer ? curve.drawer->VisiblePieces(points)
+                                : PlainPieces(state, points, curve.pixels);
   }
   return curve;
 }
 
+enum class PointTaken {
+  kDefined,  // Points[n] holds the point
+  kGap,      // left out (RunOptions::leaveGaps); Points[n] is zero
+  kMessage,  // the run ends with the message in errorText
+};
+
+// Evaluates point n; with gaps, a message or a fault leaves it out and is
+// noted in the pass's tally.
+PointTaken EvaluateOrLeaveOut(ViewState& state, const SurfacePrograms& programs,
+                              const FamilyPass& pass, std::size_t n, std::string& errorText,
+                              const StopRequest* stop, int& failed) {
+  if (!pass.options.leaveGaps) {
+    return EvaluatePoint(state, programs, n, errorText, stop, failed) ? PointTaken::kDefined
+                                                                      : PointTaken::kMessage;
+  }
+  try {
+    if (EvaluatePoint(state, programs, n, errorText, stop, failed)) return PointTaken::kDefined;
+  } catch (const EMathError& fault) {
+    errorText = fault.what();
+  }
+  if (GapTally* tally = pass.tally) {
+    if (tally->count++ == 0) tally->firstMessage = errorText;
+  }
+  errorText.clear();
+  state.Points[n] = Point3D{};
+  return PointTaken::kGap;
+}
+
 // Puts point n of the current curve into Points[n]: from the pass's grid
 // when it has one (the curve's row for a curve of constant r, its column
-// for one of constant s), else evaluated. False at the first message.
-bool TakePoint(ViewState& state, const SurfacePrograms& programs, const FamilyPass& pass,
-               char family, std::size_t curve, std::size_t n, std::string& errorText,
-               const StopRequest* stop) {
+// for one of constant s), else evaluated.
+PointTaken TakePoint(ViewState& state, const SurfacePrograms& programs, const FamilyPass& pass,
+                     char family, std::size_t curve, std::size_t n, std::string& errorText,
+                     const StopRequest* stop, int& failed) {
   if (const PointGrid* grid = pass.source) {
     const std::size_t row = family == 'r' ? curve : n;
     const std::size_t column = family == 'r' ? n : curve;
     if (row < grid->Rows && column < grid->Columns) {
       state.Points[n] = grid->At(row, column);
-      return true;
+      return grid->IsGap(row * grid->Columns + column) ? PointTaken::kGap : PointTaken::kDefined;
     }
   }
-  return EvaluatePoint(state, programs, n, errorText, stop);
+  return EvaluateOrLeaveOut(state, programs, pass, n, errorText, stop, failed);
+}
+
+// The stretches of consecutive points that were not left out, as [first,
+// end) pairs in order.
+std::vector<std::pair<std::size_t, std::size_t>> DefinedStretches(
+    std::span<const std::uint8_t> gaps) {
+  std::vector<std::pair<std::size_t, std::size_t>> stretches;
+  std::size_t first = 0;
+  for (std::size_t i = 0; i <= gaps.size(); ++i) {
+    if (i < gaps.size() && gaps[i] == 0) continue;
+    if (i > first) stretches.emplace_back(first, i);
+    first = i + 1;
+  }
+  return stretches;
 }
 
 // One family of curves: for each value of `outer` (its current value on
@@ -203,50 +260,74 @@ RunResult ComputeFamily(ViewState& state, const SurfacePrograms& programs, Curve
   GridWalk outerWalk = WalkOf(state, outer);
   bool more = true;
   std::size_t index = 0;
+  // With gaps: which points of the current curve were left out.
+  std::vector<std::uint8_t> gaps;
   do {
     state.Vars.*inner.value = state.*inner.lower;
     GridWalk innerWalk = WalkOf(state, inner);
     std::size_t n = 0;
+    bool curveHasGap = false;
+    gaps.clear();
     do {
       if (IsStopRequested(stop)) return Ended(RunOutcome::kStopped);
-      if (!TakePoint(state, programs, pass, family, index, n, errorText, stop)) {
-        return Ended(RunOutcome::kMessage, errorText);
+      int failed = -1;
+      const PointTaken taken =
+          TakePoint(state, programs, pass, family, index, n, errorText, stop, failed);
+      if (taken == PointTaken::kMessage) {
+        RunResult ended = Ended(RunOutcome::kMessage, errorText);
+        ended.expression = failed;
+        return ended;
       }
+      gaps.push_back(taken == PointTaken::kGap ? 1 : 0);
+      curveHasGap = curveHasGap || taken == PointTaken::kGap;
       ++n;
     } while (innerWalk.Next(state.Vars.*inner.value));
 
-    MappedCurve curve;
+    // A curve with gaps is handed over as its stretches, each mapped alone.
+    std::vector<MappedCurve> curves;
     if (sink != nullptr || pass.collectPixels != nullptr) {
       RunResult fault;
-      curve = MapCurve(state, family, index, n, fault, pass);
-      if (curve.faulted) {
-        if (sink != nullptr) sink->TakeCurve(std::move(curve));
+      if (curveHasGap) {
+        for (const auto& [first, end] : DefinedStretches(gaps)) {
+          curves.push_back(MapCurve(state, family, index, first, end - first, fault, pass));
+          if (curves.back().faulted) break;
+        }
+      } else {
+        curves.push_back(MapCurve(state, family, index, 0, n, fault, pass));
+      }
+      if (!curves.empty() && curves.back().faulted) {
+        if (sink != nullptr) {
+          for (MappedCurve& curve : curves) sink->TakeCurve(std::move(curve));
+        }
         return fault;
       }
     }
     if (PointGrid* grid = pass.collect) {
       grid->Points.insert(grid->Points.end(), state.Points.begin(), state.Points.begin() + n);
+      if (pass.options.leaveGaps) grid->Gaps.insert(grid->Gaps.end(), gaps.begin(), gaps.end());
       grid->Columns = n;
       ++grid->Rows;
-      if (pass.collectPixels != nullptr && n >= 2) {
-        pass.collectPixels->insert(pass.collectPixels->end(), curve.pixels.begin(),
-                                   curve.pixels.end());
+      // Pixels for every point, or (a curve with gaps) none from now on, so
+      // that the curves map their points again.
+      if (pass.collectPixels != nullptr && n >= 2 && !curveHasGap && curves.size() == 1) {
+        pass.collectPixels->insert(pass.collectPixels->end(), curves.front().pixels.begin(),
+                                   curves.front().pixels.end());
       }
     }
     more = outerWalk.Next(state.Vars.*outer.value);
-    if (sink != nullptr) sink->TakeCurve(std::move(curve));
+    if (sink != nullptr) {
+      for (MappedCurve& curve : curves) sink->TakeCurve(std::move(curve));
+    }
     if (IsStopRequested(stop)) return Ended(RunOutcome::kStopped);
     ++index;
   } while (more);
   return Ended(RunOutcome::kComplete);
 }
 
-// Draws each curve at once, then repaints and processes events through the
-// host, as the synchronous run does after every curve.
+// Draws each curve at once, as the run on one thread does.
 class DrawingSink final : public CurveSink {
  public:
-  DrawingSink(Canvas& canvas, PlotHost& host, CurveObserver* observer, StopRequest& stop)
-      : canvas_(canvas), host_(host), observer_(observer), stop_(stop) {}
+  DrawingSink(Canvas& canvas, CurveObserver* observer) : canvas_(canvas), observer_(observer) {}
 
   void TakeCurve(MappedCurve curve) override {
     DrawMappedCurve(canvas_, curve);
@@ -254,17 +335,19 @@ class DrawingSink final : public CurveSink {
     // A fault ends the run before anything else happens.
     if (curve.faulted) return;
     if (observer_ != nullptr) observer_->CurveDrawn(curve.family, curve.points);
-    host_.RepaintPicture();
-    host_.ProcessPendingEvents();
-    if (host_.StopRequested()) stop_.store(true, std::memory_order_relaxed);
   }
 
  private:
   Canvas& canvas_;
-  PlotHost& host_;
   CurveObserver* observer_;
-  StopRequest& stop_;
 };
+
+// The result with the tally's count and first message.
+RunResult WithGaps(RunResult result, const GapTally& tally) {
+  result.gapCount = tally.count;
+  result.firstGapMessage = tally.firstMessage;
+  return result;
+}
 
 // Sets up everything a run reads besides the texts' values, for a picture of
 // width x height: the mapping, the pen, the steps and the first r. Faults
@@ -289,24 +372,39 @@ void SetUpSteps(ViewState& state, const RunOptions& options) {
   state.Vars.R = state.R1;
 }
 
-std::string CompileSurface(const PanelTexts& texts, SurfacePrograms& programs) {
+std::string CompileSurface(const PanelTexts& texts, SurfacePrograms& programs, int* failed) {
   std::string errorText;
   std::string lastFailure;
   const std::string* const sources[3] = {&texts.x, &texts.y, &texts.z};
   PostfixProgram* const targets[3] = {&programs.x, &programs.y, &programs.z};
   for (std::size_t i = 0; i < 3; ++i) {
     CompileExpression(*sources[i], errorText, *targets[i]);
-    if (!errorText.empty()) lastFailure = errorText;
+    if (!errorText.empty()) {
+      lastFailure = errorText;
+      if (failed != nullptr) *failed = static_cast<int>(i);
+    }
   }
   return lastFailure;
 }
 
+RunResult CompileFailure(const PanelTexts& texts, std::string message, int failed) {
+  RunResult result(RunOutcome::kMessage, std::move(message), std::nullopt, nullptr);
+  result.expression = failed;
+  const std::string* const sources[3] = {&texts.x, &texts.y, &texts.z};
+  if (failed >= 0 && failed < 3) result.readingStop = ReadingStop(*sources[failed]);
+  return result;
+}
+
 RunResult EvaluateGridOnState(ViewState& state, const SurfacePrograms& programs, PointGrid& grid,
-                              std::vector<PixelPoint>* pixels, const StopRequest* stop) {
+                              std::vector<PixelPoint>* pixels, const StopRequest* stop,
+                              const RunOptions& runOptions) {
   grid = PointGrid{};
   if (pixels != nullptr) pixels->clear();
-  const RunOptions options;
-  FamilyPass pass{options, nullptr, nullptr, nullptr, nullptr, nullptr};
+  // Only whether points are left out matters here.
+  RunOptions options;
+  options.leaveGaps = runOptions.leaveGaps;
+  GapTally tally;
+  FamilyPass pass{options, nullptr, nullptr, nullptr, nullptr, nullptr, &tally};
   pass.collect = &grid;
   pass.collectPixels = pixels;
   try {
@@ -318,16 +416,27 @@ RunResult EvaluateGridOnState(ViewState& state, const SurfacePrograms& programs,
     // comes here too.
     if (result.outcome != RunOutcome::kComplete || pixels == nullptr || grid.Columns != 1 ||
         grid.Rows < 2) {
-      return result;
+      return WithGaps(std::move(result), tally);
     }
-    pixels->resize(grid.Points.size());
-    std::size_t mapped = 0;
-    MapPolyline(state.Axes, state.Mapping, grid.Points, *pixels, mapped);
-    return result;
+    if (grid.Gaps.empty()) {
+      pixels->resize(grid.Points.size());
+      std::size_t mapped = 0;
+      MapPolyline(state.Axes, state.Mapping, grid.Points, *pixels, mapped);
+    } else {
+      // The defined points only; the curves then map their own.
+      std::vector<Point3D> defined;
+      for (std::size_t i = 0; i < grid.Points.size(); ++i) {
+        if (!grid.IsGap(i)) defined.push_back(grid.Points[i]);
+      }
+      std::vector<PixelPoint> mapped_pixels(defined.size());
+      std::size_t mapped = 0;
+      MapPolyline(state.Axes, state.Mapping, defined, mapped_pixels, mapped);
+    }
+    return WithGaps(std::move(result), tally);
   } catch (const EMathError& fault) {
-    return Faulted(fault);
+    return WithGaps(Faulted(fault), tally);
   } catch (const EvaluationStopped&) {
-    return Ended(RunOutcome::kStopped);
+    return WithGaps(Ended(RunOutcome::kStopped), tally);
   }
 }
 
@@ -356,10 +465,11 @@ std::optional<RunResult> PrepareRun(ViewState& state, Canvas& canvas, const Pane
   FillCanvas(canvas, options.background.red, options.background.green, options.background.blue);
   SetUpRun(state, canvas.Width(), canvas.Height(), options);
 
-  const std::string lastFailure = CompileSurface(texts, programs);
+  int failed = -1;
+  const std::string lastFailure = CompileSurface(texts, programs, &failed);
   if (!lastFailure.empty()) {
     host.ShowError(lastFailure);
-    return Ended(RunOutcome::kMessage, lastFailure);
+    return CompileFailure(texts, lastFailure, failed);
   }
   return std::nullopt;
 }
@@ -373,8 +483,9 @@ RunResult CheckRunStart(const PanelTexts& texts, std::int32_t width, std::int32_
     }
     SetUpRun(*state, width, height, options);
     SurfacePrograms programs;
-    const std::string lastFailure = CompileSurface(texts, programs);
-    if (!lastFailure.empty()) return Ended(RunOutcome::kMessage, lastFailure);
+    int failed = -1;
+    const std::string lastFailure = CompileSurface(texts, programs, &failed);
+    if (!lastFailure.empty()) return CompileFailure(texts, lastFailure, failed);
     return RunResult{};
   } catch (const EMathError& fault) {
     return Faulted(fault);
@@ -383,36 +494,47 @@ RunResult CheckRunStart(const PanelTexts& texts, std::int32_t width, std::int32_
 
 RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, CurveSink& sink,
                         const StopRequest* stop, const RunOptions& options) {
+  GapTally tally;
   try {
-    FamilyPass pass{options, nullptr, nullptr, nullptr, nullptr, nullptr};
+    FamilyPass pass{options, nullptr, nullptr, nullptr, nullptr, nullptr, &tally};
     PointGrid grid;
     std::vector<PixelPoint> pixels;
     if (options.hideHiddenLines) {
       // The whole grid first, each row mapped as its curve is: its messages
       // and faults end the run before anything is handed over. The curves
       // then take their points and pixels from it.
-      RunResult result = EvaluateGridOnState(state, programs, grid, &pixels, stop);
+      RunResult result = EvaluateGridOnState(state, programs, grid, &pixels, stop, options);
+      tally.count = result.gapCount;
+      tally.firstMessage = result.firstGapMessage;
       if (result.outcome != RunOutcome::kComplete) return result;
       state.Vars.R = state.R1;
       pass.source = &grid;
       pass.sourcePixels = &pixels;
+      pass.tally = nullptr;
       if (!ViewDirectionOf(state.Axes).IsZero()) {
+        // With points left out, only the cells whose corners all have a value hide.
+        const std::vector<PointGrid> cells =
+            grid.Gaps.empty() ? std::vector<PointGrid>{} : DefinedCellsOf(grid);
+        const std::span<const PointGrid> grids =
+            grid.Gaps.empty() ? std::span<const PointGrid>(&grid, 1) : std::span(cells);
         auto drawer = std::make_shared<const HiddenLineDrawer>(
-            state.Axes, state.Mapping, state.PictureWidth, state.PictureHeight, std::span(&grid, 1),
-            stop);
-        if (!drawer->Complete()) return Ended(RunOutcome::kStopped);
+            state.Axes, state.Mapping, state.PictureWidth, state.PictureHeight, grids, stop);
+        if (!drawer->Complete()) return WithGaps(Ended(RunOutcome::kStopped), tally);
         pass.drawer = std::move(drawer);
       }
     }
     RunResult result =
         ComputeFamily(state, programs, &sink, stop, 'r', kParameterR, kParameterS, pass);
-    if (result.outcome != RunOutcome::kComplete) return result;
+    if (result.outcome != RunOutcome::kComplete) return WithGaps(std::move(result), tally);
+    // The first family met every point of the grid.
+    pass.tally = nullptr;
     state.Vars.S = state.S1;
-    return ComputeFamily(state, programs, &sink, stop, 's', kParameterS, kParameterR, pass);
+    return WithGaps(
+        ComputeFamily(state, programs, &sink, stop, 's', kParameterS, kParameterR, pass), tally);
   } catch (const EMathError& fault) {
-    return Faulted(fault);
+    return WithGaps(Faulted(fault), tally);
   } catch (const EvaluationStopped&) {
-    return Ended(RunOutcome::kStopped);
+    return WithGaps(Ended(RunOutcome::kStopped), tally);
   }
 }
 
@@ -425,18 +547,23 @@ void DrawMappedCurve(Canvas& canvas, const MappedCurve& curve) {
   DrawPixelPolyline(canvas, curve.pixels, curve.red, curve.green, curve.blue);
 }
 
-RunResult RunSurfacePlot(ViewState& state, Canvas& canvas, const PanelTexts& texts, PlotHost& host,
+RunResult RunSurfacePlot(ViewState& state, Canvas& canvas, const PanelTexts& texts, ViewHost& host,
                          CurveObserver* observer, const RunOptions& options) {
   SurfacePrograms programs;
   if (std::optional<RunResult> ended = PrepareRun(state, canvas, texts, host, programs, options)) {
     return *ended;
   }
-  StopRequest stop{false};
-  DrawingSink sink(canvas, host, observer, stop);
-  RunResult result = ComputeCurves(state, programs, sink, &stop, options);
+  DrawingSink sink(canvas, observer);
+  RunResult result = ComputeCurves(state, programs, sink, nullptr, options);
   if (result.outcome == RunOutcome::kFault) std::rethrow_exception(result.fault);
   if (result.outcome == RunOutcome::kMessage) host.ShowError(result.message);
   return result;
+}
+
+std::string GapSummary(std::size_t count, std::string_view firstMessage) {
+  if (count == 0) return {};
+  return std::to_string(count) + (count == 1 ? " point" : " points") +
+         " left out, the first with: " + std::string(firstMessage);
 }
 
 }  // namespace parsurf

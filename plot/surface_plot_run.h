@@ -12,8 +12,7 @@
 //     without touching any canvas;
 //   - DrawMappedCurve draws a handed-over curve on the canvas.
 // RunSurfacePlot does all three in turn on the caller's thread, drawing each
-// curve as soon as it is handed over and repainting and processing events
-// through the host after it.
+// curve as soon as it is handed over.
 //
 // Each parameter walks from its first bound to its second (downwards when the
 // first is greater) in forty steps (RunOptions::steps: 1 to 800), its last value the second bound
@@ -35,11 +34,14 @@
 // curve's points are mapped comes after the curve's segments before it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "expr/postfix.h"
@@ -48,6 +50,7 @@
 #include "plot/plot_host.h"
 #include "plot/run_options.h"
 #include "plot/view_state.h"
+#include "render/box3d.h"
 #include "render/canvas.h"
 #include "render/point3d.h"
 #include "render/point_grid.h"
@@ -67,10 +70,24 @@ enum class RunOutcome {
 };
 
 struct RunResult {
+  RunResult() = default;
+  RunResult(RunOutcome how, std::string text, std::optional<NumericField> field,
+            std::exception_ptr thrown)
+      : outcome(how), message(std::move(text)), badField(field), fault(std::move(thrown)) {}
+
   RunOutcome outcome = RunOutcome::kComplete;
   std::string message;                   // the message, or the fault's text; else empty
   std::optional<NumericField> badField;  // set for kBadField
   std::exception_ptr fault;              // set for kFault
+  // With RunOptions::leaveGaps: the grid points left out, each counted once,
+  // and the message or fault text of the first one.
+  std::size_t gapCount = 0;
+  std::string firstGapMessage;
+  // For kMessage from an expression: which one (0 x, 1 y, 2 z; -1 for none)
+  // and the index of the character where reading stopped (ReadingStop; 0 for
+  // a message met during evaluation).
+  int expression = -1;
+  std::size_t readingStop = 0;
 };
 
 // Observes each curve as it is drawn (the family letter 'r' for a curve of
@@ -115,6 +132,9 @@ struct MappedCurve {
   // segments with both ends inside the picture; hidden: the seen parts
   // (HiddenLineDrawer::VisiblePieces). Empty otherwise.
   std::vector<std::vector<UnroundedPixel>> pieces;
+  // The bounding box of the curve's evaluated points (for axes around the
+  // surface).
+  Box3D bounds;
 };
 
 // Takes the curves of a run in drawing order.
@@ -136,8 +156,14 @@ std::optional<NumericField> ReadInputs(ViewState& state, const PanelTexts& texts
 void SetUpSteps(ViewState& state, const RunOptions& options);
 
 // Compiles the three expressions; returns the message of the last one that
-// fails, or an empty text when all compile.
-std::string CompileSurface(const PanelTexts& texts, SurfacePrograms& programs);
+// fails, or an empty text when all compile. `failed`, when given, then names
+// that one (0 x, 1 y, 2 z).
+std::string CompileSurface(const PanelTexts& texts, SurfacePrograms& programs,
+                           int* failed = nullptr);
+
+// The kMessage result of a compile that failed on expression `failed`, with
+// where its reading stopped (ReadingStop).
+RunResult CompileFailure(const PanelTexts& texts, std::string message, int failed);
 
 // The whole grid on a state whose steps are set up (SetUpSteps), evaluated
 // with the walks and in the order of the curves of constant r. With
@@ -146,9 +172,12 @@ std::string CompileSurface(const PanelTexts& texts, SurfacePrograms& programs);
 // comes where the run meets it, and `pixels` holds the pixel of every point,
 // or none when no curve has two points. Returns kComplete, or kMessage,
 // kFault or kStopped as the run would end, the grid then holding the rows
-// completed before the end. Only std::bad_alloc propagates.
+// completed before the end. Only std::bad_alloc propagates. With
+// RunOptions::leaveGaps, points left out are marked in the grid's Gaps and
+// counted in the result.
 RunResult EvaluateGridOnState(ViewState& state, const SurfacePrograms& programs, PointGrid& grid,
-                              std::vector<PixelPoint>* pixels, const StopRequest* stop);
+                              std::vector<PixelPoint>* pixels, const StopRequest* stop,
+                              const RunOptions& options = RunOptions{});
 
 // The run up to its curves. Returns nullopt when the curves can be computed
 // with `programs`; otherwise how the run ended (kBadField or kMessage), its
@@ -182,9 +211,14 @@ RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, Curve
 void DrawMappedCurve(Canvas& canvas, const MappedCurve& curve);
 
 // The whole run on the caller's thread. A message is shown through the host
-// and returned; a fault propagates; kStopped when the host asks to stop.
-RunResult RunSurfacePlot(ViewState& state, Canvas& canvas, const PanelTexts& texts, PlotHost& host,
+// and returned; a fault propagates.
+RunResult RunSurfacePlot(ViewState& state, Canvas& canvas, const PanelTexts& texts, ViewHost& host,
                          CurveObserver* observer = nullptr,
                          const RunOptions& options = RunOptions{});
+
+// The line that counts the points a run with gaps left out: "861 points
+// left out, the first with: MESSAGE" (the message as given); empty when none
+// was.
+std::string GapSummary(std::size_t count, std::string_view firstMessage);
 
 }  // namespace parsurf

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "render/point3d.h"
@@ -20,6 +21,9 @@ struct PointGrid {
   std::size_t Rows = 0;
   std::size_t Columns = 0;
   std::vector<Point3D> Points;
+  // One entry per point when a run left points out (1 where it did; such a
+  // point holds zeros); empty otherwise.
+  std::vector<std::uint8_t> Gaps;
 
   // At least one point, and exactly Rows x Columns of them (without
   // forming a product that could overflow).
@@ -29,6 +33,8 @@ struct PointGrid {
   }
   // Point (i, j); the grid must be complete and i, j within it.
   const Point3D& At(std::size_t i, std::size_t j) const { return Points[i * Columns + j]; }
+  // Whether point `index` (i * Columns + j) was left out.
+  bool IsGap(std::size_t index) const { return index < Gaps.size() && Gaps[index] != 0; }
 };
 
 }  // namespace parsurf

@@ -5,23 +5,33 @@
 // over the canvas's own bytes, so a repaint never copies the picture. The
 // window never draws on the canvas itself; the control panel does, on the
 // window's thread. While a run is in progress the picture shows the busy
-// cursor. Closing the window
-// emits closed() (the program then ends). Its context menu saves the
-// picture (PNG or PPM, written whole or not at all), asks for the control
-// panel again, asks for a fit (key F) or the default view (Home), turns
-// hidden lines off and on (a check item, key H), and asks to open or save a
-// surface file or to load an example (a submenu); a disabled line names the
-// keys of the picture. The window only emits these
-// requests: the control panel carries them out.
+// cursor. Closing the window emits closed() (the program then ends). Its
+// context menu saves the picture (Ctrl+S; PNG or PPM, written whole or not
+// at all, never into a named pipe or a device), asks for the control panel
+// again, asks for a fit (key F) or the default view (Home), turns hidden
+// lines off and on (a check item, key H), asks for the grid steps ("Grid
+// steps..."), leaves gaps at undefined points and shows messages in English
+// (two check items kept for later sessions), chooses axes (the "Axes" submenu:
+// None, Box, Triad, kept in QSettings under view/axes), and asks to open
+// (Ctrl+O) or save (Ctrl+Shift+S) a surface file or to load an example (a
+// submenu); a disabled line names the keys of the picture. Letters work with
+// Shift held too. The window only emits these requests (and saveFailed, for
+// the box): the control panel carries them out.
+// The window can be resized (each side 2 to 8192 pixels); it then emits
+// resized(), and the control panel gives the canvas the window's size.
 #pragma once
 
 #include <QImage>
+#include <QKeySequence>
+#include <QList>
 #include <QWidget>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "plot/view_state.h"
+#include "render/axes_layout.h"
 #include "render/canvas.h"
 
 class QAction;
@@ -33,6 +43,9 @@ namespace parsurf {
 // The text of the box for a file that was not written: its name and the
 // system's reason ("Cannot write /a/b.png: Permission denied.").
 std::string SaveFailureText(const QString& path, std::string_view reason);
+
+// The kept choice (QSettings) to leave gaps at undefined points.
+inline constexpr const char* kLeaveGapsKey = "view/leaveGaps";
 
 class PictureView : public QWidget {
  public:
@@ -66,6 +79,15 @@ class TDraw3D : public QWidget {
   bool TriggerShortcut(const QKeyEvent& key);
   // The "Hide hidden lines" check item.
   QAction* HiddenLinesAction() const { return hidden_lines_; }
+  // The "Axes" submenu's choice (None, Box, Triad), kept for later runs and
+  // sessions under view/axes; and its items, in that order.
+  AxesStyle Axes() const { return axes_; }
+  const std::vector<QAction*>& AxesActions() const { return axes_actions_; }
+  // The check items "Leave gaps at undefined points" and "Messages in
+  // English", each kept for later sessions (QSettings, kLeaveGapsKey and
+  // kEnglishMessagesKey).
+  QAction* GapsAction() const { return gaps_; }
+  QAction* EnglishAction() const { return english_; }
 
   // Gives the panel, the image control and the canvas width x height pixels
   // (the image control stays at (1, 1) inside the panel). The canvas's
@@ -96,18 +118,36 @@ class TDraw3D : public QWidget {
   void resetViewRequested();
   // The user turned hiding hidden lines on or off (the check item, key H).
   void hiddenLinesToggled(bool hide);
+  // The user chose other axes in the "Axes" submenu.
+  void axesChanged(AxesStyle style);
+  // The user turned leaving gaps at undefined points on or off.
+  void gapsToggled(bool leave);
   // The user asked to open or save a surface file (the file dialogs are the
   // panel's), or for one of the examples by its name.
   void openSurfaceRequested();
   void saveSurfaceRequested();
   void exampleRequested(const QString& name);
+  // Save picture... could not write the file: the text of its box.
+  void saveFailed(const std::string& text);
+  // The user asked to set the steps of each parameter (the panel asks how
+  // many).
+  void gridStepsRequested();
+  // The window's size changed.
+  void resized();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // A context-menu item with its keys (the first one is shown), in order.
+  QAction* AddItem(const QString& text, const QList<QKeySequence>& keys = {});
+  void AddSeparator();
   void AddViewActions();
   void AddSurfaceActions();
+  void AddAxesMenu();
+  // A check item whose state is kept under `key` for later sessions.
+  QAction* KeptCheckItem(const QString& text, const char* key);
   void SavePictureAs();
 
   ViewState state_;
@@ -115,6 +155,10 @@ class TDraw3D : public QWidget {
   QFrame* panel_ = nullptr;
   PictureView* image_ = nullptr;
   QAction* hidden_lines_ = nullptr;
+  AxesStyle axes_ = AxesStyle::kNone;
+  std::vector<QAction*> axes_actions_;
+  QAction* gaps_ = nullptr;
+  QAction* english_ = nullptr;
 };
 
 }  // namespace parsurf

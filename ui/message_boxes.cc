@@ -1,7 +1,10 @@
 #include "ui/message_boxes.h"
 
 #include <QMessageBox>
+#include <QSettings>
 #include <QString>
+
+#include "expr/messages.h"
 
 namespace parsurf {
 namespace {
@@ -28,12 +31,17 @@ std::string FaultText(std::string_view text) {
   return shown;
 }
 
+std::string WindowMessage(std::string_view message) {
+  const bool english = QSettings().value(QLatin1String(kEnglishMessagesKey), false).toBool();
+  return std::string(english ? messages::InEnglish(message) : message);
+}
+
 void ShowErrorBox(QWidget* parent, std::string_view message) {
-  ShowCriticalBox(parent, "Error", message);
+  ShowCriticalBox(parent, "Error", WindowMessage(message));
 }
 
 void ShowFaultBox(QWidget* parent, std::string_view text) {
-  ShowCriticalBox(parent, kApplicationTitle, FaultText(text));
+  ShowCriticalBox(parent, kApplicationTitle, FaultText(WindowMessage(text)));
 }
 
 }  // namespace parsurf

@@ -13,6 +13,14 @@ class QWidget;
 
 namespace parsurf {
 
+// The kept choice (QSettings) to show the expression language's messages in
+// English.
+inline constexpr const char* kEnglishMessagesKey = "view/englishMessages";
+
+// A message as the windows show it: in English when that choice is kept
+// (messages::InEnglish), else as it is.
+std::string WindowMessage(std::string_view message);
+
 // The title of the fault box: the application's title.
 inline constexpr std::string_view kApplicationTitle = "parsurf";
 
@@ -21,7 +29,7 @@ inline constexpr std::string_view kApplicationTitle = "parsurf";
 // "Floating point overflow."); an empty text stays empty.
 std::string FaultText(std::string_view text);
 
-// "Error", the message, one "OK".
+// "Error", the message (WindowMessage), one "OK".
 void ShowErrorBox(QWidget* parent, std::string_view message);
 
 // "parsurf", FaultText(text), one "OK".

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -153,14 +154,32 @@ TEST(MeshFile, OneVertexPerPointAndOneQuadPerCell) {
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 4; ++j) points.push_back({double(i), double(j), 0.5});
   }
-  const std::string obj = EncodeObj(PointGrid{3, 4, points});
+  const std::string obj = EncodeObj(PointGrid{3, 4, points, {}});
   EXPECT_NE(obj.find("\nv 0 0 0.5\nv 0 1 0.5\n"), std::string::npos);
   // Rows of four: the first cell is (1, 5, 6, 2), the last (7, 11, 12, 8).
   EXPECT_NE(obj.find("\nf 1 5 6 2\nf 2 6 7 3\nf 3 7 8 4\nf 5 9 10 6\n"), std::string::npos);
   EXPECT_EQ(obj.substr(obj.size() - 12), "f 7 11 12 8\n");
-  EXPECT_EQ(MeshRefusal(PointGrid{3, 5, points}), "the mesh is incomplete");
+  EXPECT_EQ(MeshRefusal(PointGrid{3, 5, points, {}}), "the mesh is incomplete");
   points[4].Y = std::numeric_limits<double>::infinity();
-  EXPECT_EQ(MeshRefusal(PointGrid{3, 4, points}), "a point of the mesh is not finite");
+  EXPECT_EQ(MeshRefusal(PointGrid{3, 4, points, {}}), "a point of the mesh is not finite");
+}
+
+TEST(MeshFile, PointsLeftOutHaveNoVertexAndTheirCellsNoFace) {
+  // 3 rows of 3, the centre left out: 8 vertices numbered on without it, and
+  // no face, since every cell touches the centre; then a corner left out.
+  std::vector<Point3D> points;
+  for (int i = 0; i < 9; ++i) points.push_back({double(i), 0, 0});
+  PointGrid grid{3, 3, points, std::vector<std::uint8_t>(9, 0)};
+  grid.Gaps[4] = 1;
+  std::string obj = EncodeObj(grid);
+  EXPECT_EQ(obj.find("\nv 4 0 0\n"), std::string::npos);
+  EXPECT_NE(obj.find("\nv 3 0 0\nv 5 0 0\n"), std::string::npos);
+  EXPECT_EQ(obj.find("\nf "), std::string::npos);
+  grid.Gaps[4] = 0;
+  grid.Gaps[0] = 1;
+  obj = EncodeObj(grid);
+  // Points 1 .. 8 are the vertices 1 .. 8; three cells remain.
+  EXPECT_EQ(obj.substr(obj.find("\nf ") + 1), "f 1 4 5 2\nf 3 6 7 4\nf 4 7 8 5\n");
 }
 
 TEST(VectorFile, SvgHasOnePathPerCurveWithPieces) {

@@ -150,7 +150,7 @@ TEST(DepthFillTest, SameCellsAsTheScalarForm) {
 // The fill looks at the stop request before each cell: set, it gives up and
 // the buffer hides nothing.
 TEST(DepthFillTest, StopRequestEndsTheFill) {
-  PointGrid plane{2, 2, {{0, 0, 1}, {20, 0, 1}, {0, 20, 1}, {20, 20, 1}}};
+  PointGrid plane{2, 2, {{0, 0, 1}, {20, 0, 1}, {0, 20, 1}, {20, 20, 1}}, {}};
   AxisImages from_above;
   from_above.I1 = 1;
   from_above.J2 = 1;

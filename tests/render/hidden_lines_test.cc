@@ -28,7 +28,7 @@ struct Surface {
   std::size_t rows = 0;
   std::size_t columns = 0;
 
-  PointGrid Grid() const { return PointGrid{rows, columns, points}; }
+  PointGrid Grid() const { return PointGrid{rows, columns, points, {}}; }
   const Point3D& At(std::size_t i, std::size_t j) const { return points[i * columns + j]; }
   std::vector<std::vector<Point3D>> Curves() const {
     std::vector<std::vector<Point3D>> curves;
@@ -536,7 +536,7 @@ TEST(HiddenLinesTest, CellsFarOutsideThePicture) {
         {-c.far, -c.far, 1}, {c.far, -c.far, 1}, {-c.far, c.far, 1}, {c.far, c.far, 1}};
     const std::vector<Point3D> other(4, Point3D{c.other, c.other, 1});
     const std::vector<Point3D> line_grid = {{2, 5, 0}, {18, 5, 0}, {2, 6, 0}, {18, 6, 0}};
-    const PointGrid grids[] = {{2, 2, cell}, {2, 2, other}, {2, 2, line_grid}};
+    const PointGrid grids[] = {{2, 2, cell, {}}, {2, 2, other, {}}, {2, 2, line_grid, {}}};
     const HiddenView drawer(kFromAbove, kPixelMapping, 21, 12, grids);
     Canvas canvas = White(21, 12);
     drawer.Draw(canvas, behind);
@@ -559,7 +559,7 @@ TEST(HiddenLinesTest, DegenerateCellsCoverNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const PointGrid grids[] = {{2, 2, c.cell}, {2, 2, line_grid}};
+    const PointGrid grids[] = {{2, 2, c.cell, {}}, {2, 2, line_grid, {}}};
     const HiddenView drawer(kFromAbove, kPixelMapping, 21, 12, grids);
     Canvas canvas = White(21, 12);
     drawer.Draw(canvas, line);
@@ -572,8 +572,8 @@ TEST(HiddenLinesTest, MalformedGridsAreLeftOut) {
   const std::vector<Point3D> points(6, Point3D{5, 5, 1});
   const std::vector<Point3D> line = {{2, 5, 0}, {18, 5, 0}};
   const PointGrid grids[] = {
-      {3, 3, points}, {7, 1, points}, {std::size_t{1} << 62, 4, points},
-      {0, 0, points}, {2, 2, {}},     {1, 6, points},
+      {3, 3, points, {}}, {7, 1, points, {}}, {std::size_t{1} << 62, 4, points, {}},
+      {0, 0, points, {}}, {2, 2, {}, {}},     {1, 6, points, {}},
   };
   for (const PointGrid& grid : grids) {
     const HiddenView drawer(kFromAbove, kPixelMapping, 21, 12, grid);
