@@ -103,7 +103,8 @@ constexpr DrawOption kDrawOptions[] = {
     {"--turn", 2, "DEG_Z DEG_TILT", "Turn the view as a drag does: about the z axis, then tilt (degrees)", true, true},
     {"--color", 1, "RRGGBB", "The colour of the lines (default ff0000)", true, false},
     {"--background", 1, "RRGGBB", "The colour of the background (default ffffff)", true, false},
-    {"--line-width", 1, "W", "The width of the lines of an SVG or PDF file, in pixels (default 1)", true, false},
+    {"--line-width", 1, "W", "The width of the lines of an SVG or PDF file (and, with --antialias, of a PNG or PPM), in pixels (default 1)", true, false},
+    {"--shade", 1, "sides|height", "Fill the surface, lit, under its mesh: coloured by the side shown, or by height", true, false},
 };
 // clang-format on
 
@@ -164,6 +165,7 @@ struct Commands {
   std::string compileText;
   RenderRequest request;
   bool fit = false;
+  bool noMesh = false;
   std::string unusedText;
   std::vector<std::string> unusedTexts;
 
@@ -216,6 +218,8 @@ Commands::Commands() {
                       "same scale across and up, a margin of 5 %");
   }
   render->add_flag("--hidden", request.hidden, "Hide the lines that the surface itself covers");
+  render->add_flag("--no-mesh", noMesh,
+                   "With --shade, leave out the mesh lines over the shaded surface");
   render->add_flag("--curves", request.printCurves,
                    "Print one line per curve drawn: its family (r or s) and its number of points");
   render
@@ -355,6 +359,17 @@ int RunRender(Commands& commands, const TakenOptions& taken) {
     }
     request.lineWidth = *width;
   }
+  if (const auto* values = ValuesOf(taken, "--shade")) {
+    const std::string& style = values->front();
+    if (style == "sides") {
+      request.shading = Shading::kSides;
+    } else if (style == "height") {
+      request.shading = Shading::kHeight;
+    } else {
+      return UsageError("--shade needs sides or height, not '" + style + "'");
+    }
+  }
+  request.mesh = !commands.noMesh;
   return RenderCommand(request);
 }
 

@@ -15,6 +15,7 @@
 #include "app/draw_options.h"
 #include "io/output_format.h"
 #include "plot/panel_texts.h"
+#include "plot/run_options.h"
 
 namespace parsurf {
 
@@ -60,6 +61,8 @@ struct RenderRequest {
   Color background{255, 255, 255};
   double lineWidth = 1.0;  // of vector files, in pixels
   bool hidden = false;
+  Shading shading = Shading::kNone;
+  bool mesh = true;  // with shading: the mesh lines over the cells
 };
 
 // Performs Start on a fresh view state and a canvas of the request's size,

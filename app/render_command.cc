@@ -17,6 +17,7 @@
 #include "plot/surface_grid.h"
 #include "plot/surface_plot_run.h"
 #include "render/canvas.h"
+#include "render/lighting.h"
 
 namespace parsurf {
 namespace {
@@ -44,6 +45,13 @@ class CurveCollector : public CurveObserver {
   }
   void CurveMapped(const MappedCurve& curve) override {
     if (picture_ == nullptr) return;
+    if (curve.triangles) {
+      for (const ShadedTriangle& t : *curve.triangles) {
+        VectorTriangle& fill = picture_->fills.emplace_back();
+        for (std::size_t k = 0; k < 3; ++k) fill.corners[k] = {t.corners[k].X, t.corners[k].Y};
+        fill.color = t.color;
+      }
+    }
     std::vector<std::vector<VectorPoint>>& pieces = picture_->curves.emplace_back();
     for (const std::vector<UnroundedPixel>& piece : curve.pieces) {
       std::vector<VectorPoint>& points = pieces.emplace_back();
@@ -67,6 +75,8 @@ RunOptions OptionsOf(const RenderRequest& request) {
   options.pen = request.pen;
   options.background = request.background;
   options.hideHiddenLines = request.hidden;
+  options.shading = request.shading;
+  options.mesh = request.mesh;
   options.collectPieces =
       request.format == OutputFormat::kSvg || request.format == OutputFormat::kPdf;
   return options;
@@ -127,7 +137,7 @@ int RenderCommand(const RenderRequest& request) {
   VectorPicture picture;
   picture.width = request.view.size.width;
   picture.height = request.view.size.height;
-  picture.pen = request.pen;
+  picture.pen = request.shading == Shading::kNone ? request.pen : MeshShade(request.pen);
   picture.background = request.background;
   picture.lineWidth = request.lineWidth;
   const RunOptions options = OptionsOf(request);

@@ -53,10 +53,29 @@ std::string Refusal(const VectorPicture& picture) {
   return {};
 }
 
-// Paints the background and one path per curve.
+// Paints the triangles of a shaded surface in order.
+void PaintFills(QPainter& painter, const std::vector<VectorTriangle>& fills) {
+  for (const VectorTriangle& triangle : fills) {
+    QPointF corners[3];
+    bool finite = true;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const VectorPoint& p = triangle.corners[k];
+      finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+      corners[k] = QPointF(p.x + 0.5, p.y + 0.5);
+    }
+    if (!finite) continue;
+    const QColor color = ColorOf(triangle.color);
+    painter.setPen(QPen(color, 0.25, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(color);
+    painter.drawPolygon(corners, 3);
+  }
+}
+
+// Paints the background, the fills and one path per curve.
 void Paint(QPainter& painter, const VectorPicture& picture) {
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.fillRect(QRectF(0, 0, picture.width, picture.height), ColorOf(picture.background));
+  PaintFills(painter, picture.fills);
   QPen pen(ColorOf(picture.pen), picture.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
   painter.setPen(pen);
   painter.setBrush(Qt::NoBrush);

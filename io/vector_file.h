@@ -13,10 +13,16 @@
 // WriteVectorFile writes them whole or not at all (io/whole_file.h); it
 // returns an empty string on success, else the reason. Sizes of less than
 // one unit or a line width that is not positive and finite are refused with
-// a reason. A point that is not finite ends its polyline. Never throws
+// a reason. A point that is not finite ends its polyline.
+//
+// A shaded surface comes as `fills`, triangles drawn in order (far ones
+// first) over the background and under the curves, each filled and
+// outlined a quarter unit wide in its colour so that neighbours meet without
+// a hairline; a triangle with a corner that is not finite is left out. Never throws
 // (except std::bad_alloc).
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +36,11 @@ struct VectorPoint {
   double y = 0.0;
 };
 
+struct VectorTriangle {
+  std::array<VectorPoint, 3> corners;
+  Color color;
+};
+
 struct VectorPicture {
   int width = 600;
   int height = 500;
@@ -38,6 +49,7 @@ struct VectorPicture {
   double lineWidth = 1.0;
   // curves[c] holds the polylines of curve c.
   std::vector<std::vector<std::vector<VectorPoint>>> curves;
+  std::vector<VectorTriangle> fills;
 };
 
 enum class VectorFormat { kSvg, kPdf };

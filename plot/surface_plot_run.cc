@@ -19,6 +19,7 @@
 #include "plot/surface_grid.h"
 #include "render/depth_buffer.h"
 #include "render/hidden_lines.h"
+#include "render/lighting.h"
 #include "render/projection.h"
 
 namespace parsurf {
@@ -122,6 +123,11 @@ struct FamilyPass {
   // Each curve's points are appended here as a row.
   SurfaceGrid* collect = nullptr;
   std::shared_ptr<const HiddenLineDrawer> drawer;
+  // Curves are handed over without pixels or pieces.
+  bool noLines = false;
+  // Handed over with the first curve, then cleared.
+  std::shared_ptr<const Canvas> fill;
+  std::shared_ptr<const std::vector<ShadedTriangle>> triangles;
 };
 
 // The maximal runs of consecutive segments whose two ends lie inside the
@@ -152,7 +158,7 @@ std::vector<std::vector<UnroundedPixel>> PlainPieces(const ViewState& state,
 // Maps the first n points of the buffer into a curve to hand over; on a
 // fault, the curve keeps the pixels before it and `fault` is set.
 MappedCurve MapCurve(const ViewState& state, char family, std::size_t n, RunResult& fault,
-                     const FamilyPass& pass) {
+                     FamilyPass& pass) {
   MappedCurve curve;
   curve.family = family;
   curve.points = static_cast<int>(n);
@@ -168,6 +174,14 @@ MappedCurve MapCurve(const ViewState& state, char family, std::size_t n, RunResu
     fault = Faulted(error);
   }
   curve.pixels.resize(mapped);
+  curve.fill = std::move(pass.fill);
+  curve.triangles = std::move(pass.triangles);
+  pass.fill = nullptr;
+  pass.triangles = nullptr;
+  if (pass.noLines) {
+    curve.pixels.clear();
+    return curve;
+  }
   if (pass.drawer && !curve.faulted) {
     curve.drawer = pass.drawer;
     curve.depths = curve.drawer->Depths(std::span(state.Points.data(), n));
@@ -203,7 +217,7 @@ bool TakePoint(ViewState& state, const SurfacePrograms& programs, const FamilyPa
 // A pass with no sink only evaluates and maps.
 RunResult ComputeFamily(ViewState& state, const SurfacePrograms& programs, CurveSink* sink,
                         const StopRequest* stop, char family, const Parameter& outer,
-                        const Parameter& inner, const FamilyPass& pass) {
+                        const Parameter& inner, FamilyPass& pass) {
   std::string errorText;
   GridWalk outerWalk = WalkOf(state, outer);
   bool more = true;
@@ -282,6 +296,29 @@ RunResult EvaluateGridOnState(ViewState& state, const SurfacePrograms& programs,
   return result;
 }
 
+// The shaded cells of the grid for the pass to hand over: as triangles for
+// a vector picture, else filled on a canvas of the background colour.
+void ShadeGrid(const ViewState& state, const SurfaceGrid& grid, const RunOptions& options,
+               FamilyPass& pass) {
+  ShadeScene scene;
+  scene.axes = state.Axes;
+  scene.mapping = state.Mapping;
+  scene.grid = PointGrid{grid.points, grid.rows, grid.columns};
+  scene.style = options.shading == Shading::kHeight ? ShadeStyle::kHeight : ShadeStyle::kSides;
+  scene.reversed = (state.DR < 0) != (state.DS < 0);
+  pass.noLines = !options.mesh;
+  if (options.collectPieces) {
+    pass.triangles = std::make_shared<const std::vector<ShadedTriangle>>(
+        ShadedTriangles(scene, state.PictureWidth, state.PictureHeight));
+    return;
+  }
+  auto fill = std::make_shared<Canvas>();
+  SetupCanvas(*fill, state.PictureWidth, state.PictureHeight);
+  FillCanvas(*fill, options.background.red, options.background.green, options.background.blue);
+  FillShadedSurface(*fill, scene);
+  pass.fill = std::move(fill);
+}
+
 // Sets up everything a run reads besides the texts' values, for a picture of
 // width x height: the mapping, the pen, the steps and the first r. Faults
 // of the mapping propagate.
@@ -290,9 +327,10 @@ void SetUpRun(ViewState& state, std::int32_t width, std::int32_t height,
   SetWindow(state.Mapping, width, height, state.X1, state.X2, state.Y1, state.Y2);
   state.PictureWidth = width;
   state.PictureHeight = height;
-  state.PenRed = options.pen.red;
-  state.PenGreen = options.pen.green;
-  state.PenBlue = options.pen.blue;
+  const Color pen = options.shading == Shading::kNone ? options.pen : MeshShade(options.pen);
+  state.PenRed = pen.red;
+  state.PenGreen = pen.green;
+  state.PenBlue = pen.blue;
   const int steps = ClampSteps(options.steps);
   state.DR = StepOf(state, kParameterR, steps);
   state.DS = StepOf(state, kParameterS, steps);
@@ -353,14 +391,15 @@ RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, Curve
   try {
     FamilyPass pass{options, nullptr, nullptr, nullptr};
     SurfaceGrid grid;
-    if (options.hideHiddenLines) {
+    if (options.hideHiddenLines || options.shading != Shading::kNone) {
       // The whole grid first: its messages and faults end the run before
       // anything is handed over. The curves are then taken from it.
       RunResult result = EvaluateGridOnState(state, programs, grid, stop, options);
       if (result.outcome != RunOutcome::kComplete) return result;
       state.Vars.R = state.R1;
       pass.source = &grid;
-      if (!ViewDirectionOf(state.Axes).IsZero()) {
+      if (options.shading != Shading::kNone) ShadeGrid(state, grid, options, pass);
+      if (!ViewDirectionOf(state.Axes).IsZero() && !pass.noLines) {
         pass.drawer = std::make_shared<const HiddenLineDrawer>(
             state.Axes, state.Mapping, state.PictureWidth, state.PictureHeight,
             PointGrid{grid.points, grid.rows, grid.columns});
@@ -379,6 +418,7 @@ RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, Curve
 }
 
 void DrawMappedCurve(Canvas& canvas, const MappedCurve& curve) {
+  if (curve.fill) CopyCanvas(canvas, *curve.fill);
   if (curve.drawer) {
     curve.drawer->DrawMapped(canvas, curve.pixels, curve.depths, curve.red, curve.green,
                              curve.blue);
