@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTimer>
 #include <array>
 #include <exception>
@@ -251,7 +252,12 @@ void TControl_Panel::SetDrawCaption() {
   connect(draw3d_.get(), &TDraw3D::controlPanelRequested, this, &TControl_Panel::ShowControlPanel);
   connect(draw3d_.get(), &TDraw3D::resetViewRequested, this, &TControl_Panel::ResetView);
   connect(draw3d_.get(), &TDraw3D::fitRequested, this, &TControl_Panel::Fit);
-  connect(draw3d_.get(), &TDraw3D::hiddenLinesToggled, this, &TControl_Panel::SetHideHiddenLines);
+  connect(draw3d_.get(), &TDraw3D::surfaceStyleChosen, this, &TControl_Panel::SetSurfaceStyle);
+  // The style chosen in an earlier session.
+  const std::optional<SurfaceStyle> kept =
+      SurfaceStyleNamed(QSettings().value(QStringLiteral("view/surface")).toString().toStdString());
+  ApplySurfaceStyle(options_, kept.value_or(SurfaceStyle::kWire));
+  draw3d_->ShowSurfaceStyle(kept.value_or(SurfaceStyle::kWire));
   connect(draw3d_.get(), &TDraw3D::openSurfaceRequested, this, &TControl_Panel::OpenSurfaceAs);
   connect(draw3d_.get(), &TDraw3D::saveSurfaceRequested, this, &TControl_Panel::SaveSurfaceAs);
   connect(draw3d_.get(), &TDraw3D::exampleRequested, this, &TControl_Panel::OpenExample);
@@ -377,12 +383,11 @@ void TControl_Panel::ShowRunEndBox(const RunResult& result) {
   --boxes_open_;
 }
 
-void TControl_Panel::SetHideHiddenLines(bool hide) {
-  options_.hideHiddenLines = hide;
-  if (draw3d_->HiddenLinesAction()->isChecked() != hide) {
-    draw3d_->HiddenLinesAction()->setChecked(hide);  // emits again: nothing more to do
-    return;
-  }
+void TControl_Panel::SetSurfaceStyle(SurfaceStyle style) {
+  ApplySurfaceStyle(options_, style);
+  draw3d_->ShowSurfaceStyle(style);
+  QSettings().setValue(QStringLiteral("view/surface"),
+                       QString::fromLatin1(SurfaceStyleName(style)));
   if (ending_ || boxes_open_ > 0) return;
   fit_->Stop();
   StartRun(false);

@@ -81,8 +81,9 @@ class TControl_Panel : public QWidget {
   // fit in progress, and a fit whose texts were edited meanwhile is dropped.
   void Fit();
   bool FitInProgress() const { return fit_->InProgress(); }
-  // Hidden lines off or on for this run and the later ones; redraws at once.
-  void SetHideHiddenLines(bool hide);
+  // The surface's style for this run and the later ones, kept in the
+  // settings (view/surface) for later sessions; redraws at once.
+  void SetSurfaceStyle(SurfaceStyle style);
   const RunOptions& Options() const { return options_; }
   // Fill the panel from a surface file or an example and start the run, or
   // show the error in a box and change nothing; true when loaded.

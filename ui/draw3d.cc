@@ -1,6 +1,7 @@
 #include "ui/draw3d.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -23,7 +24,7 @@ namespace {
 // The disabled line of the context menu that names the picture's keys.
 constexpr const char* kPictureKeys =
     "Drag: turn; Shift+drag, middle drag: pan; wheel, +, -: zoom; arrows: turn; "
-    "Shift+arrows: pan; F: fit; Home: reset; H: hidden lines";
+    "Shift+arrows: pan; F: fit; Home: reset; H: next surface style";
 
 }  // namespace
 
@@ -101,16 +102,29 @@ void TDraw3D::AddViewActions() {
   auto* reset = new QAction(QStringLiteral("Reset view"), this);
   reset->setShortcut(QKeySequence(Qt::Key_Home));
   connect(reset, &QAction::triggered, this, &TDraw3D::resetViewRequested);
-  hidden_lines_ = new QAction(QStringLiteral("Hide hidden lines"), this);
-  hidden_lines_->setCheckable(true);
-  hidden_lines_->setShortcut(QKeySequence(Qt::Key_H));
-  connect(hidden_lines_, &QAction::toggled, this, &TDraw3D::hiddenLinesToggled);
+  auto* surface = new QMenu(QStringLiteral("Surface"), this);
+  auto* group = new QActionGroup(surface);
+  const QString labels[kSurfaceStyleCount] = {
+      QStringLiteral("Wire"), QStringLiteral("Hidden lines"), QStringLiteral("Shaded by side"),
+      QStringLiteral("Shaded by height")};
+  for (std::size_t i = 0; i < kSurfaceStyleCount; ++i) {
+    const auto style = static_cast<SurfaceStyle>(i);
+    QAction* item = surface->addAction(labels[i]);
+    item->setCheckable(true);
+    item->setChecked(style == surface_style_);
+    group->addAction(item);
+    connect(item, &QAction::triggered, this, [this, style] {
+      surface_style_ = style;
+      emit surfaceStyleChosen(style);
+    });
+    surface_styles_[i] = item;
+  }
   auto* keys = new QAction(QString::fromLatin1(kPictureKeys), this);
   keys->setEnabled(false);
   addAction(separator);
   addAction(fit);
   addAction(reset);
-  addAction(hidden_lines_);
+  addAction(surface->menuAction());
   addAction(keys);
 }
 
@@ -134,8 +148,17 @@ void TDraw3D::AddSurfaceActions() {
   addAction(examples->menuAction());
 }
 
+void TDraw3D::ShowSurfaceStyle(SurfaceStyle style) {
+  surface_style_ = style;
+  SurfaceStyleAction(style)->setChecked(true);
+}
+
 bool TDraw3D::TriggerShortcut(const QKeyEvent& key) {
   const QKeySequence pressed(key.keyCombination());
+  if (pressed == QKeySequence(Qt::Key_H)) {
+    SurfaceStyleAction(NextSurfaceStyle(surface_style_))->trigger();
+    return true;
+  }
   for (QAction* action : actions()) {
     if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed) {
       action->trigger();

@@ -9,7 +9,8 @@
 // emits closed() (the program then ends). Its context menu saves the
 // picture (PNG or PPM, written whole or not at all), asks for the control
 // panel again, asks for a fit (key F) or the default view (Home), turns
-// hidden lines off and on (a check item, key H), and asks to open or save a
+// chooses the surface's style (the "Surface" submenu: Wire, Hidden lines,
+// Shaded by side, Shaded by height; key H steps to the next), and asks to open or save a
 // surface file or to load an example (a submenu); a disabled line names the
 // keys of the picture. The window only emits these
 // requests: the control panel carries them out.
@@ -17,10 +18,13 @@
 
 #include <QImage>
 #include <QWidget>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "plot/surface_style.h"
 #include "plot/view_state.h"
 #include "render/canvas.h"
 
@@ -64,8 +68,12 @@ class TDraw3D : public QWidget {
   // Triggers the enabled action whose shortcut is this key press; false
   // when none has it.
   bool TriggerShortcut(const QKeyEvent& key);
-  // The "Hide hidden lines" check item.
-  QAction* HiddenLinesAction() const { return hidden_lines_; }
+  // The item of the "Surface" submenu for a style.
+  QAction* SurfaceStyleAction(SurfaceStyle style) const {
+    return surface_styles_[static_cast<std::size_t>(style)];
+  }
+  // Checks the style's item without emitting surfaceStyleChosen.
+  void ShowSurfaceStyle(SurfaceStyle style);
 
   // Gives the panel, the image control and the canvas width x height pixels
   // (the image control stays at (1, 1) inside the panel). The canvas's
@@ -94,8 +102,8 @@ class TDraw3D : public QWidget {
   // default view.
   void fitRequested();
   void resetViewRequested();
-  // The user turned hiding hidden lines on or off (the check item, key H).
-  void hiddenLinesToggled(bool hide);
+  // The user chose a surface style (the submenu, or key H for the next).
+  void surfaceStyleChosen(parsurf::SurfaceStyle style);
   // The user asked to open or save a surface file (the file dialogs are the
   // panel's), or for one of the examples by its name.
   void openSurfaceRequested();
@@ -114,7 +122,8 @@ class TDraw3D : public QWidget {
   Canvas canvas_;
   QFrame* panel_ = nullptr;
   PictureView* image_ = nullptr;
-  QAction* hidden_lines_ = nullptr;
+  std::array<QAction*, kSurfaceStyleCount> surface_styles_{};
+  SurfaceStyle surface_style_ = SurfaceStyle::kWire;
 };
 
 }  // namespace parsurf

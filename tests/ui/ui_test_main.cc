@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QSettings>
 #include <QStandardPaths>
 
 #include "ui/run_windows.h"
@@ -16,5 +18,11 @@ int main(int argc, char** argv) {
   QStandardPaths::setTestModeEnabled(true);
   QApplication application(argc, argv);
   parsurf::ConfigureApplication();
-  return RUN_ALL_TESTS();
+  // A settings file of this process's own, so that tests run side by side
+  // never see each other's choices; removed at the end.
+  QApplication::setApplicationName(QApplication::applicationName() + QStringLiteral("-test-") +
+                                   QString::number(QApplication::applicationPid()));
+  const int result = RUN_ALL_TESTS();
+  QFile::remove(QSettings().fileName());
+  return result;
 }
