@@ -220,6 +220,9 @@ Commands::Commands() {
   render->add_flag("--hidden", request.hidden, "Hide the lines that the surface itself covers");
   render->add_flag("--no-mesh", noMesh,
                    "With --shade, leave out the mesh lines over the shaded surface");
+  render->add_flag("--antialias", request.antialias,
+                   "Draw smooth lines into a PNG or PPM file, --line-width pixels wide, at the "
+                   "positions an SVG file uses");
   render->add_flag("--curves", request.printCurves,
                    "Print one line per curve drawn: its family (r or s) and its number of points");
   render

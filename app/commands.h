@@ -62,7 +62,8 @@ struct RenderRequest {
   double lineWidth = 1.0;  // of vector files, in pixels
   bool hidden = false;
   Shading shading = Shading::kNone;
-  bool mesh = true;  // with shading: the mesh lines over the cells
+  bool mesh = true;        // with shading: the mesh lines over the cells
+  bool antialias = false;  // smooth lines in a PNG or PPM file
 };
 
 // Performs Start on a fresh view state and a canvas of the request's size,

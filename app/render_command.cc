@@ -45,6 +45,7 @@ class CurveCollector : public CurveObserver {
   }
   void CurveMapped(const MappedCurve& curve) override {
     if (picture_ == nullptr) return;
+    if (curve.fill) fill_ = curve.fill;
     if (curve.triangles) {
       for (const ShadedTriangle& t : *curve.triangles) {
         VectorTriangle& fill = picture_->fills.emplace_back();
@@ -59,11 +60,26 @@ class CurveCollector : public CurveObserver {
       for (const UnroundedPixel& pixel : piece) points.push_back({pixel.X, pixel.Y});
     }
   }
+  // The shaded cells a run handed over, or null.
+  const Canvas* Fill() const { return fill_.get(); }
 
  private:
   LineOutput* printer_;
   VectorPicture* picture_;
+  std::shared_ptr<const Canvas> fill_;
 };
+
+// The raster picture with smooth lines: the shaded cells (or the
+// background) under the curves drawn as a vector file draws them.
+Canvas SmoothPicture(const RenderRequest& request, const CurveCollector& collector,
+                     const VectorPicture& picture) {
+  Canvas canvas;
+  SetupCanvas(canvas, request.view.size.width, request.view.size.height);
+  FillCanvas(canvas, request.background.red, request.background.green, request.background.blue);
+  if (collector.Fill() != nullptr) CopyCanvas(canvas, *collector.Fill());
+  DrawSmoothCurves(canvas, picture);
+  return canvas;
+}
 
 void PrintError(std::string_view text) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
@@ -77,8 +93,9 @@ RunOptions OptionsOf(const RenderRequest& request) {
   options.hideHiddenLines = request.hidden;
   options.shading = request.shading;
   options.mesh = request.mesh;
-  options.collectPieces =
-      request.format == OutputFormat::kSvg || request.format == OutputFormat::kPdf;
+  const bool vector = request.format == OutputFormat::kSvg || request.format == OutputFormat::kPdf;
+  options.collectPieces = vector || request.antialias;
+  options.fillTriangles = vector;
   return options;
 }
 
@@ -158,6 +175,9 @@ int RenderCommand(const RenderRequest& request) {
     exitCode = kExitFailure;
   }
   if (host.Started()) {
+    const bool smooth = request.antialias && (request.format == OutputFormat::kPng ||
+                                              request.format == OutputFormat::kPpm);
+    if (smooth) canvas = SmoothPicture(request, collector, picture);
     const std::string reason = WritePicture(request, canvas, picture);
     if (!reason.empty()) {
       PrintError("parsurf: cannot write " + request.outputPath + ": " + reason);

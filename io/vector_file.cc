@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -71,11 +72,8 @@ void PaintFills(QPainter& painter, const std::vector<VectorTriangle>& fills) {
   }
 }
 
-// Paints the background, the fills and one path per curve.
-void Paint(QPainter& painter, const VectorPicture& picture) {
-  painter.setRenderHint(QPainter::Antialiasing, true);
-  painter.fillRect(QRectF(0, 0, picture.width, picture.height), ColorOf(picture.background));
-  PaintFills(painter, picture.fills);
+// Strokes one path per curve.
+void PaintCurves(QPainter& painter, const VectorPicture& picture) {
   QPen pen(ColorOf(picture.pen), picture.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
   painter.setPen(pen);
   painter.setBrush(Qt::NoBrush);
@@ -83,6 +81,14 @@ void Paint(QPainter& painter, const VectorPicture& picture) {
     const QPainterPath path = CurvePath(curve);
     if (path.elementCount() > 0) painter.drawPath(path);
   }
+}
+
+// Paints the background, the fills and one path per curve.
+void Paint(QPainter& painter, const VectorPicture& picture) {
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.fillRect(QRectF(0, 0, picture.width, picture.height), ColorOf(picture.background));
+  PaintFills(painter, picture.fills);
+  PaintCurves(painter, picture);
 }
 
 std::string ToString(const QByteArray& bytes) {
@@ -126,6 +132,17 @@ std::string EncodePdf(const VectorPicture& picture) {
   Paint(painter, picture);
   if (!painter.end()) return {};
   return ToString(bytes);
+}
+
+void DrawSmoothCurves(Canvas& canvas, const VectorPicture& picture) {
+  if (!std::isfinite(picture.lineWidth) || picture.lineWidth <= 0.0) return;
+  if (canvas.Width() <= 0 || canvas.Height() <= 0) return;
+  // Painted in place, over the canvas's own bytes and row padding.
+  QImage image(canvas.Bytes(), canvas.Width(), canvas.Height(),
+               static_cast<qsizetype>(canvas.Stride()), QImage::Format_BGR888);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  PaintCurves(painter, picture);
 }
 
 std::string WriteVectorFile(const VectorPicture& picture, const std::string& path,

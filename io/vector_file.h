@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "render/canvas.h"
 #include "render/color.h"
 
 namespace parsurf {
@@ -56,6 +57,13 @@ enum class VectorFormat { kSvg, kPdf };
 
 std::string EncodeSvg(const VectorPicture& picture);
 std::string EncodePdf(const VectorPicture& picture);
+
+// Draws the picture's curves on the canvas as its vector files draw them:
+// antialiased through QPainter at the unrounded positions, `lineWidth`
+// pixels wide, in the pen colour. The background and the fills are not
+// painted: the canvas keeps what it holds under the lines. A line width that
+// is not positive and finite draws nothing.
+void DrawSmoothCurves(Canvas& canvas, const VectorPicture& picture);
 
 [[nodiscard]] std::string WriteVectorFile(const VectorPicture& picture, const std::string& path,
                                           VectorFormat format);

@@ -34,6 +34,9 @@ struct RunOptions {
   // `mesh`.
   Shading shading = Shading::kNone;
   bool mesh = true;
+  // Hand the shaded cells over as triangles for a vector picture instead of
+  // filling them on a canvas.
+  bool fillTriangles = false;
   // Fill MappedCurve::pieces with the pieces each curve draws.
   bool collectPieces = false;
 };

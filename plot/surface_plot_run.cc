@@ -285,7 +285,7 @@ class DrawingSink final : public CurveSink {
 RunResult EvaluateGridOnState(ViewState& state, const SurfacePrograms& programs, SurfaceGrid& grid,
                               const StopRequest* stop, const RunOptions& options) {
   grid = SurfaceGrid{};
-  FamilyPass pass{options, nullptr, nullptr, nullptr};
+  FamilyPass pass{options, nullptr, nullptr, nullptr, false, nullptr, nullptr};
   pass.collect = &grid;
   RunResult result =
       ComputeFamily(state, programs, nullptr, stop, 'r', kParameterR, kParameterS, pass);
@@ -307,7 +307,7 @@ void ShadeGrid(const ViewState& state, const SurfaceGrid& grid, const RunOptions
   scene.style = options.shading == Shading::kHeight ? ShadeStyle::kHeight : ShadeStyle::kSides;
   scene.reversed = (state.DR < 0) != (state.DS < 0);
   pass.noLines = !options.mesh;
-  if (options.collectPieces) {
+  if (options.fillTriangles) {
     pass.triangles = std::make_shared<const std::vector<ShadedTriangle>>(
         ShadedTriangles(scene, state.PictureWidth, state.PictureHeight));
     return;
@@ -389,7 +389,7 @@ std::optional<RunResult> PrepareRun(ViewState& state, Canvas& canvas, const Pane
 RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, CurveSink& sink,
                         const StopRequest* stop, const RunOptions& options) {
   try {
-    FamilyPass pass{options, nullptr, nullptr, nullptr};
+    FamilyPass pass{options, nullptr, nullptr, nullptr, false, nullptr, nullptr};
     SurfaceGrid grid;
     if (options.hideHiddenLines || options.shading != Shading::kNone) {
       // The whole grid first: its messages and faults end the run before

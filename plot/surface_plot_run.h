@@ -29,7 +29,7 @@
 //
 // With RunOptions::shading, the grid is likewise evaluated first; the first
 // curve handed over then carries the shaded cells (FillShadedSurface on a
-// canvas of the background colour, or with collectPieces the lit triangles
+// canvas of the background colour, or with fillTriangles the lit triangles
 // for a vector picture), which DrawMappedCurve copies onto the canvas before
 // its lines. The curves are drawn as with hidden lines in the pen's darker
 // shade (MeshShade), or, without RunOptions::mesh, handed over with no pixels
@@ -121,7 +121,7 @@ struct MappedCurve {
   // (HiddenLineDrawer::VisiblePieces). Empty otherwise.
   std::vector<std::vector<UnroundedPixel>> pieces;
   // With shading, on the first curve only: the whole picture with the
-  // shaded cells on the background, or with collectPieces their triangles,
+  // shaded cells on the background, or with fillTriangles their triangles,
   // far ones first.
   std::shared_ptr<const Canvas> fill;
   std::shared_ptr<const std::vector<ShadedTriangle>> triangles;
