@@ -24,7 +24,7 @@
 
 namespace parsurf {
 
-inline constexpr double kAmbient = 0.25;
+inline constexpr double kAmbient = 0.4;
 inline constexpr double kDiffuse = 1.0 - kAmbient;
 
 // The two sides of a surface shaded by side: the front, where

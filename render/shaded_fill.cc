@@ -191,25 +191,42 @@ class Rasteriser {
     return p.at_a + p.dx * fx + p.dy * fy;
   }
 
+  // The viridis map's 256 entries, looked up without a call per pixel;
+  // entry i is ViridisColor(i / 255).
+  static const std::array<Color, 256>& ViridisTable() {
+    static const std::array<Color, 256> table = [] {
+      std::array<Color, 256> colors;
+      for (std::size_t i = 0; i < colors.size(); ++i)
+        colors[i] = ViridisColor(static_cast<double>(i) / 255.0);
+      return colors;
+    }();
+    return table;
+  }
+
+  // Fills columns first .. last of the row where the plane is nearer than
+  // what the row holds, stepping depth, brightness and height along it.
   void FillRun(std::int32_t row, std::int32_t first, std::int32_t last, double depth,
                double depth_step, double light, double light_step, double level, double level_step,
                ShadeStyle style, Color base) {
     float* depths =
         depths_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width_);
-    std::uint8_t* pixels = canvas_.Row(row);
-    for (std::int32_t x = first; x <= last; ++x) {
-      const std::int32_t k = x - first;
+    std::uint8_t* pixel = canvas_.Row(row) + 3 * static_cast<std::size_t>(first);
+    const std::array<Color, 256>& viridis = ViridisTable();
+    const bool by_height = style == ShadeStyle::kHeight;
+    for (std::int32_t x = first; x <= last; ++x, pixel += 3) {
+      const auto k = static_cast<double>(x - first);
       const auto z = static_cast<float>(depth + depth_step * k);
-      if (z > depths[x]) {
-        depths[x] = z;
-        const double b = std::clamp(light + light_step * k, 0.0, 1.0);
-        const Color color =
-            style == ShadeStyle::kHeight ? ViridisColor(level + level_step * k) : base;
-        std::uint8_t* pixel = pixels + 3 * static_cast<std::size_t>(x);
-        pixel[0] = static_cast<std::uint8_t>(color.blue * b + 0.5);
-        pixel[1] = static_cast<std::uint8_t>(color.green * b + 0.5);
-        pixel[2] = static_cast<std::uint8_t>(color.red * b + 0.5);
+      if (!(z > depths[x])) continue;
+      depths[x] = z;
+      const double b = std::clamp(light + light_step * k, 0.0, 1.0);
+      Color color = base;
+      if (by_height) {
+        const double t = std::clamp(level + level_step * k, 0.0, 1.0);
+        color = viridis[static_cast<std::size_t>(t * 255.0 + 0.5)];
       }
+      pixel[0] = static_cast<std::uint8_t>(color.blue * b + 0.5);
+      pixel[1] = static_cast<std::uint8_t>(color.green * b + 0.5);
+      pixel[2] = static_cast<std::uint8_t>(color.red * b + 0.5);
     }
   }
 

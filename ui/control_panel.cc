@@ -258,6 +258,9 @@ void TControl_Panel::SetDrawCaption() {
       SurfaceStyleNamed(QSettings().value(QStringLiteral("view/surface")).toString().toStdString());
   ApplySurfaceStyle(options_, kept.value_or(SurfaceStyle::kWire));
   draw3d_->ShowSurfaceStyle(kept.value_or(SurfaceStyle::kWire));
+  options_.collectPieces = QSettings().value(QStringLiteral("view/smoothLines")).toBool();
+  draw3d_->SmoothLinesAction()->setChecked(options_.collectPieces);
+  connect(draw3d_.get(), &TDraw3D::smoothLinesToggled, this, &TControl_Panel::SetSmoothLines);
   connect(draw3d_.get(), &TDraw3D::openSurfaceRequested, this, &TControl_Panel::OpenSurfaceAs);
   connect(draw3d_.get(), &TDraw3D::saveSurfaceRequested, this, &TControl_Panel::SaveSurfaceAs);
   connect(draw3d_.get(), &TDraw3D::exampleRequested, this, &TControl_Panel::OpenExample);
@@ -383,6 +386,15 @@ void TControl_Panel::ShowRunEndBox(const RunResult& result) {
   --boxes_open_;
 }
 
+void TControl_Panel::SetSmoothLines(bool smooth) {
+  // The pieces each curve carries are what smooth lines draw.
+  options_.collectPieces = smooth;
+  QSettings().setValue(QStringLiteral("view/smoothLines"), smooth);
+  if (ending_ || boxes_open_ > 0) return;
+  fit_->Stop();
+  StartRun(false);
+}
+
 void TControl_Panel::SetSurfaceStyle(SurfaceStyle style) {
   ApplySurfaceStyle(options_, style);
   draw3d_->ShowSurfaceStyle(style);
@@ -492,7 +504,7 @@ void TControl_Panel::TakeRunEvent() {
   TakenEvent taken = run_->TakeEvent();
   if (taken.event) {
     if (auto* curve = std::get_if<MappedCurve>(&*taken.event)) {
-      DrawMappedCurve(draw3d_->Picture(), *curve);
+      draw3d_->DrawCurve(*curve, options_.collectPieces);
       ShowProgress();
       if (!curve->faulted && observer_ != nullptr) {
         observer_->CurveDrawn(curve->family, curve->points);

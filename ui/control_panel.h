@@ -84,6 +84,8 @@ class TControl_Panel : public QWidget {
   // The surface's style for this run and the later ones, kept in the
   // settings (view/surface) for later sessions; redraws at once.
   void SetSurfaceStyle(SurfaceStyle style);
+  // Smooth lines off or on, likewise kept (view/smoothLines).
+  void SetSmoothLines(bool smooth);
   const RunOptions& Options() const { return options_; }
   // Fill the panel from a surface file or an example and start the run, or
   // show the error in a box and change nothing; true when loaded.

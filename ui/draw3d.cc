@@ -16,6 +16,7 @@
 
 #include "io/examples.h"
 #include "io/image_file.h"
+#include "io/vector_file.h"
 #include "ui/message_boxes.h"
 
 namespace parsurf {
@@ -125,6 +126,10 @@ void TDraw3D::AddViewActions() {
   addAction(fit);
   addAction(reset);
   addAction(surface->menuAction());
+  smooth_lines_ = new QAction(QStringLiteral("Smooth lines"), this);
+  smooth_lines_->setCheckable(true);
+  connect(smooth_lines_, &QAction::toggled, this, &TDraw3D::smoothLinesToggled);
+  addAction(smooth_lines_);
   addAction(keys);
 }
 
@@ -146,6 +151,23 @@ void TDraw3D::AddSurfaceActions() {
   addAction(open);
   addAction(save);
   addAction(examples->menuAction());
+}
+
+void TDraw3D::DrawCurve(const MappedCurve& curve, bool smooth) {
+  if (!smooth) {
+    DrawMappedCurve(canvas_, curve);
+    return;
+  }
+  if (curve.fill) CopyCanvas(canvas_, *curve.fill);
+  VectorPicture picture;
+  picture.pen = Color{curve.red, curve.green, curve.blue};
+  auto& pieces = picture.curves.emplace_back();
+  for (const auto& piece : curve.pieces) {
+    auto& points = pieces.emplace_back();
+    for (const UnroundedPixel& p : piece) points.push_back({p.X, p.Y});
+  }
+  DrawSmoothCurves(canvas_, picture);
+  image_->update();  // painted past the canvas's changed rectangle
 }
 
 void TDraw3D::ShowSurfaceStyle(SurfaceStyle style) {

@@ -10,7 +10,8 @@
 // picture (PNG or PPM, written whole or not at all), asks for the control
 // panel again, asks for a fit (key F) or the default view (Home), turns
 // chooses the surface's style (the "Surface" submenu: Wire, Hidden lines,
-// Shaded by side, Shaded by height; key H steps to the next), and asks to open or save a
+// Shaded by side, Shaded by height; key H steps to the next) and smooth
+// lines (a check item), and asks to open or save a
 // surface file or to load an example (a submenu); a disabled line names the
 // keys of the picture. The window only emits these
 // requests: the control panel carries them out.
@@ -24,6 +25,7 @@
 #include <string>
 #include <string_view>
 
+#include "plot/surface_plot_run.h"
 #include "plot/surface_style.h"
 #include "plot/view_state.h"
 #include "render/canvas.h"
@@ -74,6 +76,13 @@ class TDraw3D : public QWidget {
   }
   // Checks the style's item without emitting surfaceStyleChosen.
   void ShowSurfaceStyle(SurfaceStyle style);
+  // The "Smooth lines" check item.
+  QAction* SmoothLinesAction() const { return smooth_lines_; }
+
+  // Draws a handed-over curve on the canvas: as DrawMappedCurve does, or
+  // with `smooth` its pieces antialiased (after its fill), and schedules the
+  // repaint of what changed.
+  void DrawCurve(const MappedCurve& curve, bool smooth);
 
   // Gives the panel, the image control and the canvas width x height pixels
   // (the image control stays at (1, 1) inside the panel). The canvas's
@@ -104,6 +113,8 @@ class TDraw3D : public QWidget {
   void resetViewRequested();
   // The user chose a surface style (the submenu, or key H for the next).
   void surfaceStyleChosen(parsurf::SurfaceStyle style);
+  // The user turned smooth lines on or off.
+  void smoothLinesToggled(bool smooth);
   // The user asked to open or save a surface file (the file dialogs are the
   // panel's), or for one of the examples by its name.
   void openSurfaceRequested();
@@ -124,6 +135,7 @@ class TDraw3D : public QWidget {
   PictureView* image_ = nullptr;
   std::array<QAction*, kSurfaceStyleCount> surface_styles_{};
   SurfaceStyle surface_style_ = SurfaceStyle::kWire;
+  QAction* smooth_lines_ = nullptr;
 };
 
 }  // namespace parsurf

@@ -327,6 +327,37 @@ TEST_F(ViewGesturesTest, SurfaceSubmenuRedrawsAtOnceAndStaysForLaterRuns) {
   ExpectPictureOfThePanel();
 }
 
+// Smooth lines redraw at once with antialiased lines (more than the two
+// colours of the plain picture), stay for later runs and are kept in the
+// settings; turned off, the picture is the plain run's again.
+TEST_F(ViewGesturesTest, SmoothLinesItemRedrawsAndIsKept) {
+  QAction* smooth = View().SmoothLinesAction();
+  ASSERT_NE(smooth, nullptr);
+  EXPECT_EQ(smooth->text(), "Smooth lines");
+  EXPECT_FALSE(smooth->isChecked());
+  smooth->trigger();
+  ASSERT_TRUE(WaitForRunEnd(Panel()));
+  EXPECT_TRUE(QSettings().value("view/smoothLines").toBool());
+  const auto plain = RunWithoutWindows(Panel().ReadTexts());
+  EXPECT_GT(DifferentPixels(View().Picture(), plain->canvas), 0);
+  const Canvas& picture = View().Picture();
+  bool partial = false;  // a pixel neither background nor the full pen
+  for (std::int32_t y = 0; y < picture.Height() && !partial; ++y) {
+    const std::uint8_t* row = picture.Row(y);
+    for (std::int32_t x = 0; x < picture.Width(); ++x) {
+      const std::uint8_t* p = row + 3 * x;
+      if (p[1] != 0 && p[1] != 255) partial = true;
+    }
+  }
+  EXPECT_TRUE(partial);
+  QTest::mouseClick(Panel().StartButton(), Qt::LeftButton);
+  ASSERT_TRUE(WaitForRunEnd(Panel()));
+  EXPECT_GT(DifferentPixels(View().Picture(), plain->canvas), 0);
+  smooth->trigger();
+  EXPECT_FALSE(QSettings().value("view/smoothLines").toBool());
+  ExpectPictureOfThePanel();
+}
+
 TEST_F(ViewGesturesTest, SurfaceFilesRoundTripThroughThePanel) {
   QTemporaryDir directory;
   ASSERT_TRUE(directory.isValid());
