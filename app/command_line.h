@@ -5,11 +5,12 @@
 // opens the windows, which then get every argument. Anything else belongs to
 // the command line.
 //
-// RunCommandLine runs one command (eval, compile, render) or prints the help,
-// and returns the exit code (see app/commands.h); an unknown command, an
-// unknown option or an option with too few values is a usage error (2) that
-// names it. It ignores SIGPIPE from then on, so that a closed pipe on
-// standard output is reported instead of ending the process.
+// RunCommandLine runs one command (eval, compile, render, view, examples) or
+// prints the help, and returns the exit code (see app/commands.h); an unknown
+// command, an unknown option or an option with too few values is a usage
+// error (2) that names it (see app/argument_parser.h). It ignores SIGPIPE
+// from then on, so that a closed pipe on standard output is reported instead
+// of ending the process.
 #pragma once
 
 #include <string_view>

@@ -8,6 +8,7 @@
 // arguments that cannot be used. Nothing here throws.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,11 @@ struct ViewTurn {
 // run: the turn first, then the fit.
 struct ViewRequest {
   PanelTexts texts = DefaultPanelTexts();
+  // Where the texts came from, to name a field in a message: the file of
+  // --load or "--example NAME"; empty for the panel's defaults. A text that
+  // an option set is named by that option.
+  std::string textsOrigin;
+  std::array<bool, kPanelFieldCount> setByOption{};
   PictureSize size;
   int steps = 40;
   std::optional<ViewTurn> turn;
@@ -49,7 +55,10 @@ struct ViewRequest {
 };
 
 // Prints the ten view fields after the turn and the fit, one "NAME TEXT" a
-// line (I1 I2 J1 J2 K1 K2 X1 X2 Y1 Y2).
+// line (I1 I2 J1 J2 K1 K2 X1 X2 Y1 Y2), once the texts pass the checks a run
+// makes before it draws (the fields are numbers within range, the window has
+// a width and a height, the expressions compile); otherwise fails with the
+// run's message or fault, as render does, and prints nothing.
 int ViewCommand(const ViewRequest& request);
 
 struct RenderRequest {

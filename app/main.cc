@@ -1,5 +1,5 @@
 // parsurf: the two windows, or one command of the command line (eval,
-// compile, render), as the first argument decides.
+// compile, render, view, examples), as the first argument decides.
 #include "app/command_line.h"
 #include "app/windows_entry.h"
 

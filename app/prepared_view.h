@@ -21,9 +21,10 @@ namespace parsurf {
 
 std::optional<PanelTexts> PrepareView(const ViewRequest& request, std::string& failure);
 
-// The message of a run that did not complete, with the option that names a
-// field that is not a number ("Chybne cislo: --r TO (EditR2)"); empty for
+// The message of a run that did not complete, naming a field that is not a
+// number by the option that set it ("Chybne cislo: --r TO (EditR2)") or by
+// its file and key ("Chybne cislo: a.json: \"r2\" (EditR2)"); empty for
 // kComplete.
-std::string FailureText(const RunResult& result);
+std::string FailureText(const RunResult& result, const ViewRequest& request);
 
 }  // namespace parsurf

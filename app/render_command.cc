@@ -99,17 +99,15 @@ RunOptions OptionsOf(const RenderRequest& request) {
   return options;
 }
 
-// The mesh: the whole grid or nothing.
+// The mesh: the whole grid or nothing, whatever the window and the size.
 int RenderMesh(const RenderRequest& request, const PanelTexts& texts) {
-  SurfaceGrid grid;
-  const RunResult result = EvaluateSurfaceGrid(texts, OptionsOf(request), request.view.size.width,
-                                               request.view.size.height, grid);
+  PointGrid grid;
+  const RunResult result = EvaluateSurfaceGrid(texts, OptionsOf(request), grid);
   if (result.outcome != RunOutcome::kComplete) {
-    PrintError(FailureText(result));
+    PrintError(FailureText(result, request.view));
     return kExitFailure;
   }
-  const std::string reason =
-      WriteObjFile(MeshGrid{grid.rows, grid.columns, grid.points}, request.outputPath);
+  const std::string reason = WriteObjFile(grid, request.outputPath);
   if (!reason.empty()) {
     PrintError("parsurf: cannot write " + request.outputPath + ": " + reason);
     return kExitFailure;
@@ -163,7 +161,7 @@ int RenderCommand(const RenderRequest& request) {
 
   try {
     const RunResult result = RunSurfacePlot(*state, canvas, *texts, host, &collector, options);
-    failure = FailureText(result);
+    failure = FailureText(result, request.view);
   } catch (const EMathError& fault) {
     failure = fault.what();
   }

@@ -3,6 +3,7 @@
 // finer grids of the same torus shows its cost per cell.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <span>
@@ -33,7 +34,7 @@ struct DefaultTorus {
   std::size_t columns = 0;
   bool ok = false;
 
-  PointGrid Grid() const { return PointGrid{points, rows, columns}; }
+  PointGrid Grid() const { return PointGrid{rows, columns, points}; }
   std::span<const Point3D> Row(std::size_t i) const {
     return std::span(points).subspan(i * columns, columns);
   }
@@ -88,8 +89,9 @@ void FillDepth(benchmark::State& state) {
   }
   const PointGrid grid = torus.Grid();
   DepthBuffer buffer;
+  const std::atomic<bool> stop{false};  // looked at before each cell, as in a run
   for (auto _ : state) {
-    buffer.Fill(torus.view.Axes, torus.view.Mapping, kWidth, kHeight, std::span(&grid, 1));
+    buffer.Fill(torus.view.Axes, torus.view.Mapping, kWidth, kHeight, std::span(&grid, 1), &stop);
     benchmark::ClobberMemory();
   }
   const double cells = static_cast<double>((torus.rows - 1) * (torus.columns - 1));
@@ -135,7 +137,9 @@ void DrawCurves(benchmark::State& state, bool hidden) {
   }
   const std::vector<std::vector<Point3D>> curves = Curves(torus);
   const std::vector<std::vector<PixelPoint>> mapped = MappedCurves(torus, curves);
-  const HiddenLineDrawer drawer(torus.view.Axes, torus.view.Mapping, kWidth, kHeight, torus.Grid());
+  const PointGrid grid = torus.Grid();
+  const HiddenLineDrawer drawer(torus.view.Axes, torus.view.Mapping, kWidth, kHeight,
+                                std::span(&grid, 1));
   std::vector<std::vector<double>> depths;
   for (const auto& curve : curves) depths.push_back(drawer.Depths(curve));
   Canvas canvas;
@@ -173,9 +177,10 @@ void WholeHidden(benchmark::State& state) {
   Canvas canvas;
   SetupCanvas(canvas, kWidth, kHeight);
   FillCanvas(canvas, 255, 255, 255);
+  const PointGrid grid = torus.Grid();
   for (auto _ : state) {
     const HiddenLineDrawer drawer(torus.view.Axes, torus.view.Mapping, kWidth, kHeight,
-                                  torus.Grid());
+                                  std::span(&grid, 1));
     for (std::size_t i = 0; i < mapped.size(); ++i) {
       drawer.DrawMapped(canvas, mapped[i], drawer.Depths(curves[i]), 255, 0, 0);
     }

@@ -58,12 +58,12 @@ void FillCells(benchmark::State& state) {
   ShadeScene scene;
   scene.axes = AxisImages{-0.6, -0.6, 1.0, 0.0, 0.0, 1.0};
   SetWindow(scene.mapping, kPictureWidth, kPictureHeight, -8.0, 8.0, -5.0, 5.0);
-  scene.grid = PointGrid{points, n + 1, n + 1};
+  const PointGrid grid{n + 1, n + 1, points};
   scene.style = ShadeStyle::kHeight;
   Canvas canvas;
   SetupCanvas(canvas, kPictureWidth, kPictureHeight);
   for (auto _ : state) {
-    FillShadedSurface(canvas, scene);
+    FillShadedSurface(canvas, scene, grid);
     benchmark::DoNotOptimize(canvas.Bytes());
   }
   state.SetComplexityN(static_cast<benchmark::IterationCount>(n * n));

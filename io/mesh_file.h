@@ -1,4 +1,5 @@
-// Mesh files: the evaluated grid of a surface as a Wavefront OBJ mesh.
+// Mesh files: the evaluated grid of a surface (render/point_grid.h) as a
+// Wavefront OBJ mesh.
 //
 // EncodeObj writes one vertex ("v x y z", 17 significant digits) per grid
 // point, row after row (row = value of r, column = value of s), then one
@@ -6,30 +7,22 @@
 // (i+1, j), (i+1, j+1), (i, j+1)), in the same r-then-s order. A grid of one
 // row or one column has vertices and no faces. WriteObjFile writes it whole
 // or not at all (io/whole_file.h) and returns an empty string on success,
-// else the reason; a grid whose point count does not match rows x columns,
-// or with a point that is not finite, is refused with a reason. Never
+// else the reason; a grid that is not complete, or with a point that is not
+// finite, is refused with a reason. Never
 // throws (except std::bad_alloc).
 #pragma once
 
-#include <cstddef>
-#include <span>
 #include <string>
 
-#include "render/point3d.h"
+#include "render/point_grid.h"
 
 namespace parsurf {
 
-struct MeshGrid {
-  std::size_t rows = 0;
-  std::size_t columns = 0;
-  std::span<const Point3D> points;  // point (i, j) at i * columns + j
-};
-
 // The reason a grid cannot be written, or empty.
-std::string MeshRefusal(const MeshGrid& grid);
+std::string MeshRefusal(const PointGrid& grid);
 
-std::string EncodeObj(const MeshGrid& grid);
+std::string EncodeObj(const PointGrid& grid);
 
-[[nodiscard]] std::string WriteObjFile(const MeshGrid& grid, const std::string& path);
+[[nodiscard]] std::string WriteObjFile(const PointGrid& grid, const std::string& path);
 
 }  // namespace parsurf

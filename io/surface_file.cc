@@ -10,6 +10,7 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 #include "io/whole_file.h"
@@ -18,28 +19,6 @@ namespace parsurf {
 namespace {
 
 constexpr qint64 kMaxFileBytes = 1 << 20;
-
-// The texts in the order they are written: the surface, its bounds, the view.
-struct Key {
-  const char* name;
-  std::string PanelTexts::*expression;  // or nullptr for numeric[index]
-  std::size_t index;
-};
-constexpr Key kKeys[] = {
-    {"x", &PanelTexts::x, 0}, {"y", &PanelTexts::y, 0}, {"z", &PanelTexts::z, 0},
-    {"r1", nullptr, 10},      {"r2", nullptr, 11},      {"s1", nullptr, 12},
-    {"s2", nullptr, 13},      {"i1", nullptr, 0},       {"i2", nullptr, 1},
-    {"j1", nullptr, 2},       {"j2", nullptr, 3},       {"k1", nullptr, 4},
-    {"k2", nullptr, 5},       {"x1", nullptr, 6},       {"x2", nullptr, 7},
-    {"y1", nullptr, 8},       {"y2", nullptr, 9},
-};
-
-std::string& TextOf(PanelTexts& texts, const Key& key) {
-  return key.expression != nullptr ? texts.*key.expression : texts.numeric[key.index];
-}
-const std::string& TextOf(const PanelTexts& texts, const Key& key) {
-  return key.expression != nullptr ? texts.*key.expression : texts.numeric[key.index];
-}
 
 int LineAt(std::string_view bytes, std::size_t offset) {
   offset = std::min(offset, bytes.size());
@@ -81,30 +60,35 @@ std::optional<SurfaceDocument> ParseSurfaceDocument(std::string_view bytes,
   const QJsonObject object = json.object();
   const QJsonValue format = object.value("format");
   if (!format.isUndefined()) {
-    if (!format.isDouble() || format.toDouble() != static_cast<double>(format.toInt())) {
+    // Any whole number is a format, however large; JSON numbers are doubles.
+    const double version = format.toDouble();
+    if (!format.isDouble() || !std::isfinite(version) || version != std::trunc(version)) {
       error = origin + ": \"format\" must be a whole number";
       return std::nullopt;
     }
-    if (format.toInt() < 1 || format.toInt() > kSurfaceFileFormat) {
-      error = origin + ": format " + std::to_string(format.toInt()) +
+    if (version < 1 || version > kSurfaceFileFormat) {
+      const QByteArray shown = std::fabs(version) < 1e15 ? QByteArray::number(version, 'f', 0)
+                                                         : QByteArray::number(version, 'g', 17);
+      error = origin + ": format " + shown.toStdString() +
               " is not one this program reads (it reads format " +
               std::to_string(kSurfaceFileFormat) + ")";
       return std::nullopt;
     }
   }
   SurfaceDocument document;
-  auto take = [&](const char* key, std::string& into) {
-    const QJsonValue value = object.value(QLatin1String(key));
+  auto take = [&](std::string_view key, std::string& into) {
+    const QJsonValue value =
+        object.value(QLatin1StringView(key.data(), static_cast<qsizetype>(key.size())));
     if (value.isUndefined()) return true;
     if (!value.isString()) {
-      error = origin + ": \"" + key + "\" must be a text in double quotes";
+      error = origin + ": \"" + std::string(key) + "\" must be a text in double quotes";
       return false;
     }
     into = value.toString().toStdString();
     return true;
   };
-  for (const Key& key : kKeys) {
-    if (!take(key.name, TextOf(document.texts, key))) return std::nullopt;
+  for (PanelField field : kFieldsInGroupOrder) {
+    if (!take(RowOf(field).fileKey, document.texts[field])) return std::nullopt;
   }
   if (!take("name", document.name) || !take("description", document.description)) {
     return std::nullopt;
@@ -116,16 +100,18 @@ std::optional<SurfaceDocument> ParseSurfaceDocument(std::string_view bytes,
 // read and to compare.
 std::string SurfaceDocumentText(const SurfaceDocument& document) {
   QByteArray out = "{\n  \"format\": " + QByteArray::number(kSurfaceFileFormat);
-  auto add = [&](const char* key, const QString& value) {
-    out += ",\n  \"" + QByteArray(key) + "\": " + JsonString(value);
+  auto add = [&](std::string_view key, const QString& value) {
+    out += ",\n  \"" + QByteArray(key.data(), static_cast<qsizetype>(key.size())) +
+           "\": " + JsonString(value);
   };
   if (!document.name.empty()) add("name", QString::fromUtf8(document.name.c_str()));
   if (!document.description.empty()) {
     add("description", QString::fromUtf8(document.description.c_str()));
   }
-  for (const Key& key : kKeys) {
-    const std::string& text = TextOf(document.texts, key);
-    add(key.name, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  // The surface, its bounds, the view: one "key": value pair a line.
+  for (PanelField field : kFieldsInGroupOrder) {
+    const std::string& text = document.texts[field];
+    add(RowOf(field).fileKey, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
   }
   out += "\n}\n";
   return out.toStdString();
@@ -153,9 +139,9 @@ std::optional<PanelTexts> LoadSurfaceFile(const std::string& path, std::string& 
 }
 
 std::string SaveSurfaceFile(const std::string& path, const PanelTexts& texts) {
-  for (const Key& key : kKeys) {
-    if (!Utf8Text(TextOf(texts, key))) {
-      return std::string("the text of ") + key.name + " is not UTF-8";
+  for (PanelField field : kFieldsInGroupOrder) {
+    if (!Utf8Text(texts[field])) {
+      return "the text of " + std::string(RowOf(field).fileKey) + " is not UTF-8";
     }
   }
   SurfaceDocument document;

@@ -1,25 +1,49 @@
 #include "plot/surface_grid.h"
 
+#include <memory>
+#include <string>
+
+#include "expr/messages.h"
 #include "numeric/fp_faults.h"
 #include "plot/view_operations.h"
+#include "plot/view_state.h"
 #include "render/projection.h"
 
 namespace parsurf {
 
+RunResult EvaluateSurfaceGrid(const PanelTexts& texts, const RunOptions& options, PointGrid& grid,
+                              const StopRequest* stop) {
+  grid = PointGrid{};
+  const auto state = std::make_unique<ViewState>();
+  try {
+    if (const std::optional<NumericField> bad = ReadInputs(*state, texts)) {
+      return RunResult{RunOutcome::kBadField, std::string(messages::kBadNumber), bad, nullptr};
+    }
+    SetUpSteps(*state, options);
+    SurfacePrograms programs;
+    const std::string lastFailure = CompileSurface(texts, programs);
+    if (!lastFailure.empty()) return RunResult{RunOutcome::kMessage, lastFailure, {}, nullptr};
+    return EvaluateGridOnState(*state, programs, grid, nullptr, stop);
+  } catch (const EMathError& fault) {
+    // A field too large to store.
+    return RunResult{RunOutcome::kFault, fault.what(), std::nullopt, std::current_exception()};
+  }
+}
+
 std::optional<PanelTexts> FitPanelTexts(const PanelTexts& texts, std::int32_t width,
                                         std::int32_t height, const RunOptions& options,
                                         RunResult& outcome, const StopRequest* stop) {
-  SurfaceGrid grid;
-  outcome = EvaluateSurfaceGrid(texts, options, width, height, grid, stop);
+  PointGrid grid;
+  outcome = EvaluateSurfaceGrid(texts, options, grid, stop);
   if (outcome.outcome != RunOutcome::kComplete) return std::nullopt;
   const std::optional<AxisImages> axes = ReadAxes(texts);
   if (!axes) return std::nullopt;
   PlaneBox box;
   try {
-    for (const Point3D& point : grid.points) box.Add(ProjectParallel(*axes, point));
+    for (const Point3D& point : grid.Points) box.Add(ProjectParallel(*axes, point));
   } catch (const EMathError&) {
-    // Only a grid of one point is never mapped by the run, so only its
-    // projection can overflow here: there is nothing to fit.
+    // The projection of a point overflows: no window the fields can hold
+    // frames it.
     return std::nullopt;
   }
   return FitView(texts, CanvasSize{width, height}, box);

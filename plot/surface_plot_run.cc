@@ -16,7 +16,6 @@
 #include "numeric/field_conversion.h"
 #include "numeric/fp_faults.h"
 #include "plot/grid_walk.h"
-#include "plot/surface_grid.h"
 #include "render/depth_buffer.h"
 #include "render/hidden_lines.h"
 #include "render/lighting.h"
@@ -24,41 +23,6 @@
 
 namespace parsurf {
 namespace {
-
-// Where each numeric field is stored, indexed by NumericField.
-double& FieldSlot(ViewState& state, NumericField field) {
-  switch (field) {
-    case NumericField::I1:
-      return state.Axes.I1;
-    case NumericField::I2:
-      return state.Axes.I2;
-    case NumericField::J1:
-      return state.Axes.J1;
-    case NumericField::J2:
-      return state.Axes.J2;
-    case NumericField::K1:
-      return state.Axes.K1;
-    case NumericField::K2:
-      return state.Axes.K2;
-    case NumericField::X1:
-      return state.X1;
-    case NumericField::X2:
-      return state.X2;
-    case NumericField::Y1:
-      return state.Y1;
-    case NumericField::Y2:
-      return state.Y2;
-    case NumericField::R1:
-      return state.R1;
-    case NumericField::R2:
-      return state.R2;
-    case NumericField::S1:
-      return state.S1;
-    case NumericField::S2:
-      return state.S2;
-  }
-  return state.S2;  // not reached: every field is listed
-}
 
 // A text whose value faults (too large) is still a number; storing it raises
 // the fault.
@@ -118,10 +82,16 @@ RunResult Faulted(const EMathError& fault) {
 // How one pass over a family gets its points and what its curves carry.
 struct FamilyPass {
   const RunOptions& options;
-  // Points are taken from here instead of being evaluated.
-  const SurfaceGrid* source = nullptr;
-  // Each curve's points are appended here as a row.
-  SurfaceGrid* collect = nullptr;
+  // Points are taken from here instead of being evaluated; so are the pixels
+  // of a curve of two points or more, when `sourcePixels` holds one per
+  // point, instead of being mapped again.
+  const PointGrid* source = nullptr;
+  const std::vector<PixelPoint>* sourcePixels = nullptr;
+  // Each curve's points are appended here as a row, after it is mapped (a
+  // pass with no sink and no `collectPixels` maps nothing); its pixels go to
+  // `collectPixels` when it has two points or more.
+  PointGrid* collect = nullptr;
+  std::vector<PixelPoint>* collectPixels = nullptr;
   std::shared_ptr<const HiddenLineDrawer> drawer;
   // Curves are handed over without pixels or pieces.
   bool noLines = false;
@@ -155,25 +125,49 @@ std::vector<std::vector<UnroundedPixel>> PlainPieces(const ViewState& state,
   return pieces;
 }
 
-// Maps the first n points of the buffer into a curve to hand over; on a
-// fault, the curve keeps the pixels before it and `fault` is set.
-MappedCurve MapCurve(const ViewState& state, char family, std::size_t n, RunResult& fault,
-                     FamilyPass& pass) {
+// The pixels of curve `index` of the family from the pass's mapped grid, the
+// pixels MapPolyline gives its points; false when the pass has none for it.
+bool TakePixels(const FamilyPass& pass, char family, std::size_t index, std::size_t n,
+                std::vector<PixelPoint>& pixels) {
+  const PointGrid* grid = pass.source;
+  if (grid == nullptr || pass.sourcePixels == nullptr || n < 2 ||
+      pass.sourcePixels->size() != grid->Points.size() || !grid->Complete()) {
+    return false;
+  }
+  const bool row = family == 'r';
+  if (n != (row ? grid->Columns : grid->Rows) || index >= (row ? grid->Rows : grid->Columns)) {
+    return false;
+  }
+  pixels.resize(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    pixels[k] = (*pass.sourcePixels)[row ? index * grid->Columns + k : k * grid->Columns + index];
+  }
+  return true;
+}
+
+// Maps the first n points of the buffer into curve `index` of the family to
+// hand over; on a fault, the curve keeps the pixels before it and `fault` is
+// set.
+MappedCurve MapCurve(const ViewState& state, char family, std::size_t index, std::size_t n,
+                     RunResult& fault, FamilyPass& pass) {
   MappedCurve curve;
   curve.family = family;
   curve.points = static_cast<int>(n);
   curve.red = state.PenRed;
   curve.green = state.PenGreen;
   curve.blue = state.PenBlue;
-  curve.pixels.resize(n);
-  std::size_t mapped = 0;
-  try {
-    MapPolyline(state.Axes, state.Mapping, std::span(state.Points.data(), n), curve.pixels, mapped);
-  } catch (const EMathError& error) {
-    curve.faulted = true;
-    fault = Faulted(error);
+  if (!TakePixels(pass, family, index, n, curve.pixels)) {
+    curve.pixels.resize(n);
+    std::size_t mapped = 0;
+    try {
+      MapPolyline(state.Axes, state.Mapping, std::span(state.Points.data(), n), curve.pixels,
+                  mapped);
+    } catch (const EMathError& error) {
+      curve.faulted = true;
+      fault = Faulted(error);
+    }
+    curve.pixels.resize(mapped);
   }
-  curve.pixels.resize(mapped);
   curve.fill = std::move(pass.fill);
   curve.triangles = std::move(pass.triangles);
   pass.fill = nullptr;
@@ -199,11 +193,11 @@ MappedCurve MapCurve(const ViewState& state, char family, std::size_t n, RunResu
 bool TakePoint(ViewState& state, const SurfacePrograms& programs, const FamilyPass& pass,
                char family, std::size_t curve, std::size_t n, std::string& errorText,
                const StopRequest* stop) {
-  if (const SurfaceGrid* grid = pass.source) {
+  if (const PointGrid* grid = pass.source) {
     const std::size_t row = family == 'r' ? curve : n;
     const std::size_t column = family == 'r' ? n : curve;
-    if (row < grid->rows && column < grid->columns) {
-      state.Points[n] = grid->points[row * grid->columns + column];
+    if (row < grid->Rows && column < grid->Columns) {
+      state.Points[n] = grid->At(row, column);
       return true;
     }
   }
@@ -234,16 +228,23 @@ RunResult ComputeFamily(ViewState& state, const SurfacePrograms& programs, Curve
       ++n;
     } while (innerWalk.Next(state.Vars.*inner.value));
 
-    RunResult fault;
-    MappedCurve curve = MapCurve(state, family, n, fault, pass);
-    if (curve.faulted) {
-      if (sink != nullptr) sink->TakeCurve(std::move(curve));
-      return fault;
+    MappedCurve curve;
+    if (sink != nullptr || pass.collectPixels != nullptr) {
+      RunResult fault;
+      curve = MapCurve(state, family, index, n, fault, pass);
+      if (curve.faulted) {
+        if (sink != nullptr) sink->TakeCurve(std::move(curve));
+        return fault;
+      }
     }
-    if (SurfaceGrid* grid = pass.collect) {
-      grid->points.insert(grid->points.end(), state.Points.begin(), state.Points.begin() + n);
-      grid->columns = n;
-      ++grid->rows;
+    if (PointGrid* grid = pass.collect) {
+      grid->Points.insert(grid->Points.end(), state.Points.begin(), state.Points.begin() + n);
+      grid->Columns = n;
+      ++grid->Rows;
+      if (pass.collectPixels != nullptr && n >= 2) {
+        pass.collectPixels->insert(pass.collectPixels->end(), curve.pixels.begin(),
+                                   curve.pixels.end());
+      }
     }
     more = outerWalk.Next(state.Vars.*outer.value);
     if (sink != nullptr) sink->TakeCurve(std::move(curve));
@@ -278,44 +279,25 @@ class DrawingSink final : public CurveSink {
   StopRequest& stop_;
 };
 
-// The whole grid, evaluated and mapped as the curves of constant r are, on a
-// prepared state. Where those curves have single points (the bounds of s are
-// equal) they map nothing, and the run's first mapping is of the one curve
-// of constant s: that column is mapped too, so that its fault comes here.
-RunResult EvaluateGridOnState(ViewState& state, const SurfacePrograms& programs, SurfaceGrid& grid,
-                              const StopRequest* stop, const RunOptions& options) {
-  grid = SurfaceGrid{};
-  FamilyPass pass{options, nullptr, nullptr, nullptr, false, nullptr, nullptr};
-  pass.collect = &grid;
-  RunResult result =
-      ComputeFamily(state, programs, nullptr, stop, 'r', kParameterR, kParameterS, pass);
-  if (result.outcome != RunOutcome::kComplete || grid.columns != 1) return result;
-  std::vector<PixelPoint> pixels(grid.points.size());
-  std::size_t mapped = 0;
-  MapPolyline(state.Axes, state.Mapping, grid.points, pixels, mapped);
-  return result;
-}
-
 // The shaded cells of the grid for the pass to hand over: as triangles for
 // a vector picture, else filled on a canvas of the background colour.
-void ShadeGrid(const ViewState& state, const SurfaceGrid& grid, const RunOptions& options,
+void ShadeGrid(const ViewState& state, const PointGrid& grid, const RunOptions& options,
                FamilyPass& pass) {
   ShadeScene scene;
   scene.axes = state.Axes;
   scene.mapping = state.Mapping;
-  scene.grid = PointGrid{grid.points, grid.rows, grid.columns};
   scene.style = options.shading == Shading::kHeight ? ShadeStyle::kHeight : ShadeStyle::kSides;
   scene.reversed = (state.DR < 0) != (state.DS < 0);
   pass.noLines = !options.mesh;
   if (options.fillTriangles) {
     pass.triangles = std::make_shared<const std::vector<ShadedTriangle>>(
-        ShadedTriangles(scene, state.PictureWidth, state.PictureHeight));
+        ShadedTriangles(scene, grid, state.PictureWidth, state.PictureHeight));
     return;
   }
   auto fill = std::make_shared<Canvas>();
   SetupCanvas(*fill, state.PictureWidth, state.PictureHeight);
   FillCanvas(*fill, options.background.red, options.background.green, options.background.blue);
-  FillShadedSurface(*fill, scene);
+  FillShadedSurface(*fill, scene, grid);
   pass.fill = std::move(fill);
 }
 
@@ -331,15 +313,19 @@ void SetUpRun(ViewState& state, std::int32_t width, std::int32_t height,
   state.PenRed = pen.red;
   state.PenGreen = pen.green;
   state.PenBlue = pen.blue;
+  SetUpSteps(state, options);
+}
+
+}  // namespace
+
+void SetUpSteps(ViewState& state, const RunOptions& options) {
   const int steps = ClampSteps(options.steps);
   state.DR = StepOf(state, kParameterR, steps);
   state.DS = StepOf(state, kParameterS, steps);
   state.Vars.R = state.R1;
 }
 
-// Compiles all three; the last one that fails decides the message, returned
-// (empty when all compile).
-std::string CompilePrograms(const PanelTexts& texts, SurfacePrograms& programs) {
+std::string CompileSurface(const PanelTexts& texts, SurfacePrograms& programs) {
   std::string errorText;
   std::string lastFailure;
   const std::string* const sources[3] = {&texts.x, &texts.y, &texts.z};
@@ -351,7 +337,35 @@ std::string CompilePrograms(const PanelTexts& texts, SurfacePrograms& programs) 
   return lastFailure;
 }
 
-}  // namespace
+RunResult EvaluateGridOnState(ViewState& state, const SurfacePrograms& programs, PointGrid& grid,
+                              std::vector<PixelPoint>* pixels, const StopRequest* stop) {
+  grid = PointGrid{};
+  if (pixels != nullptr) pixels->clear();
+  const RunOptions options;
+  FamilyPass pass{options, nullptr, nullptr, nullptr, nullptr, nullptr, false, nullptr, nullptr};
+  pass.collect = &grid;
+  pass.collectPixels = pixels;
+  try {
+    RunResult result =
+        ComputeFamily(state, programs, nullptr, stop, 'r', kParameterR, kParameterS, pass);
+    // Where the curves of constant r are single points (the bounds of s are
+    // equal) they map nothing, and the run's first mapping is of the one
+    // curve of constant s: that column is mapped here, so that its fault
+    // comes here too.
+    if (result.outcome != RunOutcome::kComplete || pixels == nullptr || grid.Columns != 1 ||
+        grid.Rows < 2) {
+      return result;
+    }
+    pixels->resize(grid.Points.size());
+    std::size_t mapped = 0;
+    MapPolyline(state.Axes, state.Mapping, grid.Points, *pixels, mapped);
+    return result;
+  } catch (const EMathError& fault) {
+    return Faulted(fault);
+  } catch (const EvaluationStopped&) {
+    return Ended(RunOutcome::kStopped);
+  }
+}
 
 std::optional<NumericField> ReadInputs(ViewState& state, const PanelTexts& texts) {
   // Every text is checked before any is stored, so a text that is not a
@@ -362,7 +376,7 @@ std::optional<NumericField> ReadInputs(ViewState& state, const PanelTexts& texts
   for (std::size_t i = 0; i < kNumericFieldCount; ++i) {
     const std::optional<double> value = ConvertNumericField(texts.numeric[i]);
     if (!value) return static_cast<NumericField>(i);  // not reached: checked above
-    FieldSlot(state, static_cast<NumericField>(i)) = *value;
+    kPanelFields[i].slot(state) = *value;
   }
   return std::nullopt;
 }
@@ -378,7 +392,7 @@ std::optional<RunResult> PrepareRun(ViewState& state, Canvas& canvas, const Pane
   FillCanvas(canvas, options.background.red, options.background.green, options.background.blue);
   SetUpRun(state, canvas.Width(), canvas.Height(), options);
 
-  const std::string lastFailure = CompilePrograms(texts, programs);
+  const std::string lastFailure = CompileSurface(texts, programs);
   if (!lastFailure.empty()) {
     host.ShowError(lastFailure);
     return Ended(RunOutcome::kMessage, lastFailure);
@@ -386,23 +400,45 @@ std::optional<RunResult> PrepareRun(ViewState& state, Canvas& canvas, const Pane
   return std::nullopt;
 }
 
+RunResult CheckRunStart(const PanelTexts& texts, std::int32_t width, std::int32_t height,
+                        const RunOptions& options) {
+  const auto state = std::make_unique<ViewState>();
+  try {
+    if (const std::optional<NumericField> bad = ReadInputs(*state, texts)) {
+      return RunResult{RunOutcome::kBadField, std::string(messages::kBadNumber), bad, nullptr};
+    }
+    SetUpRun(*state, width, height, options);
+    SurfacePrograms programs;
+    const std::string lastFailure = CompileSurface(texts, programs);
+    if (!lastFailure.empty()) return Ended(RunOutcome::kMessage, lastFailure);
+    return RunResult{};
+  } catch (const EMathError& fault) {
+    return Faulted(fault);
+  }
+}
+
 RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, CurveSink& sink,
                         const StopRequest* stop, const RunOptions& options) {
   try {
-    FamilyPass pass{options, nullptr, nullptr, nullptr, false, nullptr, nullptr};
-    SurfaceGrid grid;
+    FamilyPass pass{options, nullptr, nullptr, nullptr, nullptr, nullptr, false, nullptr, nullptr};
+    PointGrid grid;
+    std::vector<PixelPoint> pixels;
     if (options.hideHiddenLines || options.shading != Shading::kNone) {
-      // The whole grid first: its messages and faults end the run before
-      // anything is handed over. The curves are then taken from it.
-      RunResult result = EvaluateGridOnState(state, programs, grid, stop, options);
+      // The whole grid first, each row mapped as its curve is: its messages
+      // and faults end the run before anything is handed over. The curves
+      // then take their points and pixels from it.
+      RunResult result = EvaluateGridOnState(state, programs, grid, &pixels, stop);
       if (result.outcome != RunOutcome::kComplete) return result;
       state.Vars.R = state.R1;
       pass.source = &grid;
+      pass.sourcePixels = &pixels;
       if (options.shading != Shading::kNone) ShadeGrid(state, grid, options, pass);
       if (!ViewDirectionOf(state.Axes).IsZero() && !pass.noLines) {
-        pass.drawer = std::make_shared<const HiddenLineDrawer>(
-            state.Axes, state.Mapping, state.PictureWidth, state.PictureHeight,
-            PointGrid{grid.points, grid.rows, grid.columns});
+        auto drawer = std::make_shared<const HiddenLineDrawer>(
+            state.Axes, state.Mapping, state.PictureWidth, state.PictureHeight, std::span(&grid, 1),
+            stop);
+        if (!drawer->Complete()) return Ended(RunOutcome::kStopped);
+        pass.drawer = std::move(drawer);
       }
     }
     RunResult result =
@@ -439,36 +475,6 @@ RunResult RunSurfacePlot(ViewState& state, Canvas& canvas, const PanelTexts& tex
   if (result.outcome == RunOutcome::kFault) std::rethrow_exception(result.fault);
   if (result.outcome == RunOutcome::kMessage) host.ShowError(result.message);
   return result;
-}
-
-}  // namespace parsurf
-
-namespace parsurf {
-
-RunResult EvaluateSurfaceGrid(const PanelTexts& texts, const RunOptions& options,
-                              std::int32_t width, std::int32_t height, SurfaceGrid& grid,
-                              const StopRequest* stop) {
-  grid = SurfaceGrid{};
-  const auto state = std::make_unique<ViewState>();
-  try {
-    if (const std::optional<NumericField> bad = ReadInputs(*state, texts)) {
-      return RunResult{RunOutcome::kBadField, std::string(messages::kBadNumber), bad, nullptr};
-    }
-    SetUpRun(*state, width, height, options);
-    SurfacePrograms programs;
-    const std::string lastFailure = CompilePrograms(texts, programs);
-    if (!lastFailure.empty()) return Ended(RunOutcome::kMessage, lastFailure);
-    return EvaluateGridOnState(*state, programs, grid, stop, options);
-  } catch (const EMathError& fault) {
-    return Faulted(fault);
-  } catch (const EvaluationStopped&) {
-    return Ended(RunOutcome::kStopped);
-  }
-}
-
-RunResult EvaluateSurfaceGrid(const PanelTexts& texts, const RunOptions& options, SurfaceGrid& grid,
-                              const StopRequest* stop) {
-  return EvaluateSurfaceGrid(texts, options, kPictureWidth, kPictureHeight, grid, stop);
 }
 
 }  // namespace parsurf

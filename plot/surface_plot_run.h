@@ -21,9 +21,10 @@
 // are equal takes that one value once, and no curve ever takes more than 801 points.
 //
 // With RunOptions::hideHiddenLines, ComputeCurves evaluates the whole grid
-// first (a message or a fault then ends the run before any curve is handed
-// over), builds a HiddenLineDrawer from it, and hands over the same curves,
-// each carrying the drawer and its points, without evaluating them again;
+// first, mapping each row as its curve is mapped (a message or a fault then
+// ends the run before any curve is handed over), builds a HiddenLineDrawer
+// from it, and hands over the same curves, each carrying the drawer and its
+// points and pixels, without evaluating or mapping them again;
 // DrawMappedCurve then sets only the pixels that are seen. A projection with
 // a zero viewing direction hides nothing: the curves are drawn plain.
 //
@@ -57,6 +58,7 @@
 #include "plot/view_state.h"
 #include "render/canvas.h"
 #include "render/point3d.h"
+#include "render/point_grid.h"
 #include "render/shaded_fill.h"
 #include "render/unrounded_pixel.h"
 
@@ -140,6 +142,26 @@ class CurveSink {
 // values.
 std::optional<NumericField> ReadInputs(ViewState& state, const PanelTexts& texts);
 
+// Sets the steps of both parameters from the options' count and puts r at its
+// first value: what a run sets up from its inputs besides the mapping and
+// the pen.
+void SetUpSteps(ViewState& state, const RunOptions& options);
+
+// Compiles the three expressions; returns the message of the last one that
+// fails, or an empty text when all compile.
+std::string CompileSurface(const PanelTexts& texts, SurfacePrograms& programs);
+
+// The whole grid on a state whose steps are set up (SetUpSteps), evaluated
+// with the walks and in the order of the curves of constant r. With
+// `pixels`, each row is mapped as its curve is (where those curves are
+// single points, the one column instead), so that a fault of the mapping
+// comes where the run meets it, and `pixels` holds the pixel of every point,
+// or none when no curve has two points. Returns kComplete, or kMessage,
+// kFault or kStopped as the run would end, the grid then holding the rows
+// completed before the end. Only std::bad_alloc propagates.
+RunResult EvaluateGridOnState(ViewState& state, const SurfacePrograms& programs, PointGrid& grid,
+                              std::vector<PixelPoint>* pixels, const StopRequest* stop);
+
 // The run up to its curves. Returns nullopt when the curves can be computed
 // with `programs`; otherwise how the run ended (kBadField or kMessage), its
 // message already shown through the host. Faults propagate.
@@ -147,13 +169,23 @@ std::optional<RunResult> PrepareRun(ViewState& state, Canvas& canvas, const Pane
                                     ViewHost& host, SurfacePrograms& programs,
                                     const RunOptions& options = RunOptions{});
 
+// The checks PrepareRun makes before a run draws, without a canvas or a
+// host: the fields are read, the mapping is set for a picture of width x
+// height, the expressions are compiled. kComplete when a run would go on to
+// its curves; otherwise kBadField, kMessage or kFault (with the fault's
+// text) as PrepareRun would end. Nothing is shown or thrown (except
+// std::bad_alloc).
+RunResult CheckRunStart(const PanelTexts& texts, std::int32_t width, std::int32_t height,
+                        const RunOptions& options = RunOptions{});
+
 // The curves of a prepared run, on `state` (its Vars, Points, steps, mapping
 // and colour). After each curve is handed over, and between points, looks at
 // `stop` (may be null); a set stop ends the run with kStopped, also inside a
-// long power. Returns kComplete, kMessage (not shown), kStopped, or kFault
-// (after the faulting curve, when mapping faulted). Only std::bad_alloc and
-// what the sink throws propagate. `options` gives hidden lines and pieces;
-// its steps and colours were taken by PrepareRun.
+// long power or the fill of the hidden lines' depth buffer. Returns
+// kComplete, kMessage (not shown), kStopped, or kFault (after the faulting
+// curve, when mapping faulted). Only std::bad_alloc and what the sink throws
+// propagate. `options` gives hidden lines and pieces; its steps and colours
+// were taken by PrepareRun.
 RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, CurveSink& sink,
                         const StopRequest* stop, const RunOptions& options = RunOptions{});
 

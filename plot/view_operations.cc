@@ -25,12 +25,6 @@ constexpr double kReadBackTolerance = 1e-3;
 // direction worth the name.
 constexpr double kParallelSine = 1e-9;
 
-constexpr std::array<NumericField, 6> kAxisFields = {NumericField::I1, NumericField::I2,
-                                                     NumericField::J1, NumericField::J2,
-                                                     NumericField::K1, NumericField::K2};
-constexpr std::array<NumericField, 4> kWindowFields = {NumericField::X1, NumericField::X2,
-                                                       NumericField::Y1, NumericField::Y2};
-
 Vector Cross(const Vector& a, const Vector& b) {
   return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
@@ -395,8 +389,7 @@ std::optional<PanelTexts> FitView(const PanelTexts& texts, CanvasSize canvas, co
 PanelTexts ResetView(const PanelTexts& texts) {
   const PanelTexts defaults = DefaultPanelTexts();
   PanelTexts result = texts;
-  for (NumericField field : kAxisFields) result[field] = defaults[field];
-  for (NumericField field : kWindowFields) result[field] = defaults[field];
+  for (NumericField field : kViewFields) result[field] = defaults[field];
   return result;
 }
 

@@ -7,7 +7,7 @@
 // is no depth and nothing is hidden.
 //
 // DepthBuffer::Fill projects and maps every point of one or more grids
-// (rows x columns of points, row after row) with ProjectParallel and the
+// (render/point_grid.h) with ProjectParallel and the
 // unrounded pixel coordinates that ToPixelX/ToPixelY round, splits each cell
 // of four neighbouring points into two triangles, and rasterises them with
 // their depth interpolated: a pixel is covered when its centre (its integer
@@ -16,9 +16,10 @@
 // the triangles that cover it, of the triangle's depth there less the
 // triangle's tolerance, about a pixel's worth of its depth slope (see
 // depth_buffer.cc). Depths are scaled so that the grids' points span -1
-// (farthest) to 1 (nearest).
+// (farthest) to 1 (nearest). The triangles are filled by RaiseTriangle
+// (render/depth_fill.h).
 //
-// Bad input: a grid whose Rows x Columns exceeds its points is left out.
+// Bad input: a grid that is not complete (PointGrid::Complete) is left out.
 // A point that is not finite, whose projection would overflow a double, or
 // that maps more than 2^40 pixels away leaves out the cells around it; cells
 // of zero area cover nothing; triangles are clipped to the picture, so
@@ -27,14 +28,17 @@
 // or writes outside the buffer.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "numeric/extended.h"
+#include "render/depth_fill.h"
 #include "render/pixel_point.h"
 #include "render/point3d.h"
+#include "render/point_grid.h"
 #include "render/projection.h"
 #include "render/unrounded_pixel.h"
 
@@ -51,15 +55,6 @@ struct ViewDirection {
 // d = (I1, J1, K1) x (I2, J2, K2), formed in extended precision.
 ViewDirection ViewDirectionOf(const AxisImages& axes);
 
-// Rows x Columns points, row after row: point (i, j) is Points[i * Columns + j].
-// A run's grid has one row per curve of constant r and one column per value
-// of s.
-struct PointGrid {
-  std::span<const Point3D> Points;
-  std::size_t Rows = 0;
-  std::size_t Columns = 0;
-};
-
 // The values that ToPixelX and ToPixelY round, as doubles. Never throws;
 // a result beyond the double range is infinite.
 UnroundedPixel ToUnroundedPixel(const PlaneMapping& mapping, const PlanePoint& point);
@@ -68,8 +63,12 @@ class DepthBuffer {
  public:
   // Sizes the buffer to width x height (a negative size counts as 0) and
   // fills it from the grids' cells. Reuses its memory when the size stays.
-  void Fill(const AxisImages& axes, const PlaneMapping& mapping, std::int32_t width,
-            std::int32_t height, std::span<const PointGrid> grids);
+  // Looks at `stop` (may be null) before each cell, as one cell can cover
+  // the whole picture: once it is set, gives up and returns false, the
+  // buffer then hiding nothing. True when filled.
+  bool Fill(const AxisImages& axes, const PlaneMapping& mapping, std::int32_t width,
+            std::int32_t height, std::span<const PointGrid> grids,
+            const std::atomic<bool>* stop = nullptr);
 
   std::int32_t Width() const { return width_; }
   std::int32_t Height() const { return height_; }
@@ -94,10 +93,6 @@ class DepthBuffer {
     return depth + slack >= Threshold(p);
   }
 
-  // Cells filled at once along a row; each row of the buffer has as many
-  // cells beyond the picture, so that a block starting at any column fits.
-  static constexpr std::int32_t kBlock = 8;
-
  private:
   struct Vertex {
     double x = 0.0;
@@ -106,11 +101,12 @@ class DepthBuffer {
     bool valid = false;
   };
 
-  void AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c);
+  void AddTriangle(const DepthCells& cells, const Vertex& a, const Vertex& b,
+                   const Vertex& c) const;
 
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
-  std::size_t stride_ = 0;  // cells from one row to the next
+  std::size_t stride_ = 0;  // cells from one row to the next, kBlock beyond the picture
   bool hides_ = false;
   ViewDirection direction_;
   Extended middle_ = 0.0L;  // depth of the grids' middle

@@ -38,28 +38,10 @@ UnroundedPixel Between(const UnroundedPixel& from, const UnroundedPixel& to, dou
 }  // namespace
 
 HiddenLineDrawer::HiddenLineDrawer(const AxisImages& axes, const PlaneMapping& mapping,
-                                   std::int32_t width, std::int32_t height, const PointGrid& grid)
-    : HiddenLineDrawer(axes, mapping, width, height, std::span<const PointGrid>(&grid, 1)) {}
-
-HiddenLineDrawer::HiddenLineDrawer(const AxisImages& axes, const PlaneMapping& mapping,
                                    std::int32_t width, std::int32_t height,
-                                   std::span<const PointGrid> grids)
+                                   std::span<const PointGrid> grids, const std::atomic<bool>* stop)
     : axes_(axes), mapping_(mapping) {
-  buffer_.Fill(axes, mapping, width, height, grids);
-}
-
-void HiddenLineDrawer::DrawPolyline(Canvas& canvas, std::span<const Point3D> points,
-                                    std::uint8_t red, std::uint8_t green, std::uint8_t blue) const {
-  if (!HidesOn(canvas)) {
-    DrawPolyline3D(axes_, mapping_, canvas, points, red, green, blue);
-    return;
-  }
-  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-    const MappedSegment s = MapSegment(axes_, mapping_, points[i], points[i + 1]);
-    if (!canvas.Contains(s.a) || !canvas.Contains(s.b)) continue;
-    DrawSeenLine(canvas, s.a, s.b, buffer_.DepthOf(points[i]), buffer_.DepthOf(points[i + 1]), red,
-                 green, blue);
-  }
+  complete_ = buffer_.Fill(axes, mapping, width, height, grids, stop);
 }
 
 std::vector<double> HiddenLineDrawer::Depths(std::span<const Point3D> points) const {

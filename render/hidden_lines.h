@@ -3,22 +3,24 @@
 //
 // Built from the projection, the plane-to-pixel mapping, the picture's size
 // and the surface's grid (or several grids), it fills a DepthBuffer once.
-// DrawPolyline then draws a polyline as DrawPolyline3D does, segment by
-// segment with the same pixel lines, but sets only the pixels that are seen;
-// DrawMapped does the same for points already mapped to pixels (as
-// MapPolyline maps them) with their depths from Depths, so that a curve
-// mapped once need not be projected again; VisiblePieces gives the seen parts of a polyline as
-// polylines in unrounded pixel coordinates, for writers of vector pictures. With a zero viewing
-// direction nothing is hidden and DrawPolyline is DrawPolyline3D, bit for bit.
+// DrawMapped draws a polyline whose points are already mapped to pixels (as
+// MapPolyline maps them), with their depths from Depths, segment by segment
+// with the pixel lines DrawPixelPolyline draws, but sets only the pixels
+// that are seen. VisiblePieces gives the seen parts of a polyline as
+// polylines in unrounded pixel coordinates, for writers of vector pictures.
+// With a zero viewing direction nothing is hidden: DrawMapped is
+// DrawPixelPolyline, bit for bit.
 //
-// Faults: building raises none. DrawPolyline and VisiblePieces project and
-// map the ends of each segment as DrawSegment3D does and raise its faults in
-// the same order (EOverflow, EInvalidOp); segments before a fault stay drawn.
-// A segment with an end outside the picture is left out, as DrawPixelLine
-// leaves it out. A canvas of another size than the drawer's gets the plain
-// polyline. Nothing reads or writes outside the canvas or the buffer.
+// Faults: building raises none; a set stop request ends the fill early
+// (Complete() is then false and nothing is hidden). VisiblePieces projects
+// and maps the ends of each segment as DrawSegment3D does and raises its
+// faults in the same order (EOverflow, EInvalidOp). A segment with an end
+// outside the picture is left out, as DrawPixelLine leaves it out. A canvas
+// of another size than the drawer's gets the plain polyline. Nothing reads
+// or writes outside the canvas or the buffer.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -32,26 +34,25 @@ namespace parsurf {
 
 class HiddenLineDrawer {
  public:
+  // Fills the depth buffer from the grids, looking at `stop` (may be null)
+  // as DepthBuffer::Fill does.
   HiddenLineDrawer(const AxisImages& axes, const PlaneMapping& mapping, std::int32_t width,
-                   std::int32_t height, const PointGrid& grid);
-  HiddenLineDrawer(const AxisImages& axes, const PlaneMapping& mapping, std::int32_t width,
-                   std::int32_t height, std::span<const PointGrid> grids);
+                   std::int32_t height, std::span<const PointGrid> grids,
+                   const std::atomic<bool>* stop = nullptr);
 
-  // False when the viewing direction is zero: everything is then drawn.
+  // False when the fill was stopped.
+  bool Complete() const { return complete_; }
+  // False when the viewing direction is zero or the fill was stopped:
+  // everything is then drawn.
   bool Hides() const { return buffer_.Hides(); }
-  const DepthBuffer& Buffer() const { return buffer_; }
-
-  // Draws the seen pixels of the segments through consecutive points; fewer
-  // than two points draw nothing.
-  void DrawPolyline(Canvas& canvas, std::span<const Point3D> points, std::uint8_t red,
-                    std::uint8_t green, std::uint8_t blue) const;
 
   // The depth of each point on the buffer's scale (DepthBuffer::DepthOf).
   std::vector<double> Depths(std::span<const Point3D> points) const;
 
-  // DrawPolyline for the mapped points `pixels` with the depths `depths` of
-  // the points they were mapped from: the same pixels, without mapping again.
-  // Points beyond the shorter of the two are left out.
+  // Draws the seen pixels of the segments between consecutive `pixels`, the
+  // mapped points with the depths `depths` of the points they were mapped
+  // from. Points beyond the shorter of the two are left out; fewer than two
+  // draw nothing.
   void DrawMapped(Canvas& canvas, std::span<const PixelPoint> pixels,
                   std::span<const double> depths, std::uint8_t red, std::uint8_t green,
                   std::uint8_t blue) const;
@@ -75,6 +76,7 @@ class HiddenLineDrawer {
   AxisImages axes_;
   PlaneMapping mapping_;
   DepthBuffer buffer_;
+  bool complete_ = true;
 };
 
 }  // namespace parsurf

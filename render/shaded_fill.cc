@@ -27,13 +27,8 @@ struct Vertex {
   bool valid = false;
 };
 
-bool Usable(const PointGrid& grid) {
-  return grid.Rows > 0 && grid.Columns > 0 && grid.Rows <= grid.Points.size() / grid.Columns;
-}
-
 // Maps every point, with its depth, brightness and height.
-std::vector<Vertex> PrepareVertices(const ShadeScene& scene) {
-  const PointGrid& grid = scene.grid;
+std::vector<Vertex> PrepareVertices(const ShadeScene& scene, const PointGrid& grid) {
   const std::size_t count = grid.Rows * grid.Columns;
   std::vector<Vertex> vertices(count);
   const ViewDirection d = ViewDirectionOf(scene.axes);
@@ -41,8 +36,7 @@ std::vector<Vertex> PrepareVertices(const ShadeScene& scene) {
   const auto dy = static_cast<double>(d.Y);
   const auto dz = static_cast<double>(d.Z);
   const LightFrame frame = LightFrameOf(scene.axes);
-  const std::vector<Point3D> normals =
-      GridNormals(grid.Points.first(count), grid.Rows, grid.Columns);
+  const std::vector<Point3D> normals = GridNormals(grid.Points, grid.Rows, grid.Columns);
   double nearest = -std::numeric_limits<double>::infinity();
   double farthest = std::numeric_limits<double>::infinity();
   double lowest = std::numeric_limits<double>::infinity();
@@ -239,8 +233,8 @@ class Rasteriser {
 // Calls visit(a, b, c, front) for each triangle of each usable cell, with
 // the vertices' indices, in the grid's order.
 template <typename Visit>
-void ForEachTriangle(const ShadeScene& scene, const std::vector<Vertex>& vertices, Visit visit) {
-  const PointGrid& grid = scene.grid;
+void ForEachTriangle(const ShadeScene& scene, const PointGrid& grid,
+                     const std::vector<Vertex>& vertices, Visit visit) {
   const ViewDirection d = ViewDirectionOf(scene.axes);
   for (std::size_t i = 0; i + 1 < grid.Rows; ++i) {
     for (std::size_t j = 0; j + 1 < grid.Columns; ++j) {
@@ -262,41 +256,43 @@ void ForEachTriangle(const ShadeScene& scene, const std::vector<Vertex>& vertice
 
 }  // namespace
 
-void FillShadedSurface(Canvas& canvas, const ShadeScene& scene) {
-  if (!Usable(scene.grid) || ViewDirectionOf(scene.axes).IsZero()) return;
+void FillShadedSurface(Canvas& canvas, const ShadeScene& scene, const PointGrid& grid) {
+  if (!grid.Complete() || ViewDirectionOf(scene.axes).IsZero()) return;
   if (canvas.Width() <= 0 || canvas.Height() <= 0) return;
-  const std::vector<Vertex> vertices = PrepareVertices(scene);
+  const std::vector<Vertex> vertices = PrepareVertices(scene, grid);
   Rasteriser rasteriser(canvas);
-  ForEachTriangle(scene, vertices, [&](std::size_t a, std::size_t b, std::size_t c, bool front) {
-    rasteriser.Fill(vertices[a], vertices[b], vertices[c], scene.style,
-                    front ? kFrontSideColor : kBackSideColor);
-  });
+  ForEachTriangle(scene, grid, vertices,
+                  [&](std::size_t a, std::size_t b, std::size_t c, bool front) {
+                    rasteriser.Fill(vertices[a], vertices[b], vertices[c], scene.style,
+                                    front ? kFrontSideColor : kBackSideColor);
+                  });
 }
 
-std::vector<ShadedTriangle> ShadedTriangles(const ShadeScene& scene, std::int32_t width,
-                                            std::int32_t height) {
+std::vector<ShadedTriangle> ShadedTriangles(const ShadeScene& scene, const PointGrid& grid,
+                                            std::int32_t width, std::int32_t height) {
   std::vector<ShadedTriangle> triangles;
-  if (!Usable(scene.grid) || ViewDirectionOf(scene.axes).IsZero()) return triangles;
-  const std::vector<Vertex> vertices = PrepareVertices(scene);
-  ForEachTriangle(scene, vertices, [&](std::size_t ia, std::size_t ib, std::size_t ic, bool front) {
-    const Vertex& a = vertices[ia];
-    const Vertex& b = vertices[ib];
-    const Vertex& c = vertices[ic];
-    if (std::max({a.y, b.y, c.y}) < -0.5 || std::min({a.y, b.y, c.y}) > height - 0.5 ||
-        std::max({a.x, b.x, c.x}) < -0.5 || std::min({a.x, b.x, c.x}) > width - 0.5) {
-      return;
-    }
-    const double area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
-    if (area == 0.0 || !std::isfinite(area)) return;
-    const Color base = scene.style == ShadeStyle::kHeight
-                           ? ViridisColor((a.height + b.height + c.height) / 3.0)
-                           : (front ? kFrontSideColor : kBackSideColor);
-    ShadedTriangle t;
-    t.corners = {UnroundedPixel{a.x, a.y}, UnroundedPixel{b.x, b.y}, UnroundedPixel{c.x, c.y}};
-    t.color = Lit(base, (a.brightness + b.brightness + c.brightness) / 3.0);
-    t.depth = (a.depth + b.depth + c.depth) / 3.0;
-    triangles.push_back(t);
-  });
+  if (!grid.Complete() || ViewDirectionOf(scene.axes).IsZero()) return triangles;
+  const std::vector<Vertex> vertices = PrepareVertices(scene, grid);
+  ForEachTriangle(
+      scene, grid, vertices, [&](std::size_t ia, std::size_t ib, std::size_t ic, bool front) {
+        const Vertex& a = vertices[ia];
+        const Vertex& b = vertices[ib];
+        const Vertex& c = vertices[ic];
+        if (std::max({a.y, b.y, c.y}) < -0.5 || std::min({a.y, b.y, c.y}) > height - 0.5 ||
+            std::max({a.x, b.x, c.x}) < -0.5 || std::min({a.x, b.x, c.x}) > width - 0.5) {
+          return;
+        }
+        const double area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+        if (area == 0.0 || !std::isfinite(area)) return;
+        const Color base = scene.style == ShadeStyle::kHeight
+                               ? ViridisColor((a.height + b.height + c.height) / 3.0)
+                               : (front ? kFrontSideColor : kBackSideColor);
+        ShadedTriangle t;
+        t.corners = {UnroundedPixel{a.x, a.y}, UnroundedPixel{b.x, b.y}, UnroundedPixel{c.x, c.y}};
+        t.color = Lit(base, (a.brightness + b.brightness + c.brightness) / 3.0);
+        t.depth = (a.depth + b.depth + c.depth) / 3.0;
+        triangles.push_back(t);
+      });
   std::stable_sort(
       triangles.begin(), triangles.end(),
       [](const ShadedTriangle& p, const ShadedTriangle& q) { return p.depth < q.depth; });

@@ -14,7 +14,7 @@
 // highest at 1. `reversed` says that exactly one of the parameters walks
 // downwards along the grid, which swaps front and back.
 //
-// Bad input: a grid whose rows x columns exceed its points draws nothing. A
+// Bad input: a grid that is not complete (PointGrid::Complete) draws nothing. A
 // point that is not finite, cannot be projected, or maps more than 2^40
 // pixels away leaves out the cells around it; zero-area triangles cover
 // nothing; nothing is drawn or read outside the canvas. A zero viewing
@@ -27,6 +27,7 @@
 #include "render/canvas.h"
 #include "render/color.h"
 #include "render/depth_buffer.h"
+#include "render/point_grid.h"
 #include "render/projection.h"
 #include "render/unrounded_pixel.h"
 
@@ -37,14 +38,13 @@ enum class ShadeStyle { kSides, kHeight };
 struct ShadeScene {
   AxisImages axes;
   PlaneMapping mapping;
-  PointGrid grid;
   ShadeStyle style = ShadeStyle::kSides;
   bool reversed = false;
 };
 
 // Fills the canvas's pixels covered by the grid's cells; the others keep
 // what they hold.
-void FillShadedSurface(Canvas& canvas, const ShadeScene& scene);
+void FillShadedSurface(Canvas& canvas, const ShadeScene& scene, const PointGrid& grid);
 
 // One triangle of a shaded surface for a vector picture, in one colour: the
 // lit colour at its centre.
@@ -56,7 +56,7 @@ struct ShadedTriangle {
 
 // The triangles that FillShadedSurface fills, far ones first, leaving out
 // those wholly outside a width x height picture.
-std::vector<ShadedTriangle> ShadedTriangles(const ShadeScene& scene, std::int32_t width,
-                                            std::int32_t height);
+std::vector<ShadedTriangle> ShadedTriangles(const ShadeScene& scene, const PointGrid& grid,
+                                            std::int32_t width, std::int32_t height);
 
 }  // namespace parsurf

@@ -55,8 +55,27 @@ bool SameTexts(const PanelTexts& a, const PanelTexts& b) {
 // A run started by a gesture is first shown when complete, or after this.
 constexpr int kGestureFrameMilliseconds = 16;
 
-constexpr std::size_t Field(NumericField field) {
-  return static_cast<std::size_t>(field);
+// An edit's object name comes from the panel's field table.
+constexpr ControlDesign NumericEditDesign(NumericField field, int left, int top) {
+  return {ControlKind::kNumericEdit,
+          RowOf(field).editName.data(),
+          nullptr,
+          IndexOf(field),
+          left,
+          top,
+          40,
+          21};
+}
+constexpr ControlDesign ExpressionEditDesign(ExpressionSlot slot, int left, int top) {
+  const PanelField field = static_cast<PanelField>(IndexOf(PanelField::X) + slot);
+  return {ControlKind::kExpressionEdit,
+          RowOf(field).editName.data(),
+          nullptr,
+          slot,
+          left,
+          top,
+          105,
+          21};
 }
 
 // Every control of the panel in tab order; labels are not tab stops.
@@ -66,31 +85,31 @@ constexpr std::array<ControlDesign, 32> kControls = {{
     {ControlKind::kLabel, "StaticText11", "i'  =", 0, 33, 33, 23, 20},
     {ControlKind::kLabel, "StaticText12", "j'  =", 0, 33, 59, 23, 20},
     {ControlKind::kLabel, "StaticText13", "k' =", 0, 33, 85, 24, 20},
-    {ControlKind::kNumericEdit, "EditI1", nullptr, Field(NumericField::I1), 65, 33, 40, 21},
-    {ControlKind::kNumericEdit, "EditI2", nullptr, Field(NumericField::I2), 117, 33, 40, 21},
-    {ControlKind::kNumericEdit, "EditJ1", nullptr, Field(NumericField::J1), 65, 59, 40, 21},
-    {ControlKind::kNumericEdit, "EditJ2", nullptr, Field(NumericField::J2), 117, 59, 40, 21},
-    {ControlKind::kNumericEdit, "EditK1", nullptr, Field(NumericField::K1), 65, 85, 40, 21},
-    {ControlKind::kNumericEdit, "EditK2", nullptr, Field(NumericField::K2), 117, 85, 40, 21},
+    NumericEditDesign(NumericField::I1, 65, 33),
+    NumericEditDesign(NumericField::I2, 117, 33),
+    NumericEditDesign(NumericField::J1, 65, 59),
+    NumericEditDesign(NumericField::J2, 117, 59),
+    NumericEditDesign(NumericField::K1, 65, 85),
+    NumericEditDesign(NumericField::K2, 117, 85),
     {ControlKind::kLabel, "StaticText14", "2D Scale", 0, 215, 33, 59, 20},
     {ControlKind::kLabel, "StaticText15", "x =", 0, 169, 59, 20, 20},
     {ControlKind::kLabel, "StaticText16", "y =", 0, 169, 85, 21, 20},
-    {ControlKind::kNumericEdit, "EditX1", nullptr, Field(NumericField::X1), 195, 59, 40, 21},
-    {ControlKind::kNumericEdit, "EditX2", nullptr, Field(NumericField::X2), 247, 59, 40, 21},
-    {ControlKind::kNumericEdit, "EditY1", nullptr, Field(NumericField::Y1), 195, 85, 40, 21},
-    {ControlKind::kNumericEdit, "EditY2", nullptr, Field(NumericField::Y2), 247, 85, 40, 21},
+    NumericEditDesign(NumericField::X1, 195, 59),
+    NumericEditDesign(NumericField::X2, 247, 59),
+    NumericEditDesign(NumericField::Y1, 195, 85),
+    NumericEditDesign(NumericField::Y2, 247, 85),
     {ControlKind::kExitButton, "Exit_Button", "Exit", 0, 247, 7, 40, 20},
     {ControlKind::kLabel, "StaticText1", "Boundary of Par", 0, 189, 117, 100, 20},
-    {ControlKind::kNumericEdit, "EditR1", nullptr, Field(NumericField::R1), 195, 143, 40, 21},
-    {ControlKind::kNumericEdit, "EditR2", nullptr, Field(NumericField::R2), 247, 143, 40, 21},
-    {ControlKind::kNumericEdit, "EditS1", nullptr, Field(NumericField::S1), 195, 169, 40, 21},
-    {ControlKind::kNumericEdit, "EditS2", nullptr, Field(NumericField::S2), 247, 169, 40, 21},
+    NumericEditDesign(NumericField::R1, 195, 143),
+    NumericEditDesign(NumericField::R2, 247, 143),
+    NumericEditDesign(NumericField::S1, 195, 169),
+    NumericEditDesign(NumericField::S2, 247, 169),
     {ControlKind::kLabel, "StaticText2", "r=", 0, 169, 143, 15, 20},
     {ControlKind::kLabel, "StaticText3", "s=", 0, 169, 169, 18, 20},
     {ControlKind::kLabel, "StaticText4", "x(r,s)=", 0, 7, 117, 39, 20},
-    {ControlKind::kExpressionEdit, "EditRovX", nullptr, kExpressionX, 52, 117, 105, 21},
-    {ControlKind::kExpressionEdit, "EditRovY", nullptr, kExpressionY, 52, 143, 105, 21},
-    {ControlKind::kExpressionEdit, "EditRovZ", nullptr, kExpressionZ, 52, 169, 105, 21},
+    ExpressionEditDesign(kExpressionX, 52, 117),
+    ExpressionEditDesign(kExpressionY, 52, 143),
+    ExpressionEditDesign(kExpressionZ, 52, 169),
     {ControlKind::kLabel, "StaticText5", "y(r,s)=", 0, 7, 143, 40, 20},
     {ControlKind::kLabel, "StaticText6", "z(r,s)=", 0, 7, 169, 39, 20},
 }};

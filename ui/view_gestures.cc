@@ -12,14 +12,11 @@
 namespace parsurf {
 namespace {
 
-// The ten view fields, I1 to Y2, come first in the panel's order.
-constexpr std::size_t kViewFieldCount = 10;
-
 // The current texts with the view fields as they were at the press: the
 // other fields are the panel's own.
 PanelTexts WithViewOf(const PanelTexts& current, const PanelTexts& at_press) {
   PanelTexts base = current;
-  for (std::size_t i = 0; i < kViewFieldCount; ++i) base.numeric[i] = at_press.numeric[i];
+  for (NumericField field : kViewFields) base[field] = at_press[field];
   return base;
 }
 

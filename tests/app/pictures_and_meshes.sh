@@ -47,6 +47,17 @@ run render --output torus.obj
 run render --steps 3 --r 0 1 --s 0 2 --output small.obj
 [ "$(grep -c '^v ' small.obj)" -eq 16 ] && [ "$(grep -c '^f ' small.obj)" -eq 9 ] ||
   fail "small.obj: not 16 vertices and 9 faces"
+# The mesh is the evaluated grid: neither the window nor the size matter, so
+# a surface far larger than the window, or a window of no width, still
+# gives it whole, the same for every size.
+run render --x 'r*1000000000' --output large.obj
+[ "$(grep -c '^v ' large.obj)" -eq 1681 ] || fail "large.obj: $(grep -c '^v ' large.obj) vertices"
+run render --x 'r*1000000000' --size 2x2 --window 1 1 0 0 --output large_2x2.obj
+cmp -s large.obj large_2x2.obj || fail "the mesh depends on the window or the size"
+# Fit works in plane coordinates: it frames that surface too.
+run view --x 'r*1000000000' --fit
+[ "$(wc -l <stdout.txt)" -eq 10 ] || fail "view --fit of a large surface: $(cat stdout.txt)"
+run render --x 'r*1000000000' --fit --output far_fit.png
 
 # Vector files: one path per curve, the same shape as the raster picture.
 run render --output torus.svg

@@ -50,6 +50,21 @@ TEST_F(SurfaceFiles, EveryTextRoundTripsExactlyAsTyped) {
   EXPECT_EQ(back->z, texts.z);
 }
 
+// The surface, its bounds, then the view, one key a line: a file to read and
+// to compare.
+TEST(SurfaceDocumentText, WritesTheDefaultsKeyByKeyInAFixedOrder) {
+  SurfaceDocument document;
+  document.name = "torus";
+  EXPECT_EQ(SurfaceDocumentText(document),
+            "{\n  \"format\": 1,\n  \"name\": \"torus\",\n"
+            "  \"x\": \"sin(r)*(4+2*cos(s))\",\n  \"y\": \"cos(r)*(4+2*cos(s))\",\n"
+            "  \"z\": \"2*sin(s)\",\n  \"r1\": \"0\",\n  \"r2\": \"6.28\",\n"
+            "  \"s1\": \"3.14\",\n  \"s2\": \"6.28\",\n  \"i1\": \"-0.6\",\n"
+            "  \"i2\": \"-0.6\",\n  \"j1\": \"1\",\n  \"j2\": \"0\",\n  \"k1\": \"0\",\n"
+            "  \"k2\": \"1\",\n  \"x1\": \"-8\",\n  \"x2\": \"8\",\n  \"y1\": \"-5\",\n"
+            "  \"y2\": \"5\"\n}\n");
+}
+
 TEST_F(SurfaceFiles, UnknownKeysAreIgnoredAndMissingOnesKeepTheDefaults) {
   const std::string path = Path("partial.json");
   Write(path, R"({"format": 1, "x": "r", "colour": "blue", "nested": {"a": [1]}})");
@@ -73,6 +88,12 @@ TEST_F(SurfaceFiles, AnInvalidFileNamesTheFileAndTheLine) {
       {"", "line 1: "},
       {"[\"x\"]", "line 1: a surface file is one JSON object"},
       {"{\"format\": 2}", "format 2 is not one this program reads (it reads format 1)"},
+      {"{\"format\": 2147483648}",
+       "format 2147483648 is not one this program reads (it reads format 1)"},
+      {"{\"format\": -4294967297}",
+       "format -4294967297 is not one this program reads (it reads format 1)"},
+      {"{\"format\": 0}", "format 0 is not one this program reads (it reads format 1)"},
+      {"{\"format\": 1.5}", "\"format\" must be a whole number"},
       {"{\"format\": \"1\"}", "\"format\" must be a whole number"},
       {"{\"r1\": 0}", "\"r1\" must be a text in double quotes"},
   };
@@ -132,14 +153,14 @@ TEST(MeshFile, OneVertexPerPointAndOneQuadPerCell) {
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 4; ++j) points.push_back({double(i), double(j), 0.5});
   }
-  const std::string obj = EncodeObj(MeshGrid{3, 4, points});
+  const std::string obj = EncodeObj(PointGrid{3, 4, points});
   EXPECT_NE(obj.find("\nv 0 0 0.5\nv 0 1 0.5\n"), std::string::npos);
   // Rows of four: the first cell is (1, 5, 6, 2), the last (7, 11, 12, 8).
   EXPECT_NE(obj.find("\nf 1 5 6 2\nf 2 6 7 3\nf 3 7 8 4\nf 5 9 10 6\n"), std::string::npos);
   EXPECT_EQ(obj.substr(obj.size() - 12), "f 7 11 12 8\n");
-  EXPECT_EQ(MeshRefusal(MeshGrid{3, 5, points}), "the mesh is incomplete");
+  EXPECT_EQ(MeshRefusal(PointGrid{3, 5, points}), "the mesh is incomplete");
   points[4].Y = std::numeric_limits<double>::infinity();
-  EXPECT_EQ(MeshRefusal(MeshGrid{3, 4, points}), "a point of the mesh is not finite");
+  EXPECT_EQ(MeshRefusal(PointGrid{3, 4, points}), "a point of the mesh is not finite");
 }
 
 TEST(VectorFile, SvgHasOnePathPerCurveWithPieces) {

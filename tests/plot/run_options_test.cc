@@ -145,13 +145,13 @@ TEST(RunStepsTest, CurveCountsFollowTheSteps) {
 
     // The grid's values: the first bound first, the last one the second
     // bound where the sums passed it, else a rounding short of it.
-    SurfaceGrid grid;
+    PointGrid grid;
     ASSERT_EQ(EvaluateSurfaceGrid(texts, options, grid).outcome, RunOutcome::kComplete);
-    ASSERT_EQ(grid.rows, static_cast<std::size_t>(c.values));
-    ASSERT_EQ(grid.columns, static_cast<std::size_t>(c.values));
-    EXPECT_EQ(grid.points.front().X, run->state.R1);
-    EXPECT_NEAR(grid.points.back().X, run->state.R2, 1e-13);
-    EXPECT_NEAR(grid.points.back().Y, run->state.S2, 1e-13);
+    ASSERT_EQ(grid.Rows, static_cast<std::size_t>(c.values));
+    ASSERT_EQ(grid.Columns, static_cast<std::size_t>(c.values));
+    EXPECT_EQ(grid.Points.front().X, run->state.R1);
+    EXPECT_NEAR(grid.Points.back().X, run->state.R2, 1e-13);
+    EXPECT_NEAR(grid.Points.back().Y, run->state.S2, 1e-13);
   }
 }
 
@@ -193,9 +193,11 @@ TEST(RunOptionsTest, PenAndBackgroundColourThePicture) {
             long{kPictureWidth} * kPictureHeight - lines);
 }
 
-// The grid ends as the run ends, with the same message or fault, and has
-// the run's curves of constant r as its rows.
-TEST(SurfaceGridTest, EndsAsTheRunEnds) {
+// The grid ends as the run ends where the fields, the compiler or the
+// evaluation end it, with the same message or fault, and has the run's
+// curves of constant r as its rows. It maps nothing: a window or points
+// that the run cannot map leave it whole.
+TEST(SurfaceGridTest, EndsAsTheRunEndsButForTheMapping) {
   const struct {
     const char* name;
     const char* x;
@@ -203,14 +205,16 @@ TEST(SurfaceGridTest, EndsAsTheRunEnds) {
     const char* x2;  // the right edge of the window
     RunOutcome outcome;
     std::size_t rows;  // complete rows before the end
+    bool as_run;       // whether the run ends the same way
   } cases[] = {
-      {"default torus", "SIN(R)*(4+2*COS(S))", "6.28", "8", RunOutcome::kComplete, 41},
-      {"compile message", "SIN(R", "6.28", "8", RunOutcome::kMessage, 0},
-      {"message in row 21", "SQRT(3-R)", "6.28", "8", RunOutcome::kMessage, 20},
-      {"bad field", "R", "6.28x", "8", RunOutcome::kBadField, 0},
-      {"zero-width window", "R", "6.28", "-8", RunOutcome::kFault, 0},
-      {"mapping fault in a later row", "R*10^12", "6.28", "8", RunOutcome::kFault, 1},
-      {"mapping fault of the one column", "R*10^12", "3.14", "8", RunOutcome::kFault, 41},
+      {"default torus", "SIN(R)*(4+2*COS(S))", "6.28", "8", RunOutcome::kComplete, 41, true},
+      {"compile message", "SIN(R", "6.28", "8", RunOutcome::kMessage, 0, true},
+      {"message in row 21", "SQRT(3-R)", "6.28", "8", RunOutcome::kMessage, 20, true},
+      {"evaluation fault in row 2", "EXP(R*10000)", "6.28", "8", RunOutcome::kFault, 1, true},
+      {"bad field", "R", "6.28x", "8", RunOutcome::kBadField, 0, true},
+      {"zero-width window", "R", "6.28", "-8", RunOutcome::kComplete, 41, false},
+      {"points beyond the pixels", "R*10^12", "6.28", "8", RunOutcome::kComplete, 41, false},
+      {"the one column beyond", "R*10^12", "3.14", "8", RunOutcome::kComplete, 41, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -218,19 +222,24 @@ TEST(SurfaceGridTest, EndsAsTheRunEnds) {
     texts.x = c.x;
     texts[NumericField::S2] = c.s2;
     texts[NumericField::X2] = c.x2;
-    const auto run = RunWith(texts);
-    SurfaceGrid grid;
+    PointGrid grid;
     const RunResult ended = EvaluateSurfaceGrid(texts, RunOptions{}, grid);
-    EXPECT_EQ(ended.outcome, run->fault.empty() ? run->result.outcome : RunOutcome::kFault);
     EXPECT_EQ(ended.outcome, c.outcome);
-    EXPECT_EQ(ended.message, run->fault.empty() ? run->result.message : run->fault);
-    EXPECT_EQ(ended.badField, run->result.badField);
     EXPECT_EQ(ended.fault != nullptr, c.outcome == RunOutcome::kFault);
-    EXPECT_EQ(grid.rows, c.rows);
-    EXPECT_EQ(grid.points.size(), grid.rows * grid.columns);
-    if (c.outcome == RunOutcome::kComplete) {
-      EXPECT_EQ(grid.rows, static_cast<std::size_t>(run->curves.rCurves));
-      EXPECT_EQ(grid.columns, static_cast<std::size_t>(run->curves.rPoints));
+    EXPECT_EQ(grid.Rows, c.rows);
+    EXPECT_EQ(grid.Points.size(), grid.Rows * grid.Columns);
+    const auto run = RunWith(texts);
+    const RunOutcome run_outcome = run->fault.empty() ? run->result.outcome : RunOutcome::kFault;
+    if (c.as_run) {
+      EXPECT_EQ(ended.outcome, run_outcome);
+      EXPECT_EQ(ended.message, run->fault.empty() ? run->result.message : run->fault);
+      EXPECT_EQ(ended.badField, run->result.badField);
+    } else {
+      EXPECT_EQ(run_outcome, RunOutcome::kFault);
+    }
+    if (c.outcome == RunOutcome::kComplete && c.as_run) {
+      EXPECT_EQ(grid.Rows, static_cast<std::size_t>(run->curves.rCurves));
+      EXPECT_EQ(grid.Columns, static_cast<std::size_t>(run->curves.rPoints));
     }
   }
 }
@@ -242,13 +251,13 @@ TEST(SurfaceGridTest, RowsHoldTheCurvesOfConstantR) {
   texts.z = "R*S";
   RunOptions options;
   options.steps = 2;
-  SurfaceGrid grid;
+  PointGrid grid;
   ASSERT_EQ(EvaluateSurfaceGrid(texts, options, grid).outcome, RunOutcome::kComplete);
-  ASSERT_EQ(grid.rows, 3u);
-  ASSERT_EQ(grid.columns, 3u);
-  EXPECT_EQ(grid.points[1 * 3 + 2].X, 1.0);
-  EXPECT_EQ(grid.points[1 * 3 + 2].Y, 13.0);
-  EXPECT_EQ(grid.points[2 * 3 + 1].Z, 23.0);
+  ASSERT_EQ(grid.Rows, 3u);
+  ASSERT_EQ(grid.Columns, 3u);
+  EXPECT_EQ(grid.Points[1 * 3 + 2].X, 1.0);
+  EXPECT_EQ(grid.Points[1 * 3 + 2].Y, 13.0);
+  EXPECT_EQ(grid.Points[2 * 3 + 1].Z, 23.0);
 }
 
 // The bounding box of the pixels that are not white.
@@ -303,7 +312,7 @@ TEST(FitTest, RunThatWouldEndEarlyChangesNothing) {
   } cases[] = {
       {"message", "SQRT(3-R)", "6.28", RunOutcome::kMessage, messages::kNegativeRootArgument},
       {"bad field", "R", "six", RunOutcome::kBadField, messages::kBadNumber},
-      {"fault", "R*10^12", "6.28", RunOutcome::kFault, ""},
+      {"fault", "EXP(R*10000)", "6.28", RunOutcome::kFault, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -322,10 +331,44 @@ TEST(FitTest, RunThatWouldEndEarlyChangesNothing) {
   }
 }
 
+// Fit works in plane coordinates: a surface that the default window cannot
+// map, or a window of no width, still gets a window that frames it, and the
+// run in that window draws it whole.
+TEST(FitTest, FitsSurfacesThatTheWindowCannotMap) {
+  const struct {
+    const char* name;
+    const char* x;
+    const char* x2;
+  } cases[] = {
+      {"a billion times larger", "R*1000000000", "8"},
+      {"10^30 times larger", "R*10^30", "8"},
+      {"window of no width", "SIN(R)*(4+2*COS(S))", "-8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PanelTexts texts = DefaultPanelTexts();
+    texts.x = c.x;
+    texts[NumericField::X2] = c.x2;
+    RunResult outcome;
+    const std::optional<PanelTexts> fitted =
+        FitPanelTexts(texts, kPictureWidth, kPictureHeight, RunOptions{}, outcome);
+    EXPECT_EQ(outcome.outcome, RunOutcome::kComplete);
+    ASSERT_TRUE(fitted.has_value());
+    const auto run = RunWith(*fitted);
+    EXPECT_EQ(run->fault, "");
+    EXPECT_EQ(run->result.outcome, RunOutcome::kComplete);
+    // The margin of 5 % on the tighter side.
+    const Box box = DrawnBox(run->canvas);
+    const double high = (box.bottom - box.top + 1) / (0.9 * kPictureHeight);
+    const double wide = (box.right - box.left + 1) / (0.9 * kPictureWidth);
+    EXPECT_NEAR(std::max(high, wide), 1.0, 0.01);
+  }
+}
+
 // Marks white the pixels of the grid's segments (both families) whose two
 // ends pass `keep`.
 template <typename Keep>
-void MarkSegments(Canvas& marks, const ViewState& state, const SurfaceGrid& grid, Keep keep) {
+void MarkSegments(Canvas& marks, const ViewState& state, const PointGrid& grid, Keep keep) {
   SetupCanvas(marks, kPictureWidth, kPictureHeight);
   FillCanvas(marks, 0, 0, 0);
   auto segment = [&](const Point3D& p, const Point3D& q) {
@@ -333,11 +376,11 @@ void MarkSegments(Canvas& marks, const ViewState& state, const SurfaceGrid& grid
     const Point3D ends[2] = {p, q};
     DrawPolyline3D(state.Axes, state.Mapping, marks, ends, 255, 255, 255);
   };
-  for (std::size_t i = 0; i < grid.rows; ++i) {
-    for (std::size_t j = 0; j < grid.columns; ++j) {
-      const Point3D& p = grid.points[i * grid.columns + j];
-      if (j + 1 < grid.columns) segment(p, grid.points[i * grid.columns + j + 1]);
-      if (i + 1 < grid.rows) segment(p, grid.points[(i + 1) * grid.columns + j]);
+  for (std::size_t i = 0; i < grid.Rows; ++i) {
+    for (std::size_t j = 0; j < grid.Columns; ++j) {
+      const Point3D& p = grid.Points[i * grid.Columns + j];
+      if (j + 1 < grid.Columns) segment(p, grid.Points[i * grid.Columns + j + 1]);
+      if (i + 1 < grid.Rows) segment(p, grid.Points[(i + 1) * grid.Columns + j]);
     }
   }
 }
@@ -356,7 +399,7 @@ TEST(HiddenLinesRunTest, SphereFromTheSideHidesItsBackHalf) {
   ASSERT_EQ(run->result.outcome, RunOutcome::kComplete);
   EXPECT_EQ(run->curves.rCurves, 41);
   EXPECT_EQ(run->curves.sCurves, 41);
-  SurfaceGrid grid;
+  PointGrid grid;
   ASSERT_EQ(EvaluateSurfaceGrid(texts, RunOptions{}, grid).outcome, RunOutcome::kComplete);
 
   // In front of the plane through the centre perpendicular to d, or behind
@@ -423,14 +466,32 @@ TEST(HiddenLinesRunTest, DrawsOnlyPixelsOfThePlainPictureAndEndsAsItEnds) {
   EXPECT_EQ(run->state.Vars.R, plain->state.Vars.R);
   EXPECT_EQ(run->state.Vars.S, plain->state.Vars.S);
 
-  // A message in a later row ends the run before anything is drawn.
-  PanelTexts failing = DefaultPanelTexts();
-  failing.x = "SQRT(3-R)";
-  const auto ended = RunWith(failing, hidden);
-  EXPECT_EQ(ended->result.outcome, RunOutcome::kMessage);
-  EXPECT_EQ(ended->result.message, messages::kNegativeRootArgument);
-  EXPECT_EQ(ended->curves.rCurves, 0);
-  EXPECT_EQ(Count(ended->canvas, kWhite), long{kPictureWidth} * kPictureHeight);
+  // A message in a later row, or a row or the one column that cannot be
+  // mapped, ends the run before anything is drawn.
+  const struct {
+    const char* name;
+    const char* x;
+    const char* s2;
+    std::string fault;  // the fault's text, or empty for the message
+  } endings[] = {
+      {"message in a later row", "SQRT(3-R)", "6.28", ""},
+      {"a row beyond the pixels", "R*10^12", "6.28", "Invalid floating point operation"},
+      {"the one column beyond", "R*10^12", "3.14", "Invalid floating point operation"},
+  };
+  for (const auto& e : endings) {
+    SCOPED_TRACE(e.name);
+    PanelTexts failing = DefaultPanelTexts();
+    failing.x = e.x;
+    failing[NumericField::S2] = e.s2;
+    const auto ended = RunWith(failing, hidden);
+    EXPECT_EQ(ended->fault, e.fault);
+    if (e.fault.empty()) {
+      EXPECT_EQ(ended->result.outcome, RunOutcome::kMessage);
+      EXPECT_EQ(ended->result.message, messages::kNegativeRootArgument);
+    }
+    EXPECT_EQ(ended->curves.rCurves, 0);
+    EXPECT_EQ(Count(ended->canvas, kWhite), long{kPictureWidth} * kPictureHeight);
+  }
 }
 
 TEST(PiecesTest, CurveThatLeavesThePictureKeepsTheSegmentsInside) {

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -519,6 +521,39 @@ TEST(ComputeCurvesTest, StopRequestEndsTheRunAtOnce) {
     EXPECT_EQ(result.outcome, RunOutcome::kStopped);
     EXPECT_EQ(sink.curves.size(), c.curves);
   }
+}
+
+// A hidden-line run whose cells each cover much of the picture spends
+// seconds filling the depth buffer; a stop asked for meanwhile ends it at
+// once, long before the fill would end (it takes seconds of its own).
+TEST(ComputeCurvesTest, StopRequestEndsTheDepthFillAtOnce) {
+  PanelTexts texts = DefaultPanelTexts();
+  texts.x = "8*COS(R*200)";  // r and s alternate between the picture's sides
+  texts.y = "8*COS(S*400)";
+  texts.z = "R";
+  RunOptions options;
+  options.steps = 400;
+  options.hideHiddenLines = true;
+  ViewState state;
+  Canvas canvas;
+  SetupCanvas(canvas, kPictureWidth, kPictureHeight);
+  SurfacePrograms programs;
+  QuietPlotHost host;
+  ASSERT_EQ(PrepareRun(state, canvas, texts, host, programs, options), std::nullopt);
+  StopRequest stop{false};
+  CollectingSink sink;
+  std::chrono::steady_clock::time_point asked;
+  std::thread asker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    asked = std::chrono::steady_clock::now();
+    stop.store(true);
+  });
+  const RunResult result = ComputeCurves(state, programs, sink, &stop, options);
+  const auto ended = std::chrono::steady_clock::now();
+  asker.join();
+  EXPECT_EQ(result.outcome, RunOutcome::kStopped);
+  EXPECT_TRUE(sink.curves.empty());
+  EXPECT_LT(std::chrono::duration<double>(ended - asked).count(), 2.0);
 }
 
 // The default surface, pixel for pixel, against the picture kept in

@@ -28,7 +28,7 @@ struct Surface {
   std::size_t rows = 0;
   std::size_t columns = 0;
 
-  PointGrid Grid() const { return PointGrid{points, rows, columns}; }
+  PointGrid Grid() const { return PointGrid{rows, columns, points}; }
   const Point3D& At(std::size_t i, std::size_t j) const { return points[i * columns + j]; }
   std::vector<std::vector<Point3D>> Curves() const {
     std::vector<std::vector<Point3D>> curves;
@@ -127,15 +127,40 @@ struct Pictures {
   Canvas hidden;
 };
 
+// A drawer with its view, drawing red polylines as the run draws its curves:
+// mapped once (MapPolyline), then drawn from their pixels and depths.
+struct HiddenView {
+  HiddenView(const AxisImages& view_axes, const PlaneMapping& view_mapping, std::int32_t width,
+             std::int32_t height, std::span<const PointGrid> grids)
+      : axes(view_axes), mapping(view_mapping), drawer(axes, mapping, width, height, grids) {}
+  HiddenView(const AxisImages& view_axes, const PlaneMapping& view_mapping, std::int32_t width,
+             std::int32_t height, const PointGrid& grid)
+      : HiddenView(view_axes, view_mapping, width, height, std::span(&grid, 1)) {}
+
+  void Draw(Canvas& canvas, std::span<const Point3D> points) const {
+    std::vector<PixelPoint> pixels(points.size());
+    std::size_t mapped = 0;
+    MapPolyline(axes, mapping, points, pixels, mapped);
+    drawer.DrawMapped(canvas, std::span(pixels).first(mapped), drawer.Depths(points), 255, 0, 0);
+  }
+  std::vector<std::vector<UnroundedPixel>> VisiblePieces(std::span<const Point3D> points) const {
+    return drawer.VisiblePieces(points);
+  }
+
+  AxisImages axes;
+  PlaneMapping mapping;
+  HiddenLineDrawer drawer;
+};
+
 // Draws the polylines plain and with hidden lines, on canvases of the given size.
 Pictures Draw(const AxisImages& axes, const PlaneMapping& mapping, std::int32_t width,
               std::int32_t height, std::span<const PointGrid> grids,
               const std::vector<std::vector<Point3D>>& polylines) {
   Pictures pictures{White(width, height), White(width, height)};
-  const HiddenLineDrawer drawer(axes, mapping, width, height, grids);
+  const HiddenView drawer(axes, mapping, width, height, grids);
   for (const auto& polyline : polylines) {
     DrawPolyline3D(axes, mapping, pictures.plain, polyline, 255, 0, 0);
-    drawer.DrawPolyline(pictures.hidden, polyline, 255, 0, 0);
+    drawer.Draw(pictures.hidden, polyline);
   }
   return pictures;
 }
@@ -221,7 +246,7 @@ struct PlaneBehindAnother : ::testing::Test {
     return Point3D{s, r, 0};
   });
   PointGrid grids[2] = {front.Grid(), rear.Grid()};
-  HiddenLineDrawer drawer{kFromAbove, kPixelMapping, 21, 12, grids};
+  HiddenView drawer{kFromAbove, kPixelMapping, 21, 12, grids};
 };
 
 TEST_F(PlaneBehindAnother, RearIsHiddenOnlyWhereCovered) {
@@ -342,7 +367,7 @@ TEST(HiddenLinesTest, SphereHidesItsBackHalf) {
     EXPECT_TRUE(SameBytes(front_pictures.hidden, front_pictures.plain))
         << RedCount(front_pictures.plain) - RedCount(front_pictures.hidden)
         << " front pixels missing";
-    const HiddenLineDrawer drawer(view.axes, mapping, 200, 200, grid);
+    const HiddenView drawer(view.axes, mapping, 200, 200, grid);
     int plain = 0;
     int seen = 0;
     for (const auto& segment : back) {
@@ -350,7 +375,7 @@ TEST(HiddenLinesTest, SphereHidesItsBackHalf) {
       DrawPolyline3D(view.axes, mapping, one, segment, 255, 0, 0);
       plain += RedCount(one);
       one = White(200, 200);
-      drawer.DrawPolyline(one, segment, 255, 0, 0);
+      drawer.Draw(one, segment);
       seen += RedCount(one);
     }
     EXPECT_GT(plain, 1000);
@@ -367,9 +392,9 @@ TEST(HiddenLinesTest, SphereShowsOnlyTheOutlineOfItsBack) {
   Canvas canvas = White(200, 200);
   PlaneMapping mapping;
   SetWindow(mapping, canvas, -1.6, 1.6, -1.6, 1.6);
-  const HiddenLineDrawer drawer(side, mapping, 200, 200, sphere.Grid());
+  const HiddenView drawer(side, mapping, 200, 200, sphere.Grid());
   for (const auto& segment : SplitSegments(sphere, side, 0).back) {
-    drawer.DrawPolyline(canvas, segment, 255, 0, 0);
+    drawer.Draw(canvas, segment);
   }
   int shown = 0;
   for (std::int32_t y = 0; y < 200; ++y) {
@@ -395,7 +420,7 @@ TEST(HiddenLinesTest, TorusEdgeOnHidesItsFarInnerRim) {
   PlaneMapping mapping;
   SetWindow(mapping, canvas, -7.5, 7.5, -3, 3);
   const PointGrid grid = torus.Grid();
-  const HiddenLineDrawer drawer(edge_on, mapping, 300, 120, grid);
+  const HiddenView drawer(edge_on, mapping, 300, 120, grid);
 
   // The segments of the inner rim with both ends on the far side, and the
   // near half of the outer rim.
@@ -413,7 +438,7 @@ TEST(HiddenLinesTest, TorusEdgeOnHidesItsFarInnerRim) {
   Canvas inner_hidden = White(300, 120);
   Canvas inner_plain = White(300, 120);
   for (const auto& segment : far_inner) {
-    drawer.DrawPolyline(inner_hidden, segment, 255, 0, 0);
+    drawer.Draw(inner_hidden, segment);
     DrawPolyline3D(edge_on, mapping, inner_plain, segment, 255, 0, 0);
   }
   EXPECT_GT(RedCount(inner_plain), 50);
@@ -421,7 +446,7 @@ TEST(HiddenLinesTest, TorusEdgeOnHidesItsFarInnerRim) {
 
   Canvas outer_hidden = White(300, 120);
   Canvas outer_plain = White(300, 120);
-  drawer.DrawPolyline(outer_hidden, near_outer, 255, 0, 0);
+  drawer.Draw(outer_hidden, near_outer);
   DrawPolyline3D(edge_on, mapping, outer_plain, near_outer, 255, 0, 0);
   EXPECT_GT(RedCount(outer_plain), 200);
   EXPECT_TRUE(SameBytes(outer_hidden, outer_plain));
@@ -445,31 +470,6 @@ TEST(HiddenLinesTest, DefaultTorusDrawsPartOfThePlainMesh) {
   EXPECT_GT(RedCount(pictures.hidden), RedCount(pictures.plain) / 2);
 }
 
-// Points mapped once, drawn with their depths, give the pixels that drawing
-// the points gives, with cells and lines partly outside the picture; on a
-// canvas of another size than the drawer's, the plain polylines.
-TEST(HiddenLinesTest, MappedPointsDrawAsThePoints) {
-  const Surface sphere = Sphere(15, 29);
-  const AxisImages axes = Axes(-0.6, -0.6, 1, 0, 0, 1);
-  PlaneMapping mapping;
-  SetWindow(mapping, 60, 50, -1.5, 0.9, -0.8, 1.2);
-  const HiddenLineDrawer drawer(axes, mapping, 60, 50, sphere.Grid());
-  for (const std::int32_t width : {60, 61}) {
-    Canvas from_points = White(width, 50);
-    Canvas from_pixels = White(width, 50);
-    for (const auto& curve : sphere.Curves()) {
-      drawer.DrawPolyline(from_points, curve, 255, 0, 0);
-      std::vector<PixelPoint> pixels(curve.size());
-      std::size_t mapped = 0;
-      MapPolyline(axes, mapping, curve, pixels, mapped);
-      ASSERT_EQ(mapped, curve.size());
-      drawer.DrawMapped(from_pixels, pixels, drawer.Depths(curve), 255, 0, 0);
-    }
-    EXPECT_TRUE(SameBytes(from_points, from_pixels)) << width;
-    EXPECT_GT(RedCount(from_pixels), 100) << width;
-  }
-}
-
 // With all axis images on one line there is no depth: every line is drawn as
 // DrawPolyline3D draws it, and every segment is a visible piece. So is every
 // line on a canvas of another size than the drawer's.
@@ -491,17 +491,17 @@ TEST(HiddenLinesTest, NoHidingDrawsThePlainMesh) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const HiddenLineDrawer drawer(c.axes, mapping, c.drawer_size, c.drawer_size, grid);
-    EXPECT_EQ(drawer.Hides(), c.hides);
+    const HiddenView drawer(c.axes, mapping, c.drawer_size, c.drawer_size, grid);
+    EXPECT_EQ(drawer.drawer.Hides(), c.hides);
     Canvas plain = White(100, 100);
     Canvas hidden = White(100, 100);
     for (const auto& curve : sphere.Curves()) {
       DrawPolyline3D(c.axes, mapping, plain, curve, 255, 0, 0);
-      drawer.DrawPolyline(hidden, curve, 255, 0, 0);
+      drawer.Draw(hidden, curve);
     }
     EXPECT_TRUE(SameBytes(hidden, plain));
   }
-  const HiddenLineDrawer flat(Axes(1, 0.5, -0.5, -0.25, 0.25, 0.125), mapping, 100, 100, grid);
+  const HiddenView flat(Axes(1, 0.5, -0.5, -0.25, 0.25, 0.125), mapping, 100, 100, grid);
   const std::vector<Point3D> curve = sphere.Curves()[5];
   const auto pieces = flat.VisiblePieces(curve);
   ASSERT_EQ(pieces.size(), 1u);
@@ -535,10 +535,10 @@ TEST(HiddenLinesTest, CellsFarOutsideThePicture) {
         {-c.far, -c.far, 1}, {c.far, -c.far, 1}, {-c.far, c.far, 1}, {c.far, c.far, 1}};
     const std::vector<Point3D> other(4, Point3D{c.other, c.other, 1});
     const std::vector<Point3D> line_grid = {{2, 5, 0}, {18, 5, 0}, {2, 6, 0}, {18, 6, 0}};
-    const PointGrid grids[] = {{cell, 2, 2}, {other, 2, 2}, {line_grid, 2, 2}};
-    const HiddenLineDrawer drawer(kFromAbove, kPixelMapping, 21, 12, grids);
+    const PointGrid grids[] = {{2, 2, cell}, {2, 2, other}, {2, 2, line_grid}};
+    const HiddenView drawer(kFromAbove, kPixelMapping, 21, 12, grids);
     Canvas canvas = White(21, 12);
-    drawer.DrawPolyline(canvas, behind, 255, 0, 0);
+    drawer.Draw(canvas, behind);
     EXPECT_EQ(RedCount(canvas), c.hidden ? 0 : 17);
   }
 }
@@ -558,10 +558,10 @@ TEST(HiddenLinesTest, DegenerateCellsCoverNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const PointGrid grids[] = {{c.cell, 2, 2}, {line_grid, 2, 2}};
-    const HiddenLineDrawer drawer(kFromAbove, kPixelMapping, 21, 12, grids);
+    const PointGrid grids[] = {{2, 2, c.cell}, {2, 2, line_grid}};
+    const HiddenView drawer(kFromAbove, kPixelMapping, 21, 12, grids);
     Canvas canvas = White(21, 12);
-    drawer.DrawPolyline(canvas, line, 255, 0, 0);
+    drawer.Draw(canvas, line);
     EXPECT_EQ(RedCount(canvas), 17);
   }
 }
@@ -571,24 +571,23 @@ TEST(HiddenLinesTest, MalformedGridsAreLeftOut) {
   const std::vector<Point3D> points(6, Point3D{5, 5, 1});
   const std::vector<Point3D> line = {{2, 5, 0}, {18, 5, 0}};
   const PointGrid grids[] = {
-      {points, 3, 3}, {points, 7, 1}, {points, std::size_t{1} << 62, 4},
-      {points, 0, 0}, {{}, 2, 2},     {points, 1, 6},
+      {3, 3, points}, {7, 1, points}, {std::size_t{1} << 62, 4, points},
+      {0, 0, points}, {2, 2, {}},     {1, 6, points},
   };
   for (const PointGrid& grid : grids) {
-    const HiddenLineDrawer drawer(kFromAbove, kPixelMapping, 21, 12, grid);
+    const HiddenView drawer(kFromAbove, kPixelMapping, 21, 12, grid);
     Canvas canvas = White(21, 12);
-    drawer.DrawPolyline(canvas, line, 255, 0, 0);
+    drawer.Draw(canvas, line);
     EXPECT_EQ(RedCount(canvas), 17);
   }
 }
 
-// Drawing raises the faults of DrawPolyline3D, in its order, and keeps the
-// segments drawn before.
-TEST(HiddenLinesTest, FaultsAsThePlainDrawing) {
+// The visible pieces raise the faults of DrawPolyline3D, in its order.
+TEST(HiddenLinesTest, PiecesFaultAsThePlainDrawing) {
   const Surface square = MakeSurface(2, 2, 1, 9, 1, 9, [](double r, double s) {
     return Point3D{s, r, 0};
   });
-  const HiddenLineDrawer drawer(kFromAbove, kPixelMapping, 11, 11, square.Grid());
+  const HiddenView drawer(kFromAbove, kPixelMapping, 11, 11, square.Grid());
   const struct {
     const char* name;
     Point3D bad;
@@ -600,24 +599,20 @@ TEST(HiddenLinesTest, FaultsAsThePlainDrawing) {
     SCOPED_TRACE(c.name);
     const std::vector<Point3D> polyline = {{1, 1, 0}, {9, 1, 0}, c.bad, {1, 9, 0}};
     Canvas plain = White(11, 11);
-    Canvas hidden = White(11, 11);
     std::string plain_fault;
-    std::string hidden_fault;
+    std::string pieces_fault;
     try {
       DrawPolyline3D(kFromAbove, kPixelMapping, plain, polyline, 255, 0, 0);
     } catch (const EMathError& e) {
       plain_fault = e.what();
     }
     try {
-      drawer.DrawPolyline(hidden, polyline, 255, 0, 0);
+      drawer.VisiblePieces(polyline);
     } catch (const EMathError& e) {
-      hidden_fault = e.what();
+      pieces_fault = e.what();
     }
     EXPECT_FALSE(plain_fault.empty());
-    EXPECT_EQ(hidden_fault, plain_fault);
-    EXPECT_TRUE(SameBytes(hidden, plain));
-    EXPECT_EQ(RedCount(hidden), 9);
-    EXPECT_THROW(drawer.VisiblePieces(polyline), EMathError);
+    EXPECT_EQ(pieces_fault, plain_fault);
   }
 }
 

@@ -66,8 +66,8 @@ TEST(FillShadedSurface, FlatSquareIsOneShadeOfItsSide) {
     SCOPED_TRACE(c.name);
     const std::vector<Point3D> points = Square(0.0, c.rows_along_y);
     Canvas canvas = WhiteCanvas();
-    FillShadedSurface(canvas,
-                      {kTopView, TenByTen(), {points, 2, 2}, ShadeStyle::kSides, c.reversed});
+    FillShadedSurface(canvas, {kTopView, TenByTen(), ShadeStyle::kSides, c.reversed},
+                      PointGrid{2, 2, points});
     const Color expected = Lit(c.side, facing);
     for (int y = 0; y < 10; ++y) {
       for (int x = 0; x < 10; ++x) {
@@ -96,7 +96,8 @@ TEST(FillShadedSurface, NearestWinsAndHeightPicksTheMap) {
     points.push_back({nan, 0, 0});
     points.insert(points.end(), second.begin(), second.end());
     Canvas canvas = WhiteCanvas();
-    FillShadedSurface(canvas, {kTopView, TenByTen(), {points, 5, 2}, ShadeStyle::kHeight, false});
+    FillShadedSurface(canvas, {kTopView, TenByTen(), ShadeStyle::kHeight, false},
+                      PointGrid{5, 2, points});
     EXPECT_EQ(PixelAt(canvas, 2, 5), Lit(ViridisColor(0.0), facing));
     EXPECT_EQ(PixelAt(canvas, 5, 5), Lit(ViridisColor(1.0), facing));
     EXPECT_EQ(PixelAt(canvas, 8, 5), Lit(ViridisColor(1.0), facing));
@@ -120,7 +121,8 @@ TEST(FillShadedSurface, SphereIsBrighterUpperLeft) {
   FillCanvas(canvas, 0, 0, 0);
   PlaneMapping mapping;
   SetWindow(mapping, 41, 41, -1.1, 1.1, -1.1, 1.1);
-  FillShadedSurface(canvas, {kTopView, mapping, {points, n + 1, n + 1}, ShadeStyle::kSides, false});
+  FillShadedSurface(canvas, {kTopView, mapping, ShadeStyle::kSides, false},
+                    PointGrid{n + 1, n + 1, points});
   auto luma = [&](int x, int y) {
     const Color c = PixelAt(canvas, x, y);
     return c.red + c.green + c.blue;
@@ -152,13 +154,14 @@ TEST(FillShadedSurface, BadInputLeavesCellsOut) {
     SCOPED_TRACE(c.name);
     points[0] = c.corner;
     Canvas canvas = WhiteCanvas();
-    FillShadedSurface(canvas, {c.axes, TenByTen(), {points, c.rows, 2}, ShadeStyle::kSides, false});
+    FillShadedSurface(canvas, {c.axes, TenByTen(), ShadeStyle::kSides, false},
+                      PointGrid{c.rows, 2, points});
     for (int y = 0; y < 10; ++y) {
       for (int x = 0; x < 10; ++x)
         EXPECT_EQ(PixelAt(canvas, x, y), (Color{255, 255, 255})) << x << "," << y;
     }
-    EXPECT_TRUE(ShadedTriangles(
-                    {c.axes, TenByTen(), {points, c.rows, 2}, ShadeStyle::kSides, false}, 10, 10)
+    EXPECT_TRUE(ShadedTriangles({c.axes, TenByTen(), ShadeStyle::kSides, false},
+                                PointGrid{c.rows, 2, points}, 10, 10)
                     .empty());
   }
 }
@@ -172,8 +175,8 @@ TEST(ShadedTriangles, FarOnesFirst) {
   points.push_back({nan, 0, 0});
   points.push_back({nan, 0, 0});
   points.insert(points.end(), low.begin(), low.end());
-  const std::vector<ShadedTriangle> triangles =
-      ShadedTriangles({kTopView, TenByTen(), {points, 5, 2}, ShadeStyle::kSides, false}, 10, 10);
+  const std::vector<ShadedTriangle> triangles = ShadedTriangles(
+      {kTopView, TenByTen(), ShadeStyle::kSides, false}, PointGrid{5, 2, points}, 10, 10);
   ASSERT_EQ(triangles.size(), 4u);
   const double facing = kAmbient + kDiffuse * 1.5 / std::sqrt(4.25);
   EXPECT_EQ(triangles[0].color, Lit(kBackSideColor, facing));

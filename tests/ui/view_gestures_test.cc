@@ -241,7 +241,7 @@ TEST_F(ViewGesturesTest, FitOfASurfaceThatFailsShowsTheBoxAndChangesNothing) {
       {"message", "EditRovZ", "sqrt(3-r)", "Error",
        QStringLiteral("Z\u00E1porn\u00FD argument odmocniny")},
       {"field that is not a number", "EditS2", "abc", "Error", "Chybne cislo"},
-      {"fault", "EditX2", "-8", "parsurf", "Floating point division by zero."},
+      {"fault", "EditRovX", "exp(r*10000)", "parsurf", "Floating point overflow."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

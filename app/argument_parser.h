@@ -1,0 +1,62 @@
+// The command line's parser: the arguments of one command read against that
+// command's options (app/option_table.h), and the help written from them.
+//
+// An argument that starts with "--" names an option; its value is never
+// taken for one. An option with values takes exactly its count of the
+// arguments after it, kept exactly as typed ("-.6", " -0.6", "-r^2", an
+// empty text); the first may also be given as "--name=TEXT". A flag takes no
+// value. A later use of an option replaces an earlier one. "--" ends the
+// options: every argument after it is a positional one, as is every other
+// argument that does not start with "--" ("-R^2"). "-h" and "--help" before
+// "--" ask for the help, whatever else is on the line.
+//
+// Usage errors, each one line that names what is wrong: an option the command
+// does not take ("The following argument was not expected: --bogus"), too
+// few values ("--r takes 2 values (FROM TO), 1 given"), a value given to a
+// flag, a positional argument the command does not take, a missing or a
+// second positional argument ("EXPR is required", "Give exactly one EXPR"), a
+// required option left out ("--output is required"). The first in the order
+// of the arguments is reported; a missing or second positional and a missing
+// required option come after those. Nothing is checked of the values
+// themselves: each command reads its own. Never throws (except
+// std::bad_alloc).
+#pragma once
+
+#include <map>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/option_table.h"
+
+namespace parsurf {
+
+struct ParsedArguments {
+  // The values of an option of the command, or nullptr when it was not
+  // given (a flag given has no values). Asking for a name that is not an
+  // option of the command is a fault of the program: std::logic_error.
+  const std::vector<std::string>* Values(std::string_view name) const;
+  bool Has(std::string_view name) const { return Values(name) != nullptr; }
+
+  std::set<std::string, std::less<>> names;  // every option of the command
+  std::map<std::string, std::vector<std::string>, std::less<>> given;
+  std::string positional;  // the one positional argument of a command that takes one
+};
+
+struct ParseOutcome {
+  ParsedArguments parsed;
+  bool help = false;  // "-h" or "--help" was given
+  std::string error;  // the usage error, or empty
+};
+
+// Reads the arguments after the command's name (all of them for the
+// program's own options).
+ParseOutcome ParseArguments(std::span<const std::string> args, const CommandRow& command);
+
+// The command's help, each line ending in "\n": what it does, its usage, its
+// positional argument, and its options with their values and help.
+std::string HelpText(const CommandRow& command);
+
+}  // namespace parsurf

@@ -1,0 +1,70 @@
+// The commands of the command line and the options each takes: one table,
+// read by the parser (app/argument_parser.h) and by the help it writes.
+//
+// The options of render and view that give the control panel's texts come
+// from the table of those texts: one option per group of texts it sets
+// (--r FROM TO), with the panel's defaults in its help. Every other option is
+// one row of the table in option_table.cc. Nothing here reads a value.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace parsurf {
+
+// A set of commands, as bits; kNoCommand is the program's own options
+// (`parsurf --help`).
+enum Command : unsigned {
+  kNoCommand = 1u << 0,
+  kEval = 1u << 1,
+  kCompile = 1u << 2,
+  kRender = 1u << 3,
+  kView = 1u << 4,
+  kExamples = 1u << 5,
+};
+
+struct CommandRow {
+  Command command;
+  std::string_view name;  // "render"; empty for kNoCommand
+  // The one positional argument ("EXPR") and its help; empty for none.
+  std::string_view positional;
+  std::string_view positionalHelp;
+  std::string_view description;
+};
+
+// One option: its name, how many values follow it (0 for a flag), their
+// names for the help and the messages, its help, the commands that take it
+// and whether it must be given.
+struct OptionRow {
+  std::string_view name;
+  std::size_t count;
+  std::string_view valueNames;
+  std::string_view help;
+  unsigned commands;
+  bool required = false;
+};
+
+// The same with owned texts, as the parser and the help read it.
+struct Option {
+  std::string name;
+  std::size_t count = 0;
+  std::string valueNames;
+  std::string help;
+  bool required = false;
+};
+
+std::span<const CommandRow> CommandRows();
+
+// The command named `name`, or nullopt.
+std::optional<CommandRow> CommandNamed(std::string_view name);
+const CommandRow& ProgramRow();  // kNoCommand
+
+// The options of one command in the order of its help: the field options
+// first for render and view, then the rows of the table that name it.
+std::vector<Option> OptionsOf(Command command);
+
+}  // namespace parsurf

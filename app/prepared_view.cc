@@ -1,0 +1,56 @@
+#include "app/prepared_view.h"
+
+#include <string>
+
+#include "plot/run_options.h"
+#include "plot/surface_grid.h"
+#include "plot/view_operations.h"
+
+namespace parsurf {
+
+std::string FailureText(const RunResult& result, const ViewRequest& request) {
+  if (result.outcome == RunOutcome::kComplete) return {};
+  std::string text = result.message;
+  if (result.outcome == RunOutcome::kBadField && result.badField) {
+    const PanelFieldRow& row = RowOf(*result.badField);
+    if (request.setByOption[IndexOf(row.field)] || request.textsOrigin.empty()) {
+      text += ": " + std::string(row.option) + ' ' + std::string(row.valueName);
+    } else {
+      text += ": " + request.textsOrigin + ": \"" + std::string(row.fileKey) + '"';
+    }
+    text += " (" + std::string(row.editName) + ")";
+  }
+  return text;
+}
+
+std::optional<PanelTexts> PrepareView(const ViewRequest& request, std::string& failure) {
+  PanelTexts texts = request.texts;
+  if (request.turn && ReadAxes(texts)) {
+    const std::optional<PanelTexts> turned =
+        TurnView(texts, request.turn->degreesZ, request.turn->degreesTilt);
+    if (!turned) {
+      failure = "parsurf: --turn: the turned view cannot be written as field texts";
+      return std::nullopt;
+    }
+    texts = *turned;
+  }
+  if (request.fit) {
+    const PanelTexts defaults = DefaultPanelTexts();
+    for (NumericField field : kWindowFields) texts[field] = defaults[field];
+    RunOptions options;
+    options.steps = request.steps;
+    RunResult outcome;
+    const std::optional<PanelTexts> fitted =
+        FitPanelTexts(texts, request.size.width, request.size.height, options, outcome);
+    if (!fitted) {
+      failure = outcome.outcome == RunOutcome::kComplete
+                    ? "parsurf: --fit: no window frames this surface"
+                    : FailureText(outcome, request);
+      return std::nullopt;
+    }
+    texts = *fitted;
+  }
+  return texts;
+}
+
+}  // namespace parsurf

@@ -1,0 +1,256 @@
+#include "render/depth_fill.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#if !defined(__SSE2__)
+#error "the depth fill needs SSE2, which every x86-64 processor has"
+#endif
+
+namespace parsurf {
+namespace {
+
+// An edge of a triangle for scanning rows, always taken from its endpoint
+// with the smaller (y, x): two triangles that share an edge then find bit for
+// bit the same crossing in every row.
+struct Edge {
+  double x0 = 0.0;
+  double y0 = 0.0;
+  double x1 = 0.0;
+  double slope = 0.0;  // dx / dy, unused for a horizontal edge
+  bool horizontal = true;
+
+  Edge(double ax, double ay, double bx, double by) : x0(ax), y0(ay), x1(bx) {
+    if (by > ay) {
+      slope = (bx - ax) / (by - ay);
+      horizontal = false;
+    }
+  }
+  // Widens [left, right] by the edge's crossing of row y, which lies within
+  // the edge's rows; a horizontal edge adds both its ends.
+  void Cross(double y, double& left, double& right) const {
+    if (horizontal) {
+      left = std::min(left, std::min(x0, x1));
+      right = std::max(right, std::max(x0, x1));
+      return;
+    }
+    const double x = x0 + (y - y0) * slope;
+    left = std::min(left, x);
+    right = std::max(right, x);
+  }
+  // The crossings of the two rows y by an edge that is not horizontal.
+  __m128d At(__m128d y) const {
+    return _mm_add_pd(_mm_set1_pd(x0),
+                      _mm_mul_pd(_mm_sub_pd(y, _mm_set1_pd(y0)), _mm_set1_pd(slope)));
+  }
+};
+
+// Fills runs of a row's cells from the plane, four cells at a time: raises the
+// k-th cell of a run to start + step * k (in floats) clamped to
+// [lowest, highest], and leaves the block's cells beyond the run as they are.
+// A run's first block of DepthCells::kBlock cells, which holds the whole run
+// for most rows of a fine mesh, takes the products step * k made once per
+// triangle. Picks as std::min and std::max do, NaN included.
+class RowFiller {
+ public:
+  RowFiller(float step, float lowest, float highest)
+      : step_(step), lowest_(_mm_set1_ps(lowest)), highest_(_mm_set1_ps(highest)) {
+    for (std::int32_t half = 0; half < kHalves; ++half) first_steps_[half] = StepsFrom(4 * half);
+  }
+
+  void Fill(float* cells, float start, std::int32_t count) const {
+    const __m128 starts = _mm_set1_ps(start);
+    const __m128i counts = _mm_set1_epi32(count);
+    for (std::int32_t half = 0; half < kHalves; ++half) {
+      FillFour(cells + 4 * half, starts, first_steps_[half], LanesFrom(4 * half), counts);
+    }
+    for (std::int32_t done = DepthCells::kBlock; done < count; done += 4) {
+      FillFour(cells + done, starts, StepsFrom(done), LanesFrom(done), counts);
+    }
+  }
+
+ private:
+  static constexpr std::int32_t kHalves = DepthCells::kBlock / 4;
+
+  static __m128i LanesFrom(std::int32_t k) {
+    return _mm_add_epi32(_mm_set1_epi32(k), _mm_setr_epi32(0, 1, 2, 3));
+  }
+  // step * k for the four k from `k` on.
+  __m128 StepsFrom(std::int32_t k) const {
+    return _mm_mul_ps(_mm_set1_ps(step_), _mm_cvtepi32_ps(LanesFrom(k)));
+  }
+  void FillFour(float* cells, __m128 starts, __m128 steps, __m128i lanes, __m128i counts) const {
+    const __m128 plane = _mm_add_ps(starts, steps);
+    const __m128 value = _mm_min_ps(highest_, _mm_max_ps(lowest_, plane));
+    const __m128 kept = _mm_loadu_ps(cells);
+    const __m128 raised = _mm_max_ps(value, kept);  // std::max(kept, value)
+    const __m128 inside = _mm_castsi128_ps(_mm_cmplt_epi32(lanes, counts));
+    _mm_storeu_ps(cells, _mm_or_ps(_mm_and_ps(inside, raised), _mm_andnot_ps(inside, kept)));
+  }
+
+  __m128 first_steps_[kHalves];
+  float step_;
+  __m128 lowest_;
+  __m128 highest_;
+};
+
+// Two 64-bit masks as the two low 32-bit lanes.
+__m128i Low32(__m128d mask) {
+  return _mm_shuffle_epi32(_mm_castpd_si128(mask), _MM_SHUFFLE(3, 3, 2, 0));
+}
+
+// The plane and the buffer one triangle fills row by row.
+class TriangleFill {
+ public:
+  TriangleFill(const DepthCells& cells, const DepthPlane& plane)
+      : cells_(cells),
+        plane_(plane),
+        filler_(static_cast<float>(plane.DzDx), plane.Lowest, plane.Highest),
+        last_column_(cells.Width - 1) {}
+
+  // Fills row `row` between its crossings left and right. The columns are
+  // those of max(0, ceil(left)) .. min(last column, floor(right)), found
+  // with integer conversions: left and right are never NaN, and both are
+  // tested against the picture before they are converted.
+  void FillRow(std::int32_t row, double left, double right) const {
+    if (!(left <= last_column_) || !(right >= 0)) return;
+    std::int32_t column_first = 0;
+    if (left > 0) {
+      const auto whole = static_cast<std::int32_t>(left);
+      column_first = whole + (static_cast<double>(whole) < left ? 1 : 0);
+    }
+    const std::int32_t column_last =
+        right >= last_column_ ? cells_.Width - 1 : static_cast<std::int32_t>(right);
+    const double y = row;
+    const auto from = static_cast<double>(column_first);
+    // The plane at the run's first cell: within the picture every term stays
+    // of the order of the triangle's own depths. Stepped in floats along the
+    // row, the buffer's precision.
+    const auto start = static_cast<float>(plane_.Depth + plane_.DzDx * (from - plane_.X) +
+                                          plane_.DzDy * (y - plane_.Y) - plane_.Tolerance);
+    filler_.Fill(RowCells(row) + column_first, start, column_last - column_first + 1);
+  }
+
+  // Fills the rows first .. end - 1 between two edges that are not
+  // horizontal, as FillRow does, two rows at a time: the same operations on
+  // pairs of doubles give the same runs and starts.
+  void FillRowsBetween(std::int32_t first, std::int32_t end, const Edge& e, const Edge& f) const {
+    std::int32_t row = first;
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d last_column = _mm_set1_pd(last_column_);
+    for (; end - row >= 2; row += 2) {
+      const __m128d y = _mm_setr_pd(row, row + 1);
+      const __m128d x_e = e.At(y);
+      const __m128d x_f = f.At(y);
+      const __m128d left = _mm_min_pd(x_f, x_e);   // std::min(x_e, x_f)
+      const __m128d right = _mm_max_pd(x_f, x_e);  // std::max(x_e, x_f)
+      const __m128i inside =
+          Low32(_mm_and_pd(_mm_cmple_pd(left, last_column), _mm_cmpge_pd(right, zero)));
+      // ceil(left) for left > 0, else 0; 0 too for rows outside.
+      const __m128i whole = _mm_cvttpd_epi32(left);
+      const __m128i round_up = Low32(_mm_cmplt_pd(_mm_cvtepi32_pd(whole), left));
+      const __m128i positive = Low32(_mm_cmpgt_pd(left, zero));
+      const __m128i column_first =
+          _mm_and_si128(_mm_and_si128(_mm_sub_epi32(whole, round_up), positive), inside);
+      const __m128i beyond = Low32(_mm_cmpge_pd(right, last_column));
+      const __m128i column_last =
+          _mm_or_si128(_mm_and_si128(beyond, _mm_set1_epi32(cells_.Width - 1)),
+                       _mm_andnot_si128(beyond, _mm_cvttpd_epi32(right)));
+      const __m128i count = _mm_and_si128(
+          _mm_add_epi32(_mm_sub_epi32(column_last, column_first), _mm_set1_epi32(1)), inside);
+      const __m128d from = _mm_cvtepi32_pd(column_first);
+      const __m128d start = _mm_sub_pd(
+          _mm_add_pd(_mm_add_pd(_mm_set1_pd(plane_.Depth),
+                                _mm_mul_pd(_mm_set1_pd(plane_.DzDx),
+                                           _mm_sub_pd(from, _mm_set1_pd(plane_.X)))),
+                     _mm_mul_pd(_mm_set1_pd(plane_.DzDy), _mm_sub_pd(y, _mm_set1_pd(plane_.Y)))),
+          _mm_set1_pd(plane_.Tolerance));
+      alignas(16) std::int32_t firsts[4];
+      alignas(16) std::int32_t counts[4];
+      alignas(16) float starts[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(firsts), column_first);
+      _mm_store_si128(reinterpret_cast<__m128i*>(counts), count);
+      _mm_store_ps(starts, _mm_cvtpd_ps(start));
+      // A row outside the picture's columns fills nothing from column 0.
+      filler_.Fill(RowCells(row) + firsts[0], starts[0], counts[0]);
+      filler_.Fill(RowCells(row + 1) + firsts[1], starts[1], counts[1]);
+    }
+    for (; row < end; ++row) {
+      const double x_e = e.x0 + (row - e.y0) * e.slope;
+      const double x_f = f.x0 + (row - f.y0) * f.slope;
+      FillRow(row, std::min(x_e, x_f), std::max(x_e, x_f));
+    }
+  }
+
+ private:
+  float* RowCells(std::int32_t row) const {
+    return cells_.Cells + static_cast<std::size_t>(row) * cells_.Stride;
+  }
+
+  DepthCells cells_;
+  DepthPlane plane_;
+  RowFiller filler_;
+  double last_column_;
+};
+
+bool Below(const UnroundedPixel& a, const UnroundedPixel& b) {
+  return a.Y < b.Y || (a.Y == b.Y && a.X < b.X);
+}
+
+}  // namespace
+
+CoveredRows RowsCovered(const DepthCells& cells, const UnroundedPixel& a, const UnroundedPixel& b,
+                        const UnroundedPixel& c) {
+  const double top = std::min({a.Y, b.Y, c.Y});
+  const double bottom = std::max({a.Y, b.Y, c.Y});
+  const double leftmost = std::min({a.X, b.X, c.X});
+  const double rightmost = std::max({a.X, b.X, c.X});
+  const double last_column = cells.Width - 1;
+  const double last_row = cells.Height - 1;
+  if (bottom < 0 || top > last_row || rightmost < 0 || leftmost > last_column) return {};
+  return CoveredRows{static_cast<std::int32_t>(std::max(0.0, std::ceil(top))),
+                     static_cast<std::int32_t>(std::min(last_row, std::floor(bottom)))};
+}
+
+void RaiseTriangle(const DepthCells& cells, const UnroundedPixel& a, const UnroundedPixel& b,
+                   const UnroundedPixel& c, CoveredRows rows, const DepthPlane& plane) {
+  if (rows.Empty()) return;
+  // The corners from top to bottom (ties from left to right); every edge
+  // runs from its upper corner.
+  UnroundedPixel p0 = a;
+  UnroundedPixel p1 = b;
+  UnroundedPixel p2 = c;
+  if (Below(p1, p0)) std::swap(p0, p1);
+  if (Below(p2, p1)) std::swap(p1, p2);
+  if (Below(p1, p0)) std::swap(p0, p1);
+  const Edge long_edge(p0.X, p0.Y, p2.X, p2.Y);
+  const Edge upper_edge(p0.X, p0.Y, p1.X, p1.Y);
+  const Edge lower_edge(p1.X, p1.Y, p2.X, p2.Y);
+
+  // Rows above the middle corner cross the long and the upper edge, rows
+  // below it the long and the lower edge, and a row through it all three;
+  // neither of the first two kinds meets a horizontal edge.
+  const double last_row = cells.Height - 1;
+  const auto upper_end = static_cast<std::int32_t>(
+      std::clamp(std::ceil(p1.Y), static_cast<double>(rows.First), last_row + 1));
+  const TriangleFill fill(cells, plane);
+  fill.FillRowsBetween(rows.First, std::min(upper_end, rows.Last + 1), long_edge, upper_edge);
+  std::int32_t row = std::max(rows.First, upper_end);
+  if (row <= rows.Last && static_cast<double>(row) == p1.Y) {
+    constexpr double kNone = std::numeric_limits<double>::infinity();
+    double left = kNone;
+    double right = -kNone;
+    long_edge.Cross(row, left, right);
+    upper_edge.Cross(row, left, right);
+    lower_edge.Cross(row, left, right);
+    fill.FillRow(row, left, right);
+    ++row;
+  }
+  fill.FillRowsBetween(row, rows.Last + 1, long_edge, lower_edge);
+}
+
+}  // namespace parsurf

@@ -1,0 +1,169 @@
+// The depth fill against a plain scalar form of the same arithmetic, cell
+// for cell and bit for bit, on triangles of every kind; and the stop request
+// of the whole buffer's fill.
+#include "render/depth_fill.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "render/depth_buffer.h"
+#include "render/point_grid.h"
+
+namespace parsurf {
+namespace {
+
+// The scalar reference: each row's crossings of the triangle's edges, taken
+// from the upper end of each edge, the covered columns ceil(left) ..
+// floor(right) within the picture, and each cell's value stepped in floats.
+void ReferenceRaiseTriangle(const DepthCells& cells, UnroundedPixel a, UnroundedPixel b,
+                            UnroundedPixel c, CoveredRows rows, const DepthPlane& plane) {
+  auto below = [](const UnroundedPixel& p, const UnroundedPixel& q) {
+    return p.Y < q.Y || (p.Y == q.Y && p.X < q.X);
+  };
+  if (below(b, a)) std::swap(a, b);
+  if (below(c, b)) std::swap(b, c);
+  if (below(b, a)) std::swap(a, b);
+  // The crossing of row y by the edge from p down to q, or both ends of a
+  // horizontal edge.
+  auto cross = [](const UnroundedPixel& p, const UnroundedPixel& q, double y, double& left,
+                  double& right) {
+    if (!(q.Y > p.Y)) {
+      left = std::min({left, p.X, q.X});
+      right = std::max({right, p.X, q.X});
+      return;
+    }
+    const double x = p.X + (y - p.Y) * ((q.X - p.X) / (q.Y - p.Y));
+    left = std::min(left, x);
+    right = std::max(right, x);
+  };
+  const auto step = static_cast<float>(plane.DzDx);
+  for (std::int32_t row = rows.First; row <= rows.Last; ++row) {
+    const double y = row;
+    double left = std::numeric_limits<double>::infinity();
+    double right = -left;
+    cross(a, c, y, left, right);
+    if (y < b.Y) cross(a, b, y, left, right);
+    if (y > b.Y) cross(b, c, y, left, right);
+    if (y == b.Y) {
+      cross(a, b, y, left, right);
+      cross(b, c, y, left, right);
+    }
+    if (!(left <= cells.Width - 1) || !(right >= 0)) continue;
+    const std::int32_t first = left > 0 ? static_cast<std::int32_t>(std::ceil(left)) : 0;
+    const std::int32_t last =
+        right >= cells.Width - 1 ? cells.Width - 1 : static_cast<std::int32_t>(std::floor(right));
+    const auto start =
+        static_cast<float>(plane.Depth + plane.DzDx * (static_cast<double>(first) - plane.X) +
+                           plane.DzDy * (y - plane.Y) - plane.Tolerance);
+    float* cell = cells.Cells + static_cast<std::size_t>(row) * cells.Stride;
+    for (std::int32_t k = 0; first + k <= last; ++k) {
+      const float value =
+          std::min(std::max(start + step * static_cast<float>(k), plane.Lowest), plane.Highest);
+      cell[first + k] = std::max(cell[first + k], value);
+    }
+  }
+}
+
+struct Buffer {
+  Buffer(std::int32_t width, std::int32_t height)
+      : values(static_cast<std::size_t>(width + DepthCells::kBlock) * height,
+               -std::numeric_limits<float>::infinity()),
+        cells{values.data(), static_cast<std::size_t>(width + DepthCells::kBlock), width, height} {}
+  std::vector<float> values;
+  DepthCells cells;
+};
+
+bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+// Fills the triangle into both buffers, as DepthBuffer does: its plane
+// through the corners' depths.
+void FillBoth(Buffer& fast, Buffer& reference, UnroundedPixel a, UnroundedPixel b, UnroundedPixel c,
+              double za, double zb, double zc) {
+  const CoveredRows rows = RowsCovered(fast.cells, a, b, c);
+  const double area = (b.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (b.Y - a.Y);
+  if (rows.Empty() || area == 0.0) return;
+  DepthPlane plane;
+  plane.X = a.X;
+  plane.Y = a.Y;
+  plane.Depth = za;
+  plane.DzDx = ((zb - za) * (c.Y - a.Y) - (zc - za) * (b.Y - a.Y)) / area;
+  plane.DzDy = ((b.X - a.X) * (zc - za) - (c.X - a.X) * (zb - za)) / area;
+  plane.Tolerance = 1.5 * (std::fabs(plane.DzDx) + std::fabs(plane.DzDy));
+  plane.Highest = static_cast<float>(std::max({za, zb, zc}) - plane.Tolerance);
+  plane.Lowest = static_cast<float>(std::min({za, zb, zc}) - plane.Tolerance);
+  RaiseTriangle(fast.cells, a, b, c, rows, plane);
+  ReferenceRaiseTriangle(reference.cells, a, b, c, rows, plane);
+}
+
+TEST(DepthFillTest, SameCellsAsTheScalarForm) {
+  const struct {
+    const char* name;
+    UnroundedPixel a, b, c;
+  } shapes[] = {
+      {"inside", {3.2, 2.7}, {30.5, 9.1}, {11.9, 22.4}},
+      {"corners on pixel centres", {2, 2}, {20, 2}, {2, 20}},
+      {"horizontal top edge", {1.5, 4}, {28.25, 4}, {14, 19.5}},
+      {"horizontal bottom edge", {14, 1.5}, {1.5, 19}, {28.75, 19}},
+      {"middle corner on a row", {5.5, 1.25}, {31.5, 10}, {2.5, 23.75}},
+      {"thin sliver", {0.1, 0.2}, {39.7, 24.1}, {39.8, 24.3}},
+      {"beyond the left and top", {-50.5, -30.2}, {20.3, 5.6}, {-3.1, 40.8}},
+      {"covers the whole picture", {-1000, -1000}, {3000, -10}, {-10, 3000}},
+      {"a run longer than a block", {0.3, 10.5}, {39.6, 11.2}, {20.1, 14.9}},
+      {"far outside", {1e6, 1e6}, {1e6 + 3, 1e6}, {1e6, 1e6 + 3}},
+  };
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    Buffer fast(40, 25);
+    Buffer reference(40, 25);
+    FillBoth(fast, reference, shape.a, shape.b, shape.c, 0.25, -0.5, 0.75);
+    EXPECT_TRUE(SameBits(fast.values, reference.values));
+  }
+  // Many triangles over one another, each raising what the others left.
+  std::mt19937 random(12345);
+  std::uniform_real_distribution<double> coordinate(-15.0, 55.0);
+  std::uniform_real_distribution<double> depth(-1.0, 1.0);
+  Buffer fast(40, 25);
+  Buffer reference(40, 25);
+  for (int i = 0; i < 2000; ++i) {
+    const UnroundedPixel a{coordinate(random), coordinate(random)};
+    const UnroundedPixel b{coordinate(random), coordinate(random)};
+    const UnroundedPixel c{coordinate(random), coordinate(random)};
+    FillBoth(fast, reference, a, b, c, depth(random), depth(random), depth(random));
+  }
+  EXPECT_TRUE(SameBits(fast.values, reference.values));
+  EXPECT_GT(std::count_if(fast.values.begin(), fast.values.end(), [](float v) { return v > -1; }),
+            900);
+}
+
+// The fill looks at the stop request before each cell: set, it gives up and
+// the buffer hides nothing.
+TEST(DepthFillTest, StopRequestEndsTheFill) {
+  PointGrid plane{2, 2, {{0, 0, 1}, {20, 0, 1}, {0, 20, 1}, {20, 20, 1}}};
+  AxisImages from_above;
+  from_above.I1 = 1;
+  from_above.J2 = 1;
+  const PlaneMapping pixels{1, -1, 0, 0};
+  for (const bool stopped : {false, true}) {
+    SCOPED_TRACE(stopped);
+    const std::atomic<bool> stop{stopped};
+    DepthBuffer buffer;
+    EXPECT_EQ(buffer.Fill(from_above, pixels, 10, 10, std::span(&plane, 1), &stop), !stopped);
+    EXPECT_EQ(buffer.Hides(), !stopped);
+    EXPECT_EQ(buffer.Threshold(PixelPoint{5, 5}) > -2.0f, !stopped);
+  }
+}
+
+}  // namespace
+}  // namespace parsurf
