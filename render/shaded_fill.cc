@@ -122,6 +122,12 @@ struct Edge {
   }
 };
 
+// The value clamped into 0 .. 1, NaN to 0, so that it always indexes and
+// scales safely.
+double UnitRange(double v) {
+  return v > 0.0 ? (v < 1.0 ? v : 1.0) : 0.0;
+}
+
 // A value that varies linearly over a triangle, from its corner a.
 struct Plane {
   double at_a = 0.0;
@@ -163,7 +169,11 @@ class Rasteriser {
     const Plane depth = plane(a.depth, b.depth, c.depth);
     const Plane light = plane(a.brightness, b.brightness, c.brightness);
     const Plane level = plane(a.height, b.height, c.height);
-    if (!std::isfinite(depth.dx) || !std::isfinite(depth.dy)) return;
+    // A sliver so thin that a gradient overflows covers no pixel worth
+    // its values; leaving it out keeps every value below finite.
+    for (const Plane* p : {&depth, &light, &level}) {
+      if (!std::isfinite(p->dx) || !std::isfinite(p->dy)) return;
+    }
     const Edge edges[3] = {Edge(a, b), Edge(b, c), Edge(c, a)};
     for (std::int32_t row = row_first; row <= row_last; ++row) {
       const double y = row;
@@ -212,10 +222,10 @@ class Rasteriser {
       const auto z = static_cast<float>(depth + depth_step * k);
       if (!(z > depths[x])) continue;
       depths[x] = z;
-      const double b = std::clamp(light + light_step * k, 0.0, 1.0);
+      const double b = UnitRange(light + light_step * k);
       Color color = base;
       if (by_height) {
-        const double t = std::clamp(level + level_step * k, 0.0, 1.0);
+        const double t = UnitRange(level + level_step * k);
         color = viridis[static_cast<std::size_t>(t * 255.0 + 0.5)];
       }
       pixel[0] = static_cast<std::uint8_t>(color.blue * b + 0.5);
