@@ -7,7 +7,7 @@ ifdef CI
 CMAKE_FLAGS += -DPARSURF_WERROR=ON
 endif
 
-.PHONY: all deps build run test bench fuzz sanitize format check-format clean
+.PHONY: all deps build run test package bench fuzz sanitize format check-format clean
 
 all: build
 
@@ -23,6 +23,12 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# `make package`: the Debian package of what `cmake --install` puts in place
+# (the program, its menu entry, icon, manual page and bash completion), made
+# by CPack in $(BUILD)/.
+package: build
+	cmake --build $(BUILD) --target package
 
 # `make bench`: a Release build with the benchmarks; runs parsurf_bench (three
 # interleaved repetitions; the table keeps the fastest of each) and

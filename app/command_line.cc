@@ -16,6 +16,7 @@
 #include "app/line_output.h"
 #include "app/option_table.h"
 #include "app/plain_number.h"
+#include "app/version.h"
 #include "io/examples.h"
 #include "io/output_format.h"
 #include "io/surface_file.h"
@@ -137,6 +138,12 @@ std::optional<int> ReadViewRequest(const ParsedArguments& args, ViewRequest& vie
     }
     view.turn = ViewTurn{*z, *tilt};
   }
+  if (const auto* values = args.Values("--axes")) {
+    const std::optional<AxesStyle> style = ReadAxesStyle(values->front());
+    if (!style) return UsageError("--axes needs box, triad or none, not '" + values->front() + "'");
+    view.axes = *style;
+  }
+  if (const auto* values = args.Values("--title")) view.title = values->front();
   view.fit = args.Has("--fit");
   return std::nullopt;
 }
@@ -188,6 +195,8 @@ int RunRender(const ParsedArguments& args) {
       return UsageError("--shade needs sides or height, not '" + style + "'");
     }
   }
+  request.view.colorBar =
+      request.shading == Shading::kHeight && request.view.axes != AxesStyle::kNone;
   request.mesh = !args.Has("--no-mesh");
   request.antialias = args.Has("--antialias");
   return RenderCommand(request);
@@ -199,9 +208,20 @@ int RunView(const ParsedArguments& args) {
   return ViewCommand(view);
 }
 
+// "parsurf 1.0.0" on standard output; an output that failed is a failure.
+int PrintVersion() {
+  LineOutput out(stdout);
+  out.Line("parsurf " + std::string(kVersion));
+  const std::string failure = out.Finish();
+  if (failure.empty()) return kExitOk;
+  std::fprintf(stderr, "parsurf: cannot write standard output: %s\n", failure.c_str());
+  return kExitFailure;
+}
+
 // The program's own options, given without a command ("parsurf --help"):
 // the parser handles the help; an option of kNoCommand is read here.
-int RunProgramOptions(const ParsedArguments&) {
+int RunProgramOptions(const ParsedArguments& args) {
+  if (args.Has("--version")) return PrintVersion();
   return PrintHelp(ProgramRow());
 }
 

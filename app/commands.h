@@ -52,6 +52,12 @@ struct ViewRequest {
   int steps = 40;
   std::optional<ViewTurn> turn;
   bool fit = false;
+  // Axes and a title around the mesh; a fit leaves room for them.
+  AxesStyle axes = AxesStyle::kNone;
+  std::string title;
+  // With axes, a colour bar for the surface's z range (a surface shaded by
+  // its height); a fit leaves room for it too.
+  bool colorBar = false;
 };
 
 // Prints the ten view fields after the turn and the fit, one "NAME TEXT" a

@@ -69,4 +69,11 @@ std::optional<double> ReadTurnDegrees(std::string_view text) {
   return degrees;
 }
 
+std::optional<AxesStyle> ReadAxesStyle(std::string_view text) {
+  if (text == "box") return AxesStyle::kBox;
+  if (text == "triad") return AxesStyle::kTriad;
+  if (text == "none") return AxesStyle::kNone;
+  return std::nullopt;
+}
+
 }  // namespace parsurf

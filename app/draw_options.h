@@ -10,18 +10,17 @@
 //   --line-width W       a plain decimal number above 0, at most 1000
 //   --turn DEG_Z DEG_TILT  two plain decimal numbers (see plain_number.h)
 //                        of at most 36000 degrees each
+//   --axes STYLE         box, triad or none
 #pragma once
 
 #include <optional>
 #include <string_view>
 
 #include "plot/picture_size.h"
+#include "render/axes_layout.h"
 #include "render/color.h"
 
 namespace parsurf {
-
-inline constexpr int kMinPictureSide = 2;
-inline constexpr int kMaxPictureSide = 8192;
 
 struct PictureSize {
   int width = kPictureWidth;
@@ -33,5 +32,6 @@ std::optional<int> ReadSteps(std::string_view text);
 std::optional<Color> ReadColor(std::string_view text);
 std::optional<double> ReadLineWidth(std::string_view text);
 std::optional<double> ReadTurnDegrees(std::string_view text);
+std::optional<AxesStyle> ReadAxesStyle(std::string_view text);
 
 }  // namespace parsurf

@@ -2,11 +2,36 @@
 
 #include <string>
 
+#include "io/axes_painter.h"
 #include "plot/run_options.h"
 #include "plot/surface_grid.h"
 #include "plot/view_operations.h"
 
 namespace parsurf {
+
+AxesRequest AxesRequestOf(const ViewRequest& request) {
+  AxesRequest axes;
+  axes.style = request.axes;
+  axes.title = request.title;
+  axes.colorBar = request.colorBar;
+  return axes;
+}
+
+FitRoom RoomForLabels(const ViewRequest& request) {
+  const AxesRequest axes = AxesRequestOf(request);
+  FitRoom room;
+  if (!DrawsAnything(axes)) return room;
+  room.frameBox = axes.style == AxesStyle::kBox;
+  room.room = [axes](const Box3D& box) {
+    // The bar's numbers span the box's z range; an empty box has no bar.
+    AxesRequest sized = axes;
+    sized.colorBar = axes.colorBar && !box.Empty();
+    sized.barLow = box.min.Z;
+    sized.barHigh = box.max.Z;
+    return RoomForAxes(sized, box, AxesMeasure());
+  };
+  return room;
+}
 
 std::string FailureText(const RunResult& result, const ViewRequest& request) {
   if (result.outcome == RunOutcome::kComplete) return {};
@@ -40,8 +65,10 @@ std::optional<PanelTexts> PrepareView(const ViewRequest& request, std::string& f
     RunOptions options;
     options.steps = request.steps;
     RunResult outcome;
+    const FitRoom room = RoomForLabels(request);
     const std::optional<PanelTexts> fitted =
-        FitPanelTexts(texts, request.size.width, request.size.height, options, outcome);
+        FitPanelTexts(texts, request.size.width, request.size.height, options, outcome, nullptr,
+                      room.room ? &room : nullptr);
     if (!fitted) {
       failure = outcome.outcome == RunOutcome::kComplete
                     ? "parsurf: --fit: no window frames this surface"

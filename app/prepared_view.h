@@ -15,9 +15,16 @@
 #include <string>
 
 #include "app/commands.h"
+#include "plot/fit_room.h"
 #include "plot/surface_plot_run.h"
+#include "render/axes_layout.h"
 
 namespace parsurf {
+
+// What the request asks to draw around the mesh, and the room a fit leaves
+// for it (no room function when it asks for nothing).
+AxesRequest AxesRequestOf(const ViewRequest& request);
+FitRoom RoomForLabels(const ViewRequest& request);
 
 std::optional<PanelTexts> PrepareView(const ViewRequest& request, std::string& failure);
 

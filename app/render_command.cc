@@ -8,6 +8,7 @@
 #include "app/commands.h"
 #include "app/line_output.h"
 #include "app/prepared_view.h"
+#include "io/axes_painter.h"
 #include "io/image_file.h"
 #include "io/mesh_file.h"
 #include "io/vector_file.h"
@@ -16,7 +17,10 @@
 #include "plot/run_options.h"
 #include "plot/surface_grid.h"
 #include "plot/surface_plot_run.h"
+#include "render/axes_layout.h"
+#include "render/box3d.h"
 #include "render/canvas.h"
+#include "render/color_map.h"
 #include "render/lighting.h"
 
 namespace parsurf {
@@ -40,10 +44,13 @@ class CurveCollector : public CurveObserver {
  public:
   CurveCollector(LineOutput* printer, VectorPicture* picture)
       : printer_(printer), picture_(picture) {}
+  // The bounding box of every point evaluated, for axes.
+  const Box3D& Bounds() const { return bounds_; }
   void CurveDrawn(char family, int points) override {
     if (printer_ != nullptr) printer_->Line(std::string(1, family) + ' ' + std::to_string(points));
   }
   void CurveMapped(const MappedCurve& curve) override {
+    bounds_.Add(curve.bounds);
     if (picture_ == nullptr) return;
     if (curve.fill) fill_ = curve.fill;
     if (curve.triangles) {
@@ -67,6 +74,7 @@ class CurveCollector : public CurveObserver {
   LineOutput* printer_;
   VectorPicture* picture_;
   std::shared_ptr<const Canvas> fill_;
+  Box3D bounds_;
 };
 
 // The raster picture with smooth lines: the shaded cells (or the
@@ -132,6 +140,26 @@ std::string WritePicture(const RenderRequest& request, const Canvas& canvas,
   return "not a picture format";
 }
 
+// Lays out the axes and title the request asks for and adds them to the
+// picture being written: painted on the canvas, or kept for the vector file.
+void AddAxes(const RenderRequest& request, const ViewState& state, const Box3D& bounds,
+             Canvas& canvas, VectorPicture& picture) {
+  AxesRequest axes = AxesRequestOf(request.view);
+  // The bar shows the heights the shading coloured: the box's z range (none
+  // for an empty box, whose range is not finite).
+  axes.barLow = bounds.min.Z;
+  axes.barHigh = bounds.max.Z;
+  const BarColors colors = axes.colorBar ? &ViridisColor : nullptr;
+  if (!DrawsAnything(axes) || !EnsureTextSupport()) return;
+  if (request.format == OutputFormat::kSvg || request.format == OutputFormat::kPdf) {
+    const AxesFrame frame{state.Axes, state.Mapping, canvas.Width(), canvas.Height()};
+    picture.axes = LayoutAxes(axes, bounds, frame, AxesMeasure());
+    picture.barColors = colors;
+  } else {
+    AddAxesToCanvas(canvas, request.background, axes, bounds, state.Axes, state.Mapping, colors);
+  }
+}
+
 }  // namespace
 
 int RenderCommand(const RenderRequest& request) {
@@ -159,11 +187,21 @@ int RenderCommand(const RenderRequest& request) {
   CurveCollector collector(request.printCurves ? &out : nullptr,
                            options.collectPieces ? &picture : nullptr);
 
+  bool complete = false;
   try {
     const RunResult result = RunSurfacePlot(*state, canvas, *texts, host, &collector, options);
     failure = FailureText(result, request.view);
+    complete = result.outcome == RunOutcome::kComplete;
   } catch (const EMathError& fault) {
     failure = fault.what();
+  }
+  const bool smooth = request.antialias && (request.format == OutputFormat::kPng ||
+                                            request.format == OutputFormat::kPpm);
+  if (host.Started()) {
+    // The smooth picture replaces the canvas before the axes go on it.
+    if (smooth) canvas = SmoothPicture(request, collector, picture);
+    // A run that did not complete has no box to frame: only the title.
+    AddAxes(request, *state, complete ? collector.Bounds() : Box3D{}, canvas, picture);
   }
   const std::string outputFailure = out.Finish();
 
@@ -173,9 +211,6 @@ int RenderCommand(const RenderRequest& request) {
     exitCode = kExitFailure;
   }
   if (host.Started()) {
-    const bool smooth = request.antialias && (request.format == OutputFormat::kPng ||
-                                              request.format == OutputFormat::kPpm);
-    if (smooth) canvas = SmoothPicture(request, collector, picture);
     const std::string reason = WritePicture(request, canvas, picture);
     if (!reason.empty()) {
       PrintError("parsurf: cannot write " + request.outputPath + ": " + reason);

@@ -2,10 +2,8 @@
 // its variables. IntegerPower and Factorial come with it from
 // expr/item_operations.h.
 //
-// EvaluatePostfix returns immediately, leaving errorText as it is, when
-// errorText holds a compile message ("Chybny vyraz" or "Chybne cislo").
-// Otherwise errorText is cleared, and it is set to one of the evaluator's
-// messages when a domain check fails; the returned value then has no meaning.
+// errorText is cleared on entry, and set to one of the evaluator's messages
+// when a domain check fails; the returned value then has no meaning.
 // A malformed program (too few operands, no value at the end, an unknown
 // item, no end mark) gives "Chybný výraz", and so does reaching the mark
 // that the compiler puts at the end of an expression whose operands and

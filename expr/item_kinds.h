@@ -9,6 +9,15 @@
 // and the tests all read this table. The lookups take any byte and never
 // read outside their arrays: a byte that is no kind has the role kNone and
 // takes no operands. Nothing here allocates or throws.
+//
+// This table is the one list of kinds. The evaluator has no case written
+// for a kind: its step for each byte is made at compile time from the row
+// (expr/evaluate_postfix.cc), with the operations of expr/item_operations.h.
+// A new fused kind is one row: a free byte as its code, its operation and
+// operand sources; the optimiser finds it through FusedCode. A new binary
+// operator or function also needs its operation in BinaryOperation or
+// UnaryOperation, and a new variable its slot in VariableSlot
+// (expr/variables.h); without them the build fails.
 #pragma once
 
 #include <array>
@@ -18,6 +27,7 @@
 #include <string_view>
 
 #include "expr/postfix.h"
+#include "expr/variables.h"
 
 namespace parsurf {
 
@@ -349,6 +359,11 @@ constexpr bool TableHoldsItsInvariant() {
       if (kItemKinds[j].name == kind.name) return false;
     }
     ++functions;
+  }
+  // The variables are the letters of Variables.
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    if ((VariableSlot(byte) != nullptr) != (RoleInTable(byte) == ItemRole::kVariable)) return false;
   }
   return functions == code::kLastFunction - code::kFirstFunction + 1;
 }

@@ -4,6 +4,9 @@
 #include <bit>
 #include <cstdint>
 
+#include "expr/each_byte.h"
+#include "expr/item_kinds.h"
+
 namespace parsurf {
 
 namespace {
@@ -17,67 +20,45 @@ double PowerStep(double p, double base) {
   return StoreDouble(static_cast<Extended>(p) * base);
 }
 
+// One case for every byte (expr/each_byte.h); those of other kinds give the
+// message.
+template <std::uint8_t kKind>
+Message BinaryOrMalformed(double a, double b, double& result, const StopRequest* stop) {
+  if constexpr (RoleOf(kKind) == ItemRole::kBinary) {
+    return BinaryOperation<kKind>(a, b, result, stop);
+  } else {
+    return messages::kMalformedProgram;
+  }
+}
+
+template <std::uint8_t kKind>
+Message UnaryOrMalformed(double v, double& result) {
+  if constexpr (RoleOf(kKind) == ItemRole::kNegation || RoleOf(kKind) == ItemRole::kFunction) {
+    return UnaryOperation<kKind>(v, result);
+  } else {
+    return messages::kMalformedProgram;
+  }
+}
+
 }  // namespace
 
 Message ApplyBinary(std::uint8_t kind, double a, double b, double& result,
                     const StopRequest* stop) {
-  switch (kind) {
-    case '+':
-      result = StoredSum(a, b);
-      return {};
-    case '-':
-      result = StoredDifference(a, b);
-      return {};
-    case '*':
-      result = StoredProduct(a, b);
-      return {};
-    case '/':
-      return Quotient(a, b, result);
-    case '^':
-      return Power(a, b, result, stop);
-    default:
-      return messages::kMalformedProgram;
-  }
+#define PARSURF_BINARY_CASE(n) \
+  case n:                      \
+    return BinaryOrMalformed<(n)>(a, b, result, stop);
+  switch (kind) { PARSURF_EACH_BYTE(PARSURF_BINARY_CASE) }
+#undef PARSURF_BINARY_CASE
+  return messages::kMalformedProgram;
 }
 
 Message ApplyUnary(std::uint8_t kind, double v, double& result) {
-  switch (kind) {
-    case code::kNegate:
-      result = -v;
-      return {};
-    case code::kSin:
-      result = Sine(v);
-      return {};
-    case code::kCos:
-      result = Cosine(v);
-      return {};
-    case code::kExp:
-      result = Exponential(v);
-      return {};
-    case code::kLn:
-      return Logarithm(v, result);
-    case code::kArctan:
-      result = std::atan(v);
-      return {};
-    case code::kTan:
-      return Tangent(v, result);
-    case code::kSqr:
-      result = Square(v);
-      return {};
-    case code::kSqrt:
-      return SquareRoot(v, result);
-    case code::kAbs:
-      result = std::fabs(v);
-      return {};
-    case code::kArcsin:
-      return Arcsin(v, result);
-    case code::kArccos:
-      return Arccos(v, result);
-    case code::kFactorial:
-      return FactorialOf(v, result);
-    default:
-      return messages::kMalformedProgram;
-  }
+#define PARSURF_UNARY_CASE(n) \
+  case n:                     \
+    return UnaryOrMalformed<(n)>(v, result);
+  switch (kind) { PARSURF_EACH_BYTE(PARSURF_UNARY_CASE) }
+#undef PARSURF_UNARY_CASE
+  return messages::kMalformedProgram;
 }
 
 double IntegerPower(double base, std::int32_t n, const StopRequest* stop) {

@@ -80,11 +80,15 @@ inline std::int32_t RoundDouble(double v) {
 }
 
 inline double Sine(double v) {
-  return std::fabs(v) >= item_operations_detail::kTrigLimit ? 0.0 : std::sin(v);
+  if (std::fabs(v) >= item_operations_detail::kTrigLimit) [[unlikely]]
+    return 0.0;
+  return std::sin(v);
 }
 
 inline double Cosine(double v) {
-  return std::fabs(v) >= item_operations_detail::kTrigLimit ? 0.0 : std::cos(v);
+  if (std::fabs(v) >= item_operations_detail::kTrigLimit) [[unlikely]]
+    return 0.0;
+  return std::cos(v);
 }
 
 inline double Exponential(double v) {
@@ -184,13 +188,66 @@ inline Message FactorialOf(double v, double& result) {
   return {};
 }
 
-// The operation of a binary operator kind ('+', '-', '*', '/', '^') on its
-// left operand a and right operand b. Any other kind is a malformed program.
+// The operation of each binary operator kind of expr/item_kinds.h on its
+// left operand a and right operand b, the kind known at compile time. A kind
+// without its operation here does not compile.
+template <std::uint8_t kKind>
+[[gnu::always_inline]] inline Message BinaryOperation(double a, double b, double& result,
+                                                      const StopRequest* stop) {
+  if constexpr (kKind == '+') {
+    result = StoredSum(a, b);
+  } else if constexpr (kKind == '-') {
+    result = StoredDifference(a, b);
+  } else if constexpr (kKind == '*') {
+    result = StoredProduct(a, b);
+  } else if constexpr (kKind == '/') {
+    return Quotient(a, b, result);
+  } else {
+    static_assert(kKind == '^', "a binary operator kind without its operation");
+    return Power(a, b, result, stop);
+  }
+  return {};
+}
+
+// The operation of the unary minus and of each function kind on v.
+template <std::uint8_t kKind>
+[[gnu::always_inline]] inline Message UnaryOperation(double v, double& result) {
+  if constexpr (kKind == code::kNegate) {
+    result = -v;
+  } else if constexpr (kKind == code::kSin) {
+    result = Sine(v);
+  } else if constexpr (kKind == code::kCos) {
+    result = Cosine(v);
+  } else if constexpr (kKind == code::kExp) {
+    result = Exponential(v);
+  } else if constexpr (kKind == code::kLn) {
+    return Logarithm(v, result);
+  } else if constexpr (kKind == code::kArctan) {
+    result = std::atan(v);
+  } else if constexpr (kKind == code::kTan) {
+    return Tangent(v, result);
+  } else if constexpr (kKind == code::kSqr) {
+    result = Square(v);
+  } else if constexpr (kKind == code::kSqrt) {
+    return SquareRoot(v, result);
+  } else if constexpr (kKind == code::kAbs) {
+    result = std::fabs(v);
+  } else if constexpr (kKind == code::kArcsin) {
+    return Arcsin(v, result);
+  } else if constexpr (kKind == code::kArccos) {
+    return Arccos(v, result);
+  } else {
+    static_assert(kKind == code::kFactorial, "a function kind without its operation");
+    return FactorialOf(v, result);
+  }
+  return {};
+}
+
+// The same for a kind known only at run time (the compiler's constant
+// folding): a binary operator kind on a and b, the unary minus or a function
+// on v. Any other kind is a malformed program.
 Message ApplyBinary(std::uint8_t kind, double a, double b, double& result,
                     const StopRequest* stop = nullptr);
-
-// The operation of the unary minus or a function on v. Any other kind is a
-// malformed program.
 Message ApplyUnary(std::uint8_t kind, double v, double& result);
 
 }  // namespace parsurf

@@ -1,7 +1,7 @@
 // Every message text of the expression language, in one place.
 //
 // Texts are UTF-8. The two compile messages are plain ASCII; the evaluator's
-// carry their diacritics. Callers compare ErrorText with these constants byte
+// carry their diacritics. Callers compare errorText with these constants byte
 // for byte.
 #pragma once
 

@@ -18,4 +18,29 @@ struct Variables {
   double N = 0.0;
 };
 
+// The value a variable letter reads, or nullptr for a byte that is no
+// variable letter.
+constexpr double Variables::*VariableSlot(unsigned char letter) {
+  switch (letter) {
+    case 'K':
+      return &Variables::K;
+    case 'N':
+      return &Variables::N;
+    case 'R':
+      return &Variables::R;
+    case 'S':
+      return &Variables::S;
+    case 'T':
+      return &Variables::T;
+    case 'X':
+      return &Variables::X;
+    case 'Y':
+      return &Variables::Y;
+    case 'Z':
+      return &Variables::Z;
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace parsurf

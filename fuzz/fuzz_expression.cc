@@ -69,12 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(result.empty() || fuzz::IsEvaluationMessage(result), "evaluation message");
     if (wellFormed) Check(result != messages::kMalformedProgram, "a well-formed text is malformed");
     if (marked) Check(!result.empty(), "a value from operands and operators out of turn");
-    // A compile message on entry is passed through untouched.
-    if (!errorText.empty()) {
-      std::string passed = errorText;
-      EvaluatePostfix(state, program, passed);
-      Check(passed == errorText, "compile message not passed through");
-    }
   }
   return 0;
 }

@@ -52,13 +52,14 @@ std::optional<ImageFormat> ImageFormatFor(std::string_view path) {
   return std::nullopt;
 }
 
-std::string WriteImageFile(const Canvas& canvas, const std::string& path, ImageFormat format) {
+std::string WriteImageFile(const Canvas& canvas, const std::string& path, ImageFormat format,
+                           NonRegularFiles special) {
   if (canvas.Width() <= 0 || canvas.Height() <= 0) return "the picture is empty";
   const QByteArray bytes = format == ImageFormat::kPng ? EncodePng(canvas) : EncodePpm(canvas);
   if (bytes.isEmpty()) return "the picture cannot be encoded";
 
   return WriteWholeFile(
-      path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+      path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), special);
 }
 
 }  // namespace parsurf

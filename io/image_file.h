@@ -11,15 +11,16 @@
 // the target is left as it was, no temporary file remains, and the reason is
 // returned as the system states it ("No space left on device", "Permission
 // denied", "Is a directory"). A target that exists but is not a regular file
-// (a device, a named pipe) cannot be replaced, so it is written in place.
-// The path is in the system's encoding, as program arguments are. Never
-// throws (except std::bad_alloc).
+// (a device, a named pipe) cannot be replaced: it is written in place, or
+// refused (see NonRegularFiles in io/whole_file.h). The path is in the system's encoding, as
+// program arguments are. Never throws (except std::bad_alloc).
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "io/whole_file.h"
 #include "render/canvas.h"
 
 namespace parsurf {
@@ -29,6 +30,7 @@ enum class ImageFormat { kPng, kPpm };
 std::optional<ImageFormat> ImageFormatFor(std::string_view path);
 
 [[nodiscard]] std::string WriteImageFile(const Canvas& canvas, const std::string& path,
-                                         ImageFormat format);
+                                         ImageFormat format,
+                                         NonRegularFiles special = NonRegularFiles::kUse);
 
 }  // namespace parsurf

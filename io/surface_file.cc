@@ -1,5 +1,9 @@
 #include "io/surface_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QByteArray>
 #include <QFile>
 #include <QJsonArray>
@@ -10,8 +14,10 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstddef>
+#include <system_error>
 
 #include "io/whole_file.h"
 
@@ -38,6 +44,28 @@ QByteArray JsonString(const QString& text) {
   // QJsonDocument escapes a lone string properly when it is in an array.
   QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
   return array.mid(1, array.size() - 2);
+}
+
+// Opens the path for reading only when it is a regular file. The open
+// itself does not wait (a named pipe without a writer); `reason` is set
+// when it fails.
+bool OpenRegularFile(const std::string& path, QFile& file, std::string& reason) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) {
+    reason = std::generic_category().message(errno);
+    return false;
+  }
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(descriptor);
+    reason = kNotRegularFile;
+    return false;
+  }
+  if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(descriptor);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -117,10 +145,14 @@ std::string SurfaceDocumentText(const SurfaceDocument& document) {
   return out.toStdString();
 }
 
-std::optional<PanelTexts> LoadSurfaceFile(const std::string& path, std::string& error) {
+std::optional<PanelTexts> LoadSurfaceFile(const std::string& path, std::string& error,
+                                          NonRegularFiles special) {
   QFile file(QFile::decodeName(QByteArray::fromStdString(path)));
-  if (!file.open(QIODevice::ReadOnly)) {
-    error = path + ": " + file.errorString().toStdString();
+  std::string reason;
+  const bool opened = special == NonRegularFiles::kRefuse ? OpenRegularFile(path, file, reason)
+                                                          : file.open(QIODevice::ReadOnly);
+  if (!opened) {
+    error = path + ": " + (reason.empty() ? file.errorString().toStdString() : reason);
     return std::nullopt;
   }
   const QByteArray bytes = file.read(kMaxFileBytes + 1);
@@ -138,7 +170,8 @@ std::optional<PanelTexts> LoadSurfaceFile(const std::string& path, std::string& 
   return document->texts;
 }
 
-std::string SaveSurfaceFile(const std::string& path, const PanelTexts& texts) {
+std::string SaveSurfaceFile(const std::string& path, const PanelTexts& texts,
+                            NonRegularFiles special) {
   for (PanelField field : kFieldsInGroupOrder) {
     if (!Utf8Text(texts[field])) {
       return "the text of " + std::string(RowOf(field).fileKey) + " is not UTF-8";
@@ -146,7 +179,7 @@ std::string SaveSurfaceFile(const std::string& path, const PanelTexts& texts) {
   }
   SurfaceDocument document;
   document.texts = texts;
-  return WriteWholeFile(path, SurfaceDocumentText(document));
+  return WriteWholeFile(path, SurfaceDocumentText(document), special);
 }
 
 }  // namespace parsurf

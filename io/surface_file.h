@@ -13,7 +13,9 @@
 // unterminated string"); a top level that is not an object, a format
 // version newer than this program reads (a missing one is read as 1), and a
 // field that is not a string are errors too. A file larger than 1 MiB is refused
-// unread. Texts are UTF-8 both ways (the language itself is ASCII), so any
+// unread. With NonRegularFiles::kRefuse a path that is not a regular file (a
+// named pipe, a device) is refused without waiting, in both directions
+// ("a.json: not a regular file"). Texts are UTF-8 both ways (the language itself is ASCII), so any
 // text round-trips; SaveSurfaceFile refuses a text that is not UTF-8 rather
 // than write a file that reads back differently. It writes the file whole
 // or not at all (see io/image_file.h) and returns an empty string on
@@ -24,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "io/whole_file.h"
 #include "plot/panel_texts.h"
 
 namespace parsurf {
@@ -37,9 +40,11 @@ struct SurfaceDocument {
   std::string description;
 };
 
-std::optional<PanelTexts> LoadSurfaceFile(const std::string& path, std::string& error);
+std::optional<PanelTexts> LoadSurfaceFile(const std::string& path, std::string& error,
+                                          NonRegularFiles special = NonRegularFiles::kUse);
 
-[[nodiscard]] std::string SaveSurfaceFile(const std::string& path, const PanelTexts& texts);
+[[nodiscard]] std::string SaveSurfaceFile(const std::string& path, const PanelTexts& texts,
+                                          NonRegularFiles special = NonRegularFiles::kUse);
 
 // The same on bytes already read. `origin` names them in an error (a path,
 // or ":/examples/torus.json").

@@ -75,12 +75,14 @@ void PaintFills(QPainter& painter, const std::vector<VectorTriangle>& fills) {
 // Strokes one path per curve.
 void PaintCurves(QPainter& painter, const VectorPicture& picture) {
   QPen pen(ColorOf(picture.pen), picture.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  PaintAxesBack(painter, picture.axes);
   painter.setPen(pen);
   painter.setBrush(Qt::NoBrush);
   for (const auto& curve : picture.curves) {
     const QPainterPath path = CurvePath(curve);
     if (path.elementCount() > 0) painter.drawPath(path);
   }
+  PaintAxesFront(painter, picture.axes, picture.barColors);
 }
 
 // Paints the background, the fills and one path per curve.

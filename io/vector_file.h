@@ -27,6 +27,8 @@
 #include <string_view>
 #include <vector>
 
+#include "io/axes_painter.h"
+#include "render/axes_layout.h"
 #include "render/canvas.h"
 #include "render/color.h"
 
@@ -51,6 +53,10 @@ struct VectorPicture {
   // curves[c] holds the polylines of curve c.
   std::vector<std::vector<std::vector<VectorPoint>>> curves;
   std::vector<VectorTriangle> fills;
+  // Axes, title and colour bar (io/axes_painter.h): the hidden edges under
+  // the curves, the rest over them. Empty by default.
+  AxesDrawing axes;
+  BarColors barColors = nullptr;
 };
 
 enum class VectorFormat { kSvg, kPdf };

@@ -57,14 +57,18 @@ std::string ReplaceFile(const QString& name, std::string_view bytes) {
 
 }  // namespace
 
-std::string WriteWholeFile(const std::string& path, std::string_view bytes) {
+std::string WriteWholeFile(const std::string& path, std::string_view bytes,
+                           NonRegularFiles special) {
   // QSaveFile words some refusals its own way; these are asked first so that
   // the system's reason is given.
   const QString name = QFile::decodeName(QByteArray::fromStdString(path));
   const QFileInfo target(name);
   if (target.isDir()) return SystemReason(EISDIR);
   if (target.exists()) {
-    if (!target.isFile()) return WriteInPlace(name, bytes);
+    if (!target.isFile()) {
+      if (special == NonRegularFiles::kRefuse) return kNotRegularFile;
+      return WriteInPlace(name, bytes);
+    }
     if (::access(path.c_str(), W_OK) != 0) return SystemReason(errno);
   }
   return ReplaceFile(name, bytes);

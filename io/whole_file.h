@@ -6,9 +6,10 @@
 // target is left as it was, no temporary file remains, and the reason is
 // returned as the system states it ("No space left on device", "Permission
 // denied", "Is a directory"). A target that exists but is not a regular file
-// (a device, a named pipe) cannot be replaced, so it is written in place.
-// The path is in the system's encoding, as program arguments are. Never
-// throws (except std::bad_alloc).
+// (a device, a named pipe) cannot be replaced: with NonRegularFiles::kUse it
+// is written in place, which waits while a pipe has no reader; with kRefuse
+// it is left alone and the reason is "not a regular file". The path is in the system's encoding, as
+// program arguments are. Never throws (except std::bad_alloc).
 #pragma once
 
 #include <string>
@@ -16,6 +17,15 @@
 
 namespace parsurf {
 
-[[nodiscard]] std::string WriteWholeFile(const std::string& path, std::string_view bytes);
+// What a file that is not a regular one (a named pipe, a device) is to a
+// reader or writer: used where it is, as the command line does with
+// `<(...)` or /dev/stdout, or refused at once, as the windows do so that no
+// open or read that waits for another process can hold them.
+enum class NonRegularFiles { kUse, kRefuse };
+
+inline constexpr const char* kNotRegularFile = "not a regular file";
+
+[[nodiscard]] std::string WriteWholeFile(const std::string& path, std::string_view bytes,
+                                         NonRegularFiles special = NonRegularFiles::kUse);
 
 }  // namespace parsurf

@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "plot/surface_grid.h"
+
 namespace parsurf {
 
 // Queues each curve as an event of its run.
@@ -40,7 +42,15 @@ void BackgroundRun::DropCurrentLocked() {
 
 void BackgroundRun::Start(const ViewState& state, const SurfacePrograms& programs,
                           const RunOptions& options) {
-  auto job = std::make_unique<Job>(Job{std::make_unique<ViewState>(state), programs, options});
+  Begin(std::make_unique<Job>(RunJob{std::make_unique<ViewState>(state), programs, options}));
+}
+
+void BackgroundRun::StartFit(const PanelTexts& texts, const RunOptions& options,
+                             CanvasSize canvas) {
+  Begin(std::make_unique<Job>(FitJob{texts, options, canvas}));
+}
+
+void BackgroundRun::Begin(std::unique_ptr<Job> job) {
   {
     const std::lock_guard lock(mutex_);
     DropCurrentLocked();
@@ -91,12 +101,12 @@ void BackgroundRun::WorkerLoop() {
     // raises the request again for this run.
     stop_.store(false, std::memory_order_relaxed);
     lock.unlock();
-    RunJob(*job, generation);
+    std::visit([&](auto& work) { DoJob(work, generation); }, *job);
     lock.lock();
   }
 }
 
-void BackgroundRun::RunJob(Job& job, std::uint64_t generation) {
+void BackgroundRun::DoJob(RunJob& job, std::uint64_t generation) {
   RunEnd end;
   try {
     QueueSink sink(*this, generation);
@@ -114,6 +124,25 @@ void BackgroundRun::RunJob(Job& job, std::uint64_t generation) {
   } catch (const std::exception&) {
     // Not even the end could be queued (out of memory): the owner keeps
     // waiting for it, which is all that can be done without memory.
+  }
+}
+
+void BackgroundRun::DoJob(FitJob& job, std::uint64_t generation) {
+  FitResult fit{job.texts, std::nullopt, RunResult{}};
+  try {
+    fit.texts = FitPanelTexts(job.texts, job.canvas.Width, job.canvas.Height, job.options,
+                              fit.outcome, &stop_);
+  } catch (const std::exception& failure) {
+    fit.outcome =
+        RunResult{RunOutcome::kFault, failure.what(), std::nullopt, std::current_exception()};
+  } catch (...) {
+    fit.outcome =
+        RunResult{RunOutcome::kFault, "The fit failed", std::nullopt, std::current_exception()};
+  }
+  try {
+    Push(generation, std::move(fit));
+  } catch (const std::exception&) {
+    // As for a run's end: nothing more can be done without memory.
   }
 }
 

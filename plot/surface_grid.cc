@@ -7,9 +7,34 @@
 #include "numeric/fp_faults.h"
 #include "plot/view_operations.h"
 #include "plot/view_state.h"
+#include "render/axes_layout.h"
 #include "render/projection.h"
 
 namespace parsurf {
+namespace {
+
+// FitView leaving the room for axes, with the box's corners when asked.
+std::optional<PanelTexts> FitViewWithRoom(const PanelTexts& texts, CanvasSize canvas, PlaneBox box,
+                                          const PointGrid& grid, const FitRoom& room) {
+  const std::optional<AxisImages> axes = ReadAxes(texts);
+  const std::optional<PlaneWindow> window = ReadWindow(texts);
+  if (!axes || !window) return std::nullopt;
+  Box3D bounds;
+  for (const Point3D& point : grid.Points) bounds.Add(point);
+  if (room.frameBox) {
+    try {
+      for (const Point3D& corner : BoxCorners(bounds)) box.Add(ProjectParallel(*axes, corner));
+    } catch (const EMathError&) {
+      return std::nullopt;
+    }
+  }
+  const PixelRoom pixels = room.room ? room.room(bounds) : PixelRoom{};
+  const std::optional<PlaneWindow> fitted = FitWindowWithRoom(box, canvas, *window, pixels);
+  if (!fitted) return std::nullopt;
+  return WithWindow(texts, *fitted);
+}
+
+}  // namespace
 
 RunResult EvaluateSurfaceGrid(const PanelTexts& texts, const RunOptions& options, PointGrid& grid,
                               const StopRequest* stop) {
@@ -32,7 +57,8 @@ RunResult EvaluateSurfaceGrid(const PanelTexts& texts, const RunOptions& options
 
 std::optional<PanelTexts> FitPanelTexts(const PanelTexts& texts, std::int32_t width,
                                         std::int32_t height, const RunOptions& options,
-                                        RunResult& outcome, const StopRequest* stop) {
+                                        RunResult& outcome, const StopRequest* stop,
+                                        const FitRoom* room) {
   PointGrid grid;
   outcome = EvaluateSurfaceGrid(texts, options, grid, stop);
   if (outcome.outcome != RunOutcome::kComplete) return std::nullopt;
@@ -46,7 +72,8 @@ std::optional<PanelTexts> FitPanelTexts(const PanelTexts& texts, std::int32_t wi
     // frames it.
     return std::nullopt;
   }
-  return FitView(texts, CanvasSize{width, height}, box);
+  if (room == nullptr) return FitView(texts, CanvasSize{width, height}, box);
+  return FitViewWithRoom(texts, CanvasSize{width, height}, box, grid, *room);
 }
 
 }  // namespace parsurf

@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "expr/stop_request.h"
+#include "plot/fit_room.h"
 #include "plot/panel_texts.h"
 #include "plot/run_options.h"
 #include "plot/surface_plot_run.h"
@@ -44,8 +45,10 @@ RunResult EvaluateSurfaceGrid(const PanelTexts& texts, const RunOptions& options
 // hold): nullopt with `outcome` kComplete, and nothing to show. The texts
 // are never changed. A set `stop` ends the grid's evaluation early, as
 // EvaluateSurfaceGrid says.
+// With `room`, the fit leaves that room (plot/fit_room.h).
 std::optional<PanelTexts> FitPanelTexts(const PanelTexts& texts, std::int32_t width,
                                         std::int32_t height, const RunOptions& options,
-                                        RunResult& outcome, const StopRequest* stop = nullptr);
+                                        RunResult& outcome, const StopRequest* stop = nullptr,
+                                        const FitRoom* room = nullptr);
 
 }  // namespace parsurf

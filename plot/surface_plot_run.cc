@@ -156,6 +156,7 @@ MappedCurve MapCurve(const ViewState& state, char family, std::size_t index, std
   curve.red = state.PenRed;
   curve.green = state.PenGreen;
   curve.blue = state.PenBlue;
+  for (std::size_t i = 0; i < n; ++i) curve.bounds.Add(state.Points[i]);
   if (!TakePixels(pass, family, index, n, curve.pixels)) {
     curve.pixels.resize(n);
     std::size_t mapped = 0;
@@ -254,12 +255,10 @@ RunResult ComputeFamily(ViewState& state, const SurfacePrograms& programs, Curve
   return Ended(RunOutcome::kComplete);
 }
 
-// Draws each curve at once, then repaints and processes events through the
-// host, as the synchronous run does after every curve.
+// Draws each curve at once, as the run on one thread does.
 class DrawingSink final : public CurveSink {
  public:
-  DrawingSink(Canvas& canvas, PlotHost& host, CurveObserver* observer, StopRequest& stop)
-      : canvas_(canvas), host_(host), observer_(observer), stop_(stop) {}
+  DrawingSink(Canvas& canvas, CurveObserver* observer) : canvas_(canvas), observer_(observer) {}
 
   void TakeCurve(MappedCurve curve) override {
     DrawMappedCurve(canvas_, curve);
@@ -267,16 +266,11 @@ class DrawingSink final : public CurveSink {
     // A fault ends the run before anything else happens.
     if (curve.faulted) return;
     if (observer_ != nullptr) observer_->CurveDrawn(curve.family, curve.points);
-    host_.RepaintPicture();
-    host_.ProcessPendingEvents();
-    if (host_.StopRequested()) stop_.store(true, std::memory_order_relaxed);
   }
 
  private:
   Canvas& canvas_;
-  PlotHost& host_;
   CurveObserver* observer_;
-  StopRequest& stop_;
 };
 
 // The shaded cells of the grid for the pass to hand over: as triangles for
@@ -463,15 +457,14 @@ void DrawMappedCurve(Canvas& canvas, const MappedCurve& curve) {
   DrawPixelPolyline(canvas, curve.pixels, curve.red, curve.green, curve.blue);
 }
 
-RunResult RunSurfacePlot(ViewState& state, Canvas& canvas, const PanelTexts& texts, PlotHost& host,
+RunResult RunSurfacePlot(ViewState& state, Canvas& canvas, const PanelTexts& texts, ViewHost& host,
                          CurveObserver* observer, const RunOptions& options) {
   SurfacePrograms programs;
   if (std::optional<RunResult> ended = PrepareRun(state, canvas, texts, host, programs, options)) {
     return *ended;
   }
-  StopRequest stop{false};
-  DrawingSink sink(canvas, host, observer, stop);
-  RunResult result = ComputeCurves(state, programs, sink, &stop, options);
+  DrawingSink sink(canvas, observer);
+  RunResult result = ComputeCurves(state, programs, sink, nullptr, options);
   if (result.outcome == RunOutcome::kFault) std::rethrow_exception(result.fault);
   if (result.outcome == RunOutcome::kMessage) host.ShowError(result.message);
   return result;

@@ -12,8 +12,7 @@
 //     without touching any canvas;
 //   - DrawMappedCurve draws a handed-over curve on the canvas.
 // RunSurfacePlot does all three in turn on the caller's thread, drawing each
-// curve as soon as it is handed over and repainting and processing events
-// through the host after it.
+// curve as soon as it is handed over.
 //
 // Each parameter walks from its first bound to its second (downwards when the
 // first is greater) in forty steps (RunOptions::steps: 1 to 800), its last value the second bound
@@ -56,6 +55,7 @@
 #include "plot/plot_host.h"
 #include "plot/run_options.h"
 #include "plot/view_state.h"
+#include "render/box3d.h"
 #include "render/canvas.h"
 #include "render/point3d.h"
 #include "render/point_grid.h"
@@ -127,6 +127,9 @@ struct MappedCurve {
   // far ones first.
   std::shared_ptr<const Canvas> fill;
   std::shared_ptr<const std::vector<ShadedTriangle>> triangles;
+  // The bounding box of the curve's evaluated points (for axes around the
+  // surface).
+  Box3D bounds;
 };
 
 // Takes the curves of a run in drawing order.
@@ -194,8 +197,8 @@ RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, Curve
 void DrawMappedCurve(Canvas& canvas, const MappedCurve& curve);
 
 // The whole run on the caller's thread. A message is shown through the host
-// and returned; a fault propagates; kStopped when the host asks to stop.
-RunResult RunSurfacePlot(ViewState& state, Canvas& canvas, const PanelTexts& texts, PlotHost& host,
+// and returned; a fault propagates.
+RunResult RunSurfacePlot(ViewState& state, Canvas& canvas, const PanelTexts& texts, ViewHost& host,
                          CurveObserver* observer = nullptr,
                          const RunOptions& options = RunOptions{});
 

@@ -43,6 +43,7 @@
 // std::bad_alloc.
 #pragma once
 
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -135,5 +136,9 @@ std::optional<PanelTexts> FitView(const PanelTexts& texts, CanvasSize canvas, co
 
 // The texts with the ten view fields back at the panel's defaults.
 PanelTexts ResetView(const PanelTexts& texts);
+
+// One of the operations above as a gesture hands it over: from the panel's
+// texts to new ones, or nullopt when it cannot be made.
+using ViewEdit = std::function<std::optional<PanelTexts>(const PanelTexts&)>;
 
 }  // namespace parsurf

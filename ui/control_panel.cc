@@ -7,24 +7,28 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
+#include <algorithm>
 #include <array>
-#include <exception>
+#include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
-#include <variant>
 
+#include "io/axes_painter.h"
 #include "io/examples.h"
 #include "io/surface_file.h"
+#include "io/whole_file.h"
 #include "plot/picture_size.h"
 #include "render/canvas.h"
+#include "render/color_map.h"
 #include "ui/message_boxes.h"
-#include "ui/text_bytes.h"
 
 namespace parsurf {
 namespace {
@@ -48,12 +52,16 @@ struct ControlDesign {
   int height;
 };
 
-bool SameTexts(const PanelTexts& a, const PanelTexts& b) {
-  return a.numeric == b.numeric && a.x == b.x && a.y == b.y && a.z == b.z;
-}
+// Where the grid steps are kept for later sessions.
+constexpr const char* kStepsKey = "view/steps";
 
-// A run started by a gesture is first shown when complete, or after this.
-constexpr int kGestureFrameMilliseconds = 16;
+// The kept grid steps; the default for none, or for a value that --steps
+// would not take.
+int StoredGridSteps() {
+  bool ok = false;
+  const int steps = QSettings().value(QString::fromLatin1(kStepsKey)).toInt(&ok);
+  return ok && steps >= kMinSteps && steps <= kMaxSteps ? steps : kDefaultSteps;
+}
 
 // An edit's object name comes from the panel's field table.
 constexpr ControlDesign NumericEditDesign(NumericField field, int left, int top) {
@@ -114,12 +122,17 @@ constexpr std::array<ControlDesign, 32> kControls = {{
     {ControlKind::kLabel, "StaticText6", "z(r,s)=", 0, 7, 169, 39, 20},
 }};
 
-QString FromBytes(const std::string& text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+// An edit that shows the text as typed (UTF-8) and takes a text of any
+// length, as the command line does (QLineEdit's default stops at 32,767).
+QLineEdit* NewEdit(const std::string& text, QWidget* parent) {
+  auto* edit = new QLineEdit(QString::fromStdString(text), parent);
+  edit->setMaxLength(std::numeric_limits<int>::max());
+  return edit;
 }
 
-// The panel's client area holds every control with a margin like the
-// original form's (its outer 312 x 239 less the frame).
+// The panel's client area: the controls' table reaches 289 pixels across
+// and 190 down; the area leaves a margin of about 15 pixels to the right of
+// the buttons and 22 below the last row of edits.
 constexpr int kClientWidth = 304;
 constexpr int kClientHeight = 212;
 constexpr int kLeft = 0;
@@ -163,28 +176,6 @@ QFont LabelFont() {
 
 }  // namespace
 
-// What the preparation of a run needs from the two windows.
-class TControl_Panel::WindowHost final : public ViewHost {
- public:
-  explicit WindowHost(TControl_Panel& panel) : panel_(panel) {}
-
-  void ShowViewWindow() override {
-    panel_.draw3d_->show();
-    panel_.draw3d_->raise();
-  }
-  void ShowError(std::string_view message) override {
-    // The box's own event loop then shows the canvas as the run left it.
-    panel_.draw3d_->Image()->update();
-    if (panel_.ending_) return;
-    panel_.BeginBox();
-    ShowErrorBox(&panel_, message);
-    --panel_.boxes_open_;
-  }
-
- private:
-  TControl_Panel& panel_;
-};
-
 TControl_Panel::TControl_Panel() {
   setObjectName(QStringLiteral("Control_Panel"));
   setWindowTitle(QStringLiteral("Control Panel"));
@@ -193,24 +184,34 @@ TControl_Panel::TControl_Panel() {
   resize(kClientWidth, kClientHeight);
   move(kLeft, kTop);
   SetDrawCaption();
-  // The worker only wakes the panel; the events themselves pass through the
-  // run's own locked queue.
-  run_ = std::make_unique<BackgroundRun>([this] { emit runEventsWaiting(QPrivateSignal()); });
-  connect(this, &TControl_Panel::runEventsWaiting, this, &TControl_Panel::TakeRunEvent,
-          Qt::QueuedConnection);
-  fit_ = std::make_unique<BackgroundFit>([this] { emit fitResultWaiting(QPrivateSignal()); });
-  connect(this, &TControl_Panel::fitResultWaiting, this, &TControl_Panel::TakeFitResult,
-          Qt::QueuedConnection);
+  scheduler_ = std::make_unique<RunScheduler>(static_cast<SchedulerHost&>(*this));
+  RunOptions options = scheduler_->Options();
+  options.steps = StoredGridSteps();
+  // The surface style and smooth lines chosen in an earlier session.
+  const SurfaceStyle style =
+      SurfaceStyleNamed(QSettings().value(QStringLiteral("view/surface")).toString().toStdString())
+          .value_or(SurfaceStyle::kWire);
+  ApplySurfaceStyle(options, style);
+  options.collectPieces = QSettings().value(QStringLiteral("view/smoothLines")).toBool();
+  scheduler_->SetOptions(options);
+  draw3d_->ShowSurfaceStyle(style);
+  draw3d_->SmoothLinesAction()->setChecked(options.collectPieces);
+  connect(draw3d_.get(), &TDraw3D::surfaceStyleChosen, this, &TControl_Panel::SetSurfaceStyle);
+  connect(draw3d_.get(), &TDraw3D::smoothLinesToggled, this, &TControl_Panel::SetSmoothLines);
+  // The worker only wakes the panel; the events themselves pass through its
+  // own locked queue.
+  connect(
+      this, &TControl_Panel::workWaiting, this, [this] { scheduler_->TakeWork(); },
+      Qt::QueuedConnection);
   frame_timer_ = new QTimer(this);
   frame_timer_->setSingleShot(true);
   frame_timer_->setInterval(kGestureFrameMilliseconds);
-  connect(frame_timer_, &QTimer::timeout, this, &TControl_Panel::FrameElapsed);
+  connect(frame_timer_, &QTimer::timeout, this, [this] { scheduler_->FrameElapsed(); });
 }
 
 TControl_Panel::~TControl_Panel() {
-  // First of all: the workers may still wake this panel.
-  run_.reset();
-  fit_.reset();
+  // First of all: the worker may still wake this panel.
+  scheduler_.reset();
 }
 
 void TControl_Panel::BuildControls() {
@@ -239,13 +240,12 @@ void TControl_Panel::BuildControls() {
       }
       case ControlKind::kNumericEdit: {
         const auto field = static_cast<NumericField>(design.slot);
-        numeric_edits_[design.slot] = new QLineEdit(FromBytes(defaults[field]), this);
+        numeric_edits_[design.slot] = NewEdit(defaults[field], this);
         control = numeric_edits_[design.slot];
         break;
       }
       case ControlKind::kExpressionEdit:
-        expression_edits_[design.slot] =
-            new QLineEdit(FromBytes(*expression_defaults[design.slot]), this);
+        expression_edits_[design.slot] = NewEdit(*expression_defaults[design.slot], this);
         control = expression_edits_[design.slot];
         break;
     }
@@ -271,22 +271,47 @@ void TControl_Panel::SetDrawCaption() {
   connect(draw3d_.get(), &TDraw3D::controlPanelRequested, this, &TControl_Panel::ShowControlPanel);
   connect(draw3d_.get(), &TDraw3D::resetViewRequested, this, &TControl_Panel::ResetView);
   connect(draw3d_.get(), &TDraw3D::fitRequested, this, &TControl_Panel::Fit);
-  connect(draw3d_.get(), &TDraw3D::surfaceStyleChosen, this, &TControl_Panel::SetSurfaceStyle);
-  // The style chosen in an earlier session.
-  const std::optional<SurfaceStyle> kept =
-      SurfaceStyleNamed(QSettings().value(QStringLiteral("view/surface")).toString().toStdString());
-  ApplySurfaceStyle(options_, kept.value_or(SurfaceStyle::kWire));
-  draw3d_->ShowSurfaceStyle(kept.value_or(SurfaceStyle::kWire));
-  options_.collectPieces = QSettings().value(QStringLiteral("view/smoothLines")).toBool();
-  draw3d_->SmoothLinesAction()->setChecked(options_.collectPieces);
-  connect(draw3d_.get(), &TDraw3D::smoothLinesToggled, this, &TControl_Panel::SetSmoothLines);
+  connect(draw3d_.get(), &TDraw3D::axesChanged, this, &TControl_Panel::RedrawWithAxes);
   connect(draw3d_.get(), &TDraw3D::openSurfaceRequested, this, &TControl_Panel::OpenSurfaceAs);
   connect(draw3d_.get(), &TDraw3D::saveSurfaceRequested, this, &TControl_Panel::SaveSurfaceAs);
   connect(draw3d_.get(), &TDraw3D::exampleRequested, this, &TControl_Panel::OpenExample);
+  connect(draw3d_.get(), &TDraw3D::saveFailed, this, &TControl_Panel::ShowErrorBox);
+  connect(draw3d_.get(), &TDraw3D::gridStepsRequested, this, &TControl_Panel::AskGridSteps);
+  connect(draw3d_.get(), &TDraw3D::resized, this, &TControl_Panel::ViewResized);
   gestures_ = new ViewGestures(
       draw3d_->Image(), CanvasSize{kPictureWidth, kPictureHeight}, [this] { return ReadTexts(); },
       [this](const ViewEdit& edit) { EditView(edit); },
       [this](const QKeyEvent& key) { return draw3d_->TriggerShortcut(key); });
+}
+
+CanvasSize TControl_Panel::WindowPictureSize() const {
+  return CanvasSize{std::clamp(draw3d_->width(), kMinPictureSide, kMaxPictureSide),
+                    std::clamp(draw3d_->height(), kMinPictureSide, kMaxPictureSide)};
+}
+
+void TControl_Panel::MatchCanvasToWindow() {
+  const CanvasSize size = WindowPictureSize();
+  if (draw3d_->Picture().Width() == size.Width && draw3d_->Picture().Height() == size.Height) {
+    return;
+  }
+  draw3d_->SetupCanvas(size.Width, size.Height);
+  FillCanvas(draw3d_->Picture(), 255, 255, 255);
+  gestures_->SetCanvasSize(size);
+}
+
+void TControl_Panel::ViewResized() {
+  // While a box is up the picture keeps its size; the next run takes the new one.
+  if (!scheduler_->TakesViewChanges()) return;
+  if (!run_started_) {
+    MatchCanvasToWindow();
+    return;
+  }
+  scheduler_->Redraw();
+}
+
+void TControl_Panel::PrepareCanvas() {
+  run_started_ = true;
+  MatchCanvasToWindow();
 }
 
 QLineEdit* TControl_Panel::NumericEdit(NumericField field) const {
@@ -298,17 +323,17 @@ PanelTexts TControl_Panel::ReadTexts() const {
   PanelTexts texts;
   for (std::size_t i = 0; i < kNumericFieldCount; ++i) {
     const auto field = static_cast<NumericField>(i);
-    texts[field] = EditTextToBytes(NumericEdit(field)->text());
+    texts[field] = NumericEdit(field)->text().toStdString();
   }
-  texts.x = EditTextToBytes(expression_edits_[kExpressionX]->text());
-  texts.y = EditTextToBytes(expression_edits_[kExpressionY]->text());
-  texts.z = EditTextToBytes(expression_edits_[kExpressionZ]->text());
+  texts.x = expression_edits_[kExpressionX]->text().toStdString();
+  texts.y = expression_edits_[kExpressionY]->text().toStdString();
+  texts.z = expression_edits_[kExpressionZ]->text().toStdString();
   return texts;
 }
 
 void TControl_Panel::WriteTexts(const PanelTexts& texts) {
   const auto write = [](QLineEdit* edit, const std::string& text) {
-    const QString shown = FromBytes(text);
+    const QString shown = QString::fromStdString(text);
     if (edit->text() != shown) edit->setText(shown);
   };
   for (std::size_t i = 0; i < kNumericFieldCount; ++i) {
@@ -320,108 +345,87 @@ void TControl_Panel::WriteTexts(const PanelTexts& texts) {
   write(expression_edits_[kExpressionZ], texts.z);
 }
 
+void TControl_Panel::Plocha() {
+  scheduler_->Start();
+}
+
 void TControl_Panel::EditView(const ViewEdit& edit) {
-  if (ending_ || boxes_open_ > 0) return;
-  fit_->Stop();
-  const std::optional<PanelTexts> next = edit(ReadTexts());
-  if (!next) return;
-  WriteTexts(*next);
-  RestartForGesture();
+  scheduler_->EditView(edit);
 }
 
 void TControl_Panel::ResetView() {
   EditView([](const PanelTexts& current) { return parsurf::ResetView(current); });
 }
 
-void TControl_Panel::RestartForGesture() {
-  if (running_ && gesture_run_ && !frame_elapsed_) {
-    restart_pending_ = true;
-    return;
-  }
-  StartRun(true);
-}
-
-void TControl_Panel::FrameElapsed() {
-  if (!running_ || !gesture_run_) return;
-  frame_elapsed_ = true;
-  if (restart_pending_) {
-    StartRun(true);
-  } else {
-    ShowProgress();
-  }
-}
-
-void TControl_Panel::ShowProgress() {
-  if (!gesture_run_ || frame_elapsed_) draw3d_->UpdateChangedPicture();
-}
-
-void TControl_Panel::BeginBox() {
-  ++boxes_open_;
-  restart_pending_ = false;
-  gestures_->CancelDrag();
-}
-
-void TControl_Panel::Plocha() {
-  fit_->Stop();
-  StartRun(false);
-}
-
 void TControl_Panel::Fit() {
-  if (ending_ || boxes_open_ > 0) return;
-  try {
-    fit_->Start(ReadTexts(), options_, CanvasSize{kPictureWidth, kPictureHeight});
-  } catch (const std::exception& failure) {
-    BeginBox();
-    ShowFaultBox(this, failure.what());
-    --boxes_open_;
-    emit fitEnded();
-  }
-}
-
-void TControl_Panel::TakeFitResult() {
-  std::optional<FitResult> fit = fit_->Take();
-  if (!fit) return;
-  if (!ending_ && boxes_open_ == 0) {
-    const RunResult& result = fit->outcome;
-    if (result.outcome == RunOutcome::kMessage || result.outcome == RunOutcome::kBadField ||
-        result.outcome == RunOutcome::kFault) {
-      ShowRunEndBox(result);
-      if (result.badField && !ending_) FocusField(*result.badField);
-    } else if (fit->texts && SameTexts(ReadTexts(), fit->from)) {
-      WriteTexts(*fit->texts);
-      RestartForGesture();
-    }
-  }
-  emit fitEnded();
-}
-
-void TControl_Panel::ShowRunEndBox(const RunResult& result) {
-  BeginBox();
-  if (result.outcome == RunOutcome::kFault) {
-    ShowFaultBox(this, result.message);
-  } else {
-    ShowErrorBox(this, result.message);
-  }
-  --boxes_open_;
+  scheduler_->Fit();
 }
 
 void TControl_Panel::SetSmoothLines(bool smooth) {
   // The pieces each curve carries are what smooth lines draw.
-  options_.collectPieces = smooth;
+  RunOptions options = scheduler_->Options();
+  options.collectPieces = smooth;
+  scheduler_->SetOptions(options);
   QSettings().setValue(QStringLiteral("view/smoothLines"), smooth);
-  if (ending_ || boxes_open_ > 0) return;
-  fit_->Stop();
-  StartRun(false);
+  if (scheduler_->TakesViewChanges()) scheduler_->Start();
 }
 
 void TControl_Panel::SetSurfaceStyle(SurfaceStyle style) {
-  ApplySurfaceStyle(options_, style);
+  RunOptions options = scheduler_->Options();
+  ApplySurfaceStyle(options, style);
+  scheduler_->SetOptions(options);
   draw3d_->ShowSurfaceStyle(style);
   QSettings().setValue(QStringLiteral("view/surface"),
                        QString::fromLatin1(SurfaceStyleName(style)));
-  if (ending_ || boxes_open_ > 0) return;
-  fit_->Stop();
-  StartRun(false);
+  if (scheduler_->TakesViewChanges()) scheduler_->Start();
+}
+
+void TControl_Panel::RedrawWithAxes() {
+  if (scheduler_->TakesViewChanges()) scheduler_->Start();
+}
+
+void TControl_Panel::RunCompleted(const Box3D& bounds) {
+  AxesRequest axes;
+  axes.style = draw3d_->Axes();
+  // A surface shaded by height gets, with axes, the colour bar of its z
+  // range.
+  BarColors colors = nullptr;
+  if (scheduler_->Options().shading == Shading::kHeight && axes.style != AxesStyle::kNone) {
+    axes.colorBar = true;
+    axes.barLow = bounds.min.Z;
+    axes.barHigh = bounds.max.Z;
+    colors = &ViridisColor;
+  }
+  AddAxesToCanvas(draw3d_->Picture(), scheduler_->Options().background, axes, bounds,
+                  draw3d_->State().Axes, draw3d_->State().Mapping, colors);
+}
+
+void TControl_Panel::DrawCurve(const MappedCurve& curve) {
+  draw3d_->DrawCurve(curve, scheduler_->Options().collectPieces);
+}
+
+void TControl_Panel::SetGridSteps(int steps) {
+  RunOptions options = scheduler_->Options();
+  steps = ClampSteps(steps);
+  if (steps == options.steps) return;
+  options.steps = steps;
+  scheduler_->SetOptions(options);
+  QSettings().setValue(QString::fromLatin1(kStepsKey), steps);
+  if (scheduler_->TakesViewChanges()) scheduler_->Start();
+}
+
+void TControl_Panel::AskGridSteps() {
+  if (!scheduler_->TakesViewChanges()) return;
+  bool ok = false;
+  int steps = 0;
+  {
+    const RunScheduler::BoxGuard guard(*scheduler_);
+    steps = QInputDialog::getInt(
+        draw3d_.get(), QStringLiteral("Grid steps"),
+        QStringLiteral("Steps of each parameter (%1 to %2):").arg(kMinSteps).arg(kMaxSteps),
+        scheduler_->Options().steps, kMinSteps, kMaxSteps, 1, &ok);
+  }
+  if (ok) SetGridSteps(steps);
 }
 
 void TControl_Panel::LoadTexts(const PanelTexts& texts) {
@@ -430,14 +434,12 @@ void TControl_Panel::LoadTexts(const PanelTexts& texts) {
 }
 
 bool TControl_Panel::OpenSurface(const QString& path) {
-  if (ending_) return false;
+  if (scheduler_->Phase() == RunPhase::kEnding) return false;
   std::string error;
   const std::optional<PanelTexts> texts =
-      LoadSurfaceFile(QFile::encodeName(path).toStdString(), error);
+      LoadSurfaceFile(QFile::encodeName(path).toStdString(), error, NonRegularFiles::kRefuse);
   if (!texts) {
-    BeginBox();
-    ShowErrorBox(this, error);
-    --boxes_open_;
+    ShowErrorBox(error);
     return false;
   }
   LoadTexts(*texts);
@@ -445,13 +447,11 @@ bool TControl_Panel::OpenSurface(const QString& path) {
 }
 
 bool TControl_Panel::OpenExample(const QString& name) {
-  if (ending_) return false;
+  if (scheduler_->Phase() == RunPhase::kEnding) return false;
   std::string error;
   const std::optional<PanelTexts> texts = LoadExample(name.toStdString(), error);
   if (!texts) {
-    BeginBox();
-    ShowErrorBox(this, error);
-    --boxes_open_;
+    ShowErrorBox(error);
     return false;
   }
   LoadTexts(*texts);
@@ -459,11 +459,10 @@ bool TControl_Panel::OpenExample(const QString& name) {
 }
 
 bool TControl_Panel::SaveSurface(const QString& path) {
-  const std::string failure = SaveSurfaceFile(QFile::encodeName(path).toStdString(), ReadTexts());
+  const std::string failure =
+      SaveSurfaceFile(QFile::encodeName(path).toStdString(), ReadTexts(), NonRegularFiles::kRefuse);
   if (failure.empty()) return true;
-  BeginBox();
-  ShowErrorBox(this, SaveFailureText(path, failure));
-  --boxes_open_;
+  ShowErrorBox(SaveFailureText(path, failure));
   return false;
 }
 
@@ -483,94 +482,30 @@ void TControl_Panel::SaveSurfaceAs() {
   SaveSurface(path);
 }
 
-void TControl_Panel::StartRun(bool gesture) {
-  if (ending_) return;
-  StopRun();
-  gesture_run_ = gesture;
-  frame_elapsed_ = !gesture;
-  if (gesture) frame_timer_->start();
-  WindowHost host(*this);
-  try {
-    SurfacePrograms programs;
-    const std::optional<RunResult> ended =
-        PrepareRun(draw3d_->State(), draw3d_->Picture(), ReadTexts(), host, programs, options_);
-    if (ended) {
-      draw3d_->UpdateChangedPicture();
-      if (ended->outcome == RunOutcome::kBadField && ended->badField && !ending_) {
-        FocusField(*ended->badField);
-      }
-      return;
-    }
-    ShowProgress();
-    run_->Start(draw3d_->State(), programs, options_);
-    ++runs_started_;
-    running_ = true;
-    draw3d_->ShowRunInProgress(true);
-  } catch (const std::exception& failure) {
-    // A fault while preparing (a field too large, a 2D window of zero width
-    // or height), or a worker that cannot start. The picture is brought up
-    // to date before the box.
-    draw3d_->Image()->update();
-    if (!ending_) {
-      BeginBox();
-      ShowFaultBox(this, failure.what());
-      --boxes_open_;
-    }
-  }
+void TControl_Panel::ShowErrorBox(std::string_view message) {
+  scheduler_->ShowBox(BoxKind::kError, message);
 }
 
-void TControl_Panel::TakeRunEvent() {
-  TakenEvent taken = run_->TakeEvent();
-  if (taken.event) {
-    if (auto* curve = std::get_if<MappedCurve>(&*taken.event)) {
-      draw3d_->DrawCurve(*curve, options_.collectPieces);
-      ShowProgress();
-      if (!curve->faulted && observer_ != nullptr) {
-        observer_->CurveDrawn(curve->family, curve->points);
-      }
-    } else {
-      EndRun(std::get<RunEnd>(*taken.event));
-    }
-  }
-  // One event per turn, after what the last one may have queued (a click
-  // handled between two curves, as it would be between two repaints).
-  if (taken.more) {
-    QMetaObject::invokeMethod(this, &TControl_Panel::TakeRunEvent, Qt::QueuedConnection);
-  }
+void TControl_Panel::ShowViewWindow() {
+  draw3d_->show();
+  draw3d_->raise();
 }
 
-void TControl_Panel::EndRun(RunEnd& end) {
-  const std::uint64_t run = runs_started_;
-  draw3d_->ShowRunInProgress(false);
-  frame_timer_->stop();
-  frame_elapsed_ = true;
-  if (end.state) draw3d_->State() = *end.state;
-  // The box's own event loop shows the picture up to date behind it.
+void TControl_Panel::ShowPicture(bool whole) {
   draw3d_->UpdateChangedPicture();
-  draw3d_->Image()->update();
-  const RunResult& result = end.result;
-  if (!ending_ &&
-      (result.outcome == RunOutcome::kMessage || result.outcome == RunOutcome::kFault)) {
-    ShowRunEndBox(result);
-  }
-  // A Start while the box was up belongs to a later run.
-  if (run != runs_started_) return;
-  running_ = false;
-  // The latest gesture is drawn now; the run that follows ends in its turn.
-  if (restart_pending_) {
-    StartRun(true);
-    return;
-  }
-  emit runEnded();
+  if (whole) draw3d_->Image()->update();
 }
 
-void TControl_Panel::StopRun() {
-  run_->Stop();
-  ++runs_started_;
-  running_ = false;
-  restart_pending_ = false;
-  frame_timer_->stop();
-  draw3d_->ShowRunInProgress(false);
+void TControl_Panel::ShowBox(BoxKind kind, std::string_view text) {
+  if (kind == BoxKind::kFault) {
+    ShowFaultBox(this, text);
+  } else {
+    parsurf::ShowErrorBox(this, text);
+  }
+}
+
+void TControl_Panel::BoxOpening() {
+  gestures_->CancelDrag();
 }
 
 void TControl_Panel::FocusField(NumericField field) {
@@ -578,6 +513,14 @@ void TControl_Panel::FocusField(NumericField field) {
   activateWindow();
   edit->setFocus(Qt::OtherFocusReason);
   edit->selectAll();
+}
+
+void TControl_Panel::StartFrame() {
+  frame_timer_->start();
+}
+
+void TControl_Panel::StopFrame() {
+  frame_timer_->stop();
 }
 
 void TControl_Panel::ShowControlPanel() {
@@ -592,11 +535,9 @@ void TControl_Panel::Exit() {
 }
 
 void TControl_Panel::EndProgram() {
-  ending_ = true;
-  fit_->Stop();
-  // Nothing more of the run is drawn; the worker gives it up within moments
-  // and is joined when the panel goes.
-  StopRun();
+  // Nothing more is drawn; the worker gives up its job within moments and
+  // is joined when the panel goes.
+  scheduler_->End();
   // exit(), not quit(): the request cannot be refused. The event loop
   // returns once the handlers have unwound.
   QCoreApplication::exit(0);

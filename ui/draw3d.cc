@@ -12,11 +12,14 @@
 #include <QPainter>
 #include <QPalette>
 #include <QRect>
+#include <QResizeEvent>
+#include <QSettings>
 #include <string_view>
 
 #include "io/examples.h"
 #include "io/image_file.h"
 #include "io/vector_file.h"
+#include "plot/picture_size.h"
 #include "ui/message_boxes.h"
 
 namespace parsurf {
@@ -66,6 +69,8 @@ TDraw3D::TDraw3D() {
   // before the window is first shown.
   setWindowTitle(QStringLiteral("3-D View Window "));
   setGeometry(311, 91, 500, 500);
+  setMinimumSize(kMinPictureSide, kMinPictureSide);
+  setMaximumSize(kMaxPictureSide, kMaxPictureSide);
   QPalette white = palette();
   white.setColor(QPalette::Window, Qt::white);
   setPalette(white);
@@ -82,27 +87,47 @@ TDraw3D::TDraw3D() {
   image_ = new PictureView(panel_);
   image_->setGeometry(1, 1, 498, 498);
 
-  auto* save = new QAction(QStringLiteral("Save picture..."), this);
-  save->setShortcut(QKeySequence::Save);
-  connect(save, &QAction::triggered, this, &TDraw3D::SavePictureAs);
-  auto* control_panel = new QAction(QStringLiteral("Control panel"), this);
-  connect(control_panel, &QAction::triggered, this, &TDraw3D::controlPanelRequested);
-  addAction(save);
-  addAction(control_panel);
+  connect(AddItem(QStringLiteral("Save picture..."), {QKeySequence::Save}), &QAction::triggered,
+          this, &TDraw3D::SavePictureAs);
+  connect(AddItem(QStringLiteral("Control panel")), &QAction::triggered, this,
+          &TDraw3D::controlPanelRequested);
   AddViewActions();
+  AddAxesMenu();
   AddSurfaceActions();
   setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
-void TDraw3D::AddViewActions() {
+QAction* TDraw3D::AddItem(const QString& text, const QList<QKeySequence>& keys) {
+  auto* action = new QAction(text, this);
+  action->setShortcuts(keys);
+  // The first key is the one the menu shows.
+  action->setShortcutVisibleInContextMenu(true);
+  addAction(action);
+  return action;
+}
+
+void TDraw3D::AddSeparator() {
   auto* separator = new QAction(this);
   separator->setSeparator(true);
-  auto* fit = new QAction(QStringLiteral("Fit"), this);
-  fit->setShortcut(QKeySequence(Qt::Key_F));
-  connect(fit, &QAction::triggered, this, &TDraw3D::fitRequested);
-  auto* reset = new QAction(QStringLiteral("Reset view"), this);
-  reset->setShortcut(QKeySequence(Qt::Key_Home));
-  connect(reset, &QAction::triggered, this, &TDraw3D::resetViewRequested);
+  addAction(separator);
+}
+
+void TDraw3D::AddViewActions() {
+  AddSeparator();
+  // A letter works with Shift held too.
+  connect(AddItem(QStringLiteral("Fit"), {Qt::Key_F, Qt::SHIFT | Qt::Key_F}), &QAction::triggered,
+          this, &TDraw3D::fitRequested);
+  connect(AddItem(QStringLiteral("Reset view"), {Qt::Key_Home}), &QAction::triggered, this,
+          &TDraw3D::resetViewRequested);
+  AddSurfaceStyleMenu();
+  connect(AddItem(QStringLiteral("Grid steps...")), &QAction::triggered, this,
+          &TDraw3D::gridStepsRequested);
+  AddItem(QString::fromLatin1(kPictureKeys))->setEnabled(false);
+}
+
+// The "Surface" submenu (one of four styles; key H steps to the next, in
+// TriggerShortcut) and the "Smooth lines" check item.
+void TDraw3D::AddSurfaceStyleMenu() {
   auto* surface = new QMenu(QStringLiteral("Surface"), this);
   auto* group = new QActionGroup(surface);
   const QString labels[kSurfaceStyleCount] = {
@@ -120,26 +145,49 @@ void TDraw3D::AddViewActions() {
     });
     surface_styles_[i] = item;
   }
-  auto* keys = new QAction(QString::fromLatin1(kPictureKeys), this);
-  keys->setEnabled(false);
-  addAction(separator);
-  addAction(fit);
-  addAction(reset);
   addAction(surface->menuAction());
-  smooth_lines_ = new QAction(QStringLiteral("Smooth lines"), this);
+  smooth_lines_ = AddItem(QStringLiteral("Smooth lines"));
   smooth_lines_->setCheckable(true);
   connect(smooth_lines_, &QAction::toggled, this, &TDraw3D::smoothLinesToggled);
-  addAction(smooth_lines_);
-  addAction(keys);
+}
+
+// The "Axes" submenu: one of three choices, kept for later sessions.
+void TDraw3D::AddAxesMenu() {
+  constexpr struct {
+    const char* label;
+    const char* key;
+    AxesStyle style;
+  } kChoices[] = {{"None", "none", AxesStyle::kNone},
+                  {"Box", "box", AxesStyle::kBox},
+                  {"Triad", "triad", AxesStyle::kTriad}};
+  const QString saved = QSettings().value(QStringLiteral("view/axes")).toString();
+  auto* menu = new QMenu(QStringLiteral("Axes"), this);
+  auto* group = new QActionGroup(menu);
+  for (const auto& choice : kChoices) {
+    QAction* item = menu->addAction(QString::fromLatin1(choice.label));
+    item->setCheckable(true);
+    group->addAction(item);
+    axes_actions_.push_back(item);
+    if (saved == QLatin1String(choice.key)) axes_ = choice.style;
+    item->setChecked(axes_ == choice.style);
+    const QString key = QString::fromLatin1(choice.key);
+    const AxesStyle style = choice.style;
+    connect(item, &QAction::triggered, this, [this, key, style] {
+      if (style == axes_) return;
+      axes_ = style;
+      QSettings().setValue(QStringLiteral("view/axes"), key);
+      emit axesChanged(style);
+    });
+  }
+  addAction(menu->menuAction());
 }
 
 void TDraw3D::AddSurfaceActions() {
-  auto* separator = new QAction(this);
-  separator->setSeparator(true);
-  auto* open = new QAction(QStringLiteral("Open surface..."), this);
-  connect(open, &QAction::triggered, this, &TDraw3D::openSurfaceRequested);
-  auto* save = new QAction(QStringLiteral("Save surface as..."), this);
-  connect(save, &QAction::triggered, this, &TDraw3D::saveSurfaceRequested);
+  AddSeparator();
+  connect(AddItem(QStringLiteral("Open surface..."), {Qt::CTRL | Qt::Key_O}), &QAction::triggered,
+          this, &TDraw3D::openSurfaceRequested);
+  connect(AddItem(QStringLiteral("Save surface as..."), {Qt::CTRL | Qt::SHIFT | Qt::Key_S}),
+          &QAction::triggered, this, &TDraw3D::saveSurfaceRequested);
   auto* examples = new QMenu(QStringLiteral("Examples"), this);
   for (const Example& example : ListExamples()) {
     const QString name = QString::fromStdString(example.name);
@@ -147,9 +195,6 @@ void TDraw3D::AddSurfaceActions() {
     item->setToolTip(QString::fromStdString(example.description));
     connect(item, &QAction::triggered, this, [this, name] { emit exampleRequested(name); });
   }
-  addAction(separator);
-  addAction(open);
-  addAction(save);
   addAction(examples->menuAction());
 }
 
@@ -177,12 +222,13 @@ void TDraw3D::ShowSurfaceStyle(SurfaceStyle style) {
 
 bool TDraw3D::TriggerShortcut(const QKeyEvent& key) {
   const QKeySequence pressed(key.keyCombination());
-  if (pressed == QKeySequence(Qt::Key_H)) {
+  // H (with Shift too) steps to the next surface style.
+  if (pressed == QKeySequence(Qt::Key_H) || pressed == QKeySequence(Qt::SHIFT | Qt::Key_H)) {
     SurfaceStyleAction(NextSurfaceStyle(surface_style_))->trigger();
     return true;
   }
   for (QAction* action : actions()) {
-    if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed) {
+    if (action->isEnabled() && action->shortcuts().contains(pressed)) {
       action->trigger();
       return true;
     }
@@ -216,7 +262,9 @@ void TDraw3D::ShowRunInProgress(bool running) {
 std::string TDraw3D::SavePicture(const QString& path) const {
   const std::string name = QFile::encodeName(path).toStdString();
   const ImageFormat format = ImageFormatFor(name).value_or(ImageFormat::kPng);
-  return WriteImageFile(canvas_, name, format);
+  // A named pipe or a device would hold the window until another process
+  // opened it: refused.
+  return WriteImageFile(canvas_, name, format, NonRegularFiles::kRefuse);
 }
 
 void TDraw3D::SavePictureAs() {
@@ -227,12 +275,17 @@ void TDraw3D::SavePictureAs() {
   // A name without ".png" or ".ppm" gets ".png" added.
   if (!ImageFormatFor(QFile::encodeName(path).toStdString())) path += QStringLiteral(".png");
   const std::string failure = SavePicture(path);
-  if (!failure.empty()) ShowErrorBox(this, SaveFailureText(path, failure));
+  if (!failure.empty()) emit saveFailed(SaveFailureText(path, failure));
 }
 
 void TDraw3D::closeEvent(QCloseEvent* event) {
   event->accept();
   emit closed();
+}
+
+void TDraw3D::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  emit resized();
 }
 
 }  // namespace parsurf

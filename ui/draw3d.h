@@ -5,29 +5,37 @@
 // over the canvas's own bytes, so a repaint never copies the picture. The
 // window never draws on the canvas itself; the control panel does, on the
 // window's thread. While a run is in progress the picture shows the busy
-// cursor. Closing the window
-// emits closed() (the program then ends). Its context menu saves the
-// picture (PNG or PPM, written whole or not at all), asks for the control
-// panel again, asks for a fit (key F) or the default view (Home), turns
-// chooses the surface's style (the "Surface" submenu: Wire, Hidden lines,
-// Shaded by side, Shaded by height; key H steps to the next) and smooth
-// lines (a check item), and asks to open or save a
-// surface file or to load an example (a submenu); a disabled line names the
-// keys of the picture. The window only emits these
-// requests: the control panel carries them out.
+// cursor. Closing the window emits closed() (the program then ends). Its
+// context menu saves the picture (Ctrl+S; PNG or PPM, written whole or not
+// at all, never into a named pipe or a device), asks for the control panel
+// again, asks for a fit (key F) or the default view (Home), chooses the
+// surface's style (the "Surface" submenu: Wire, Hidden lines, Shaded by
+// side, Shaded by height; key H steps to the next) and smooth lines (a check
+// item), asks for the grid steps ("Grid steps..."), chooses axes (the "Axes"
+// submenu: None, Box, Triad, kept in QSettings under view/axes), and asks to
+// open (Ctrl+O) or save (Ctrl+Shift+S) a surface file or to load an example
+// (a submenu); a disabled line names the keys of the picture. Letters work
+// with Shift held too. The window only emits these requests (and saveFailed,
+// for the box): the control panel carries them out.
+// The window can be resized (each side 2 to 8192 pixels); it then emits
+// resized(), and the control panel gives the canvas the window's size.
 #pragma once
 
 #include <QImage>
+#include <QKeySequence>
+#include <QList>
 #include <QWidget>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "plot/surface_plot_run.h"
 #include "plot/surface_style.h"
 #include "plot/view_state.h"
+#include "render/axes_layout.h"
 #include "render/canvas.h"
 
 class QAction;
@@ -84,6 +92,11 @@ class TDraw3D : public QWidget {
   // repaint of what changed.
   void DrawCurve(const MappedCurve& curve, bool smooth);
 
+  // The "Axes" submenu's choice (None, Box, Triad), kept for later runs and
+  // sessions under view/axes; and its items, in that order.
+  AxesStyle Axes() const { return axes_; }
+  const std::vector<QAction*>& AxesActions() const { return axes_actions_; }
+
   // Gives the panel, the image control and the canvas width x height pixels
   // (the image control stays at (1, 1) inside the panel). The canvas's
   // pixels are zero until filled.
@@ -115,18 +128,33 @@ class TDraw3D : public QWidget {
   void surfaceStyleChosen(parsurf::SurfaceStyle style);
   // The user turned smooth lines on or off.
   void smoothLinesToggled(bool smooth);
+  // The user chose other axes in the "Axes" submenu.
+  void axesChanged(AxesStyle style);
   // The user asked to open or save a surface file (the file dialogs are the
   // panel's), or for one of the examples by its name.
   void openSurfaceRequested();
   void saveSurfaceRequested();
   void exampleRequested(const QString& name);
+  // Save picture... could not write the file: the text of its box.
+  void saveFailed(const std::string& text);
+  // The user asked to set the steps of each parameter (the panel asks how
+  // many).
+  void gridStepsRequested();
+  // The window's size changed.
+  void resized();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // A context-menu item with its keys (the first one is shown), in order.
+  QAction* AddItem(const QString& text, const QList<QKeySequence>& keys = {});
+  void AddSeparator();
   void AddViewActions();
+  void AddSurfaceStyleMenu();
   void AddSurfaceActions();
+  void AddAxesMenu();
   void SavePictureAs();
 
   ViewState state_;
@@ -136,6 +164,8 @@ class TDraw3D : public QWidget {
   std::array<QAction*, kSurfaceStyleCount> surface_styles_{};
   SurfaceStyle surface_style_ = SurfaceStyle::kWire;
   QAction* smooth_lines_ = nullptr;
+  AxesStyle axes_ = AxesStyle::kNone;
+  std::vector<QAction*> axes_actions_;
 };
 
 }  // namespace parsurf

@@ -1,6 +1,7 @@
 #include "ui/run_windows.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -17,6 +18,10 @@ void ConfigureApplication() {
   QApplication::setOrganizationName(QStringLiteral("parsurf"));
   QApplication::setApplicationName(QString::fromLatin1(
       kApplicationTitle.data(), static_cast<qsizetype>(kApplicationTitle.size())));
+  // The installed menu entry (parsurf.desktop) and icon belong to these
+  // windows; without an installed icon the windows have none, as before.
+  QGuiApplication::setDesktopFileName(QStringLiteral("parsurf"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("parsurf")));
   // The view window decides when the program ends, not the last window.
   QApplication::setQuitOnLastWindowClosed(false);
 }

@@ -33,8 +33,6 @@ class QWidget;
 
 namespace parsurf {
 
-using ViewEdit = std::function<std::optional<PanelTexts>(const PanelTexts&)>;
-
 inline constexpr double kDegreesPerPixel = 0.5;
 inline constexpr double kDegreesPerKey = 5.0;
 
@@ -53,6 +51,8 @@ class ViewGestures : public QObject {
   // The drag in progress (if any) stops here: motion is ignored until the
   // buttons are released.
   void CancelDrag();
+  // The canvas's size from the next gesture on.
+  void SetCanvasSize(CanvasSize canvas) { canvas_ = canvas; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -411,23 +411,11 @@ TEST(EvaluatePostfixTest, MalformedProgramsGiveTheMalformedMessage) {
 
 // --- ErrorText on entry -----------------------------------------------------------
 
-TEST(EvaluatePostfixTest, CompileMessagesPassThroughWithoutReadingTheProgram) {
-  // The program would overflow if it were read.
-  const PostfixProgram program = MakeProgram({Num(1e200), Num(1e200), Op('*')});
-  for (std::string_view message : {messages::kBadExpression, messages::kBadNumber}) {
-    SCOPED_TRACE(message);
-    std::string errorText(message);
-    EXPECT_NO_THROW(EvaluatePostfix(kState, program, errorText));
-    EXPECT_EQ(errorText, message);
-  }
-}
-
-TEST(EvaluatePostfixTest, AnyOtherTextOnEntryIsCleared) {
+TEST(EvaluatePostfixTest, AnyTextOnEntryIsCleared) {
   const PostfixProgram program = MakeProgram({Num(4), Num(2), Op('/')});
-  // The evaluator's own "Chybný výraz" is not a compile message; neither is a
-  // compile message with something after it.
-  for (const char* before :
-       {"Dělení nulou", "Chybný výraz", "Chybny vyraz ", "chybny vyraz", "anything"}) {
+  // The compile messages too: the evaluator does not look at what it is given.
+  for (const char* before : {"Chybny vyraz", "Chybne cislo", "Dělení nulou", "Chybný výraz",
+                             "Chybny vyraz ", "anything"}) {
     SCOPED_TRACE(before);
     std::string errorText = before;
     EXPECT_EQ(EvaluatePostfix(kState, program, errorText), 2.0);
@@ -546,7 +534,7 @@ TEST(EvaluatePostfixTest, CompiledExpressions) {
       {"", messages::kMalformedProgram},
       {"()", messages::kMalformedProgram},
       {"+", messages::kMalformedProgram},
-      // Compile messages reach the caller unchanged through the evaluation.
+      // A compile message ends it before the evaluation, as in every caller.
       {"1..2", messages::kBadNumber},
       {")R(", messages::kBadExpression},
       {"1E5", messages::kBadExpression},
@@ -562,7 +550,7 @@ TEST(EvaluatePostfixTest, CompiledExpressions) {
     PostfixProgram program{};
     const auto run = [&] {
       CompileExpression(c.text, errorText, program);
-      return EvaluatePostfix(kState, program, errorText);
+      return errorText.empty() ? EvaluatePostfix(kState, program, errorText) : 0.0;
     };
     if (const double* value = std::get_if<double>(&c.expected)) {
       const double result = run();

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "expr/evaluate_postfix.h"
+#include "expr/messages.h"
 #include "expr/postfix.h"
+#include "expr/variables.h"
 
 namespace parsurf {
 namespace {
@@ -34,20 +38,46 @@ TEST(ItemKindsTest, Words) {
   }
 }
 
-TEST(ItemKindsTest, EveryByteHasARoleAndAnOperandCount) {
-  for (int b = 0; b < 256; ++b) {
-    SCOPED_TRACE(b);
-    const auto code = static_cast<std::uint8_t>(b);
-    const ItemKind* kind = FindItemKind(code);
-    if (kind == nullptr) {
-      EXPECT_EQ(RoleOf(code), ItemRole::kNone);
-      EXPECT_EQ(kOperandsOfCode[code], 0);
-      continue;
+// Each row's operand count, seen from the evaluator, which takes the values
+// an item's kind says and not its row: with one value fewer on the stack the
+// item finds too few, with as many it leaves the one value of a program,
+// with one more it leaves two. Every value, variable and item value is 1,
+// which no operation refuses.
+TEST(ItemKindsTest, EachKindTakesAsManyValuesAsItsRowSays) {
+  Variables vars;
+  vars.K = vars.N = vars.R = vars.S = vars.T = vars.X = vars.Y = vars.Z = 1.0;
+  const auto evaluate = [&](std::uint8_t kind, int values) {
+    PostfixProgram program{};
+    for (int i = 0; i < values; ++i) program[static_cast<std::size_t>(i)] = {code::kNumber, 1.0};
+    program[static_cast<std::size_t>(values)] = {kind, 1.0};
+    std::string errorText;
+    EvaluatePostfix(vars, program, errorText);
+    return errorText;
+  };
+  for (const ItemKind& kind : kItemKinds) {
+    if (kind.role == ItemRole::kEnd || kind.role == ItemRole::kMalformed) continue;
+    SCOPED_TRACE(kind.name);
+    const int operands = kind.operands;
+    if (operands > 0) {
+      EXPECT_EQ(evaluate(kind.code, operands - 1), messages::kMalformedProgram);
     }
-    EXPECT_EQ(kind->code, code);
-    EXPECT_EQ(kOperandsOfCode[code], kind->operands);
+    EXPECT_EQ(evaluate(kind.code, operands), "");
+    EXPECT_EQ(evaluate(kind.code, operands + 1), messages::kMalformedProgram);
   }
+  // A byte that is no kind has no role and ends the evaluation, whatever the
+  // stack holds.
+  for (int b = 0; b < 256; ++b) {
+    const auto code = static_cast<std::uint8_t>(b);
+    if (FindItemKind(code) != nullptr) continue;
+    SCOPED_TRACE(b);
+    EXPECT_EQ(RoleOf(code), ItemRole::kNone);
+    EXPECT_EQ(evaluate(code, 3), messages::kMalformedProgram);
+  }
+}
+
+TEST(ItemKindsTest, FunctionCodes) {
   EXPECT_EQ(FunctionCode("SQRT"), code::kSqrt);
+  EXPECT_EQ(FunctionCode("FA"), code::kFactorial);
   EXPECT_EQ(FunctionCode("SQ"), 0);
   EXPECT_EQ(FunctionCode("NEG"), 0);
   EXPECT_EQ(FunctionCode("PI"), 0);

@@ -161,7 +161,6 @@ inline std::string_view ApplyFunction(std::uint8_t kind, double v, double& resul
 
 inline double PlainEvaluatePostfix(const Variables& state, const PostfixProgram& program,
                                    std::string& errorText) {
-  if (errorText == messages::kBadExpression || errorText == messages::kBadNumber) return 0.0;
   errorText.clear();
   const auto fail = [&](std::string_view message) {
     errorText = message;

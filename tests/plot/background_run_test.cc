@@ -1,5 +1,6 @@
-// BackgroundRun on its own, without windows: what the worker hands over,
-// restarting and stopping, also in the middle of one long evaluation.
+// BackgroundRun on its own, without windows: what the worker hands over for
+// a run and a fit, restarting and stopping, also in the middle of one long
+// evaluation.
 #include "plot/background_run.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "numeric/fp_faults.h"
 #include "plot/picture_size.h"
 #include "plot/quiet_host.h"
+#include "plot/surface_grid.h"
 #include "render/canvas.h"
 
 namespace parsurf {
@@ -74,7 +76,7 @@ class BackgroundRunTest : public testing::Test {
   // Takes events as an owner does (again while more wait, otherwise after
   // the next wake) until `enough` says so; draws each curve.
   template <typename Enough>
-  Taken TakeUntil(Enough enough) {
+  Taken TakeUntil(Enough enough, std::optional<FitResult>* fit = nullptr) {
     Taken taken;
     for (;;) {
       const int seen = wakes_.Count();
@@ -83,8 +85,10 @@ class BackgroundRunTest : public testing::Test {
         if (auto* curve = std::get_if<MappedCurve>(&*event.event)) {
           DrawMappedCurve(canvas_, *curve);
           taken.curves.push_back(std::move(*curve));
-        } else {
-          taken.end = std::move(std::get<RunEnd>(*event.event));
+        } else if (auto* end = std::get_if<RunEnd>(&*event.event)) {
+          taken.end = std::move(*end);
+        } else if (fit != nullptr) {
+          *fit = std::move(std::get<FitResult>(*event.event));
         }
       }
       if (enough(taken)) return taken;
@@ -256,11 +260,41 @@ TEST_F(BackgroundRunTest, StopDropsEverythingOfTheRun) {
   EXPECT_EQ(TakeToTheEnd().curves.size(), 82u);
 }
 
-TEST_F(BackgroundRunTest, DestroyingItInTheMiddleOfALongEvaluationJoinsTheWorker) {
+TEST_F(BackgroundRunTest, DestroyingItInTheMiddleOfALongEvaluationJoinsTheWorkerAtOnce) {
   Start(LongEvaluation());
   TakeUntil([](const Taken& taken) { return !taken.curves.empty(); });
-  // Returns once the worker has given up the power it is in.
+  // The worker is inside a power that takes many seconds, and 40 more
+  // follow; the destructor returns once the worker has given it up.
+  const auto begun = std::chrono::steady_clock::now();
   run_.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(5));
+}
+
+TEST_F(BackgroundRunTest, FitHandsOverWhatFitPanelTextsGives) {
+  const struct {
+    const char* name;
+    PanelTexts texts;
+    RunOutcome outcome;
+  } cases[] = {
+      {"fitted", DefaultPanelTexts(), RunOutcome::kComplete},
+      {"message", MessageAtR3(), RunOutcome::kMessage},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    run_->StartFit(c.texts, RunOptions{}, CanvasSize{kPictureWidth, kPictureHeight});
+    std::optional<FitResult> fit;
+    TakeUntil([&](const Taken&) { return fit.has_value(); }, &fit);
+    RunResult outcome;
+    const auto expected =
+        FitPanelTexts(c.texts, kPictureWidth, kPictureHeight, RunOptions{}, outcome);
+    EXPECT_EQ(fit->outcome.outcome, c.outcome);
+    EXPECT_EQ(fit->outcome.message, outcome.message);
+    EXPECT_EQ(fit->from.numeric, c.texts.numeric);
+    ASSERT_EQ(fit->texts.has_value(), expected.has_value());
+    if (expected) {
+      EXPECT_EQ(fit->texts->numeric, expected->numeric);
+    }
+  }
 }
 
 }  // namespace

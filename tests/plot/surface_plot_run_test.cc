@@ -24,20 +24,13 @@
 namespace parsurf {
 namespace {
 
-// Records what the run asks of its host; can ask it to stop after a number
-// of curves.
-class RecordingHost : public PlotHost {
+// Records what the run asks of its host.
+class RecordingHost : public ViewHost {
  public:
   void ShowViewWindow() override { ++shows; }
-  void RepaintPicture() override { ++repaints; }
-  void ProcessPendingEvents() override { ++eventRounds; }
   void ShowError(std::string_view message) override { errors.emplace_back(message); }
-  bool StopRequested() override { return stopAfterRounds > 0 && eventRounds >= stopAfterRounds; }
 
   int shows = 0;
-  int repaints = 0;
-  int eventRounds = 0;
-  int stopAfterRounds = 0;  // 0: never stop
   std::vector<std::string> errors;
 };
 
@@ -218,8 +211,6 @@ TEST_F(RunTest, CurveCountsFollowTheBounds) {
     EXPECT_EQ(result.message, "");
     EXPECT_EQ(curves.Summary(), c.curves);
     EXPECT_EQ(host.shows, 1);
-    EXPECT_EQ(host.repaints, curves.Curves());
-    EXPECT_EQ(host.eventRounds, curves.Curves());
     EXPECT_TRUE(host.errors.empty());
     EXPECT_EQ(state.PenRed, 255);
     EXPECT_EQ(state.PenGreen, 0);
@@ -329,24 +320,6 @@ TEST_F(RunTest, FieldThatIsNotANumberEndsTheRunBeforeAnythingChanges) {
   EXPECT_EQ(host.shows, 0);
   EXPECT_EQ(CountPixels(canvas, kBlue), kAllPixels);
   EXPECT_EQ(state.Axes.I1, 0.0);
-}
-
-TEST_F(RunTest, StopRequestEndsTheRunAtTheNextCurve) {
-  const struct {
-    int stopAfter;
-    const char* curves;
-  } cases[] = {{1, "r41x1"}, {41, "r41x41"}, {43, "r41x41 s41x2"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.stopAfter);
-    host = RecordingHost();
-    host.stopAfterRounds = c.stopAfter;
-    curves = CurveLog();
-    const RunResult result = Run(texts);
-    EXPECT_EQ(result.outcome, RunOutcome::kStopped);
-    EXPECT_EQ(curves.Summary(), c.curves);
-    EXPECT_EQ(host.repaints, c.stopAfter);
-    EXPECT_TRUE(host.errors.empty());
-  }
 }
 
 // Records the curves handed over; can raise a stop request after some.
@@ -499,6 +472,7 @@ TEST(ComputeCurvesTest, StopRequestEndsTheRunAtOnce) {
   } cases[] = {
       {"before the first point", "sin(r)", 0, 0},
       {"after the third curve", "sin(r)", 3, 3},
+      {"in the second family", "sin(r)", 43, 43},
       {"after the last curve", "sin(r)", 82, 82},
       // The second curve's first evaluation would take many seconds; the
       // power looks at the request between stretches of its steps.

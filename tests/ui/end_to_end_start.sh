@@ -14,6 +14,9 @@ for tool in Xvfb xdotool import convert compare timeout; do
 done
 rm -rf "$work"
 mkdir -p "$work"
+# The windows' kept choices (grid steps and the like) are the test's own,
+# never the user's.
+export XDG_CONFIG_HOME="$work/config"
 
 xvfb_pid=""
 app_pid=""

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include "ui/run_windows.h"
 
@@ -18,11 +18,9 @@ int main(int argc, char** argv) {
   QStandardPaths::setTestModeEnabled(true);
   QApplication application(argc, argv);
   parsurf::ConfigureApplication();
-  // A settings file of this process's own, so that tests run side by side
-  // never see each other's choices; removed at the end.
-  QApplication::setApplicationName(QApplication::applicationName() + QStringLiteral("-test-") +
-                                   QString::number(QApplication::applicationPid()));
-  const int result = RUN_ALL_TESTS();
-  QFile::remove(QSettings().fileName());
-  return result;
+  // Each test runs in a process of its own, often beside another: each
+  // starts from no kept choices and keeps its own apart.
+  const QTemporaryDir settings;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+  return RUN_ALL_TESTS();
 }

@@ -1,5 +1,5 @@
-// The small pure parts of the windows: edit text to bytes, the fault box's
-// text, and whether a display can be opened.
+// The small pure parts of the windows: the fault box's text, and whether a
+// display can be opened.
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -7,29 +7,9 @@
 
 #include "ui/display_check.h"
 #include "ui/message_boxes.h"
-#include "ui/text_bytes.h"
 
 namespace parsurf {
 namespace {
-
-TEST(EditTextToBytes, KeepsAsciiAndMarksEverythingElse) {
-  const struct {
-    QString text;
-    std::string bytes;
-  } cases[] = {
-      {QStringLiteral("sin(r)*(4+2*cos(s))"), "sin(r)*(4+2*cos(s))"},
-      {QStringLiteral(" -0,6 "), " -0,6 "},
-      {QString(), ""},
-      {QStringLiteral("2*s\u00EDn(s)"), "2*s\x80n(s)"},  // Latin-1 letter
-      {QStringLiteral("\u010D"), "\x80"},                // Czech letter outside Latin-1
-      {QStringLiteral("1\u20AC"), "1\x80"},
-      {QString::fromUtf8("r\xF0\x9F\x98\x80"), "r\x80\x80"},  // a surrogate pair
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text.toStdString());
-    EXPECT_EQ(EditTextToBytes(c.text), c.bytes);
-  }
-}
 
 TEST(FaultText, AddsFullStopAfterCharactersSortingAfterPoint) {
   const struct {

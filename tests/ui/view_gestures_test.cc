@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -20,9 +21,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "io/axes_painter.h"
 #include "io/examples.h"
+#include "io/surface_file.h"
 #include "plot/run_options.h"
 #include "plot/surface_grid.h"
 #include "plot/view_operations.h"
@@ -358,6 +362,54 @@ TEST_F(ViewGesturesTest, SmoothLinesItemRedrawsAndIsKept) {
   ExpectPictureOfThePanel();
 }
 
+// The run's picture with the axes drawn as the command line draws them.
+std::unique_ptr<WindowlessRun> RunWithAxes(const PanelTexts& texts, AxesStyle style) {
+  auto run = RunWithoutWindows(texts);
+  PointGrid grid;
+  EXPECT_EQ(EvaluateSurfaceGrid(texts, RunOptions{}, grid).outcome, RunOutcome::kComplete);
+  Box3D box;
+  for (const Point3D& point : grid.Points) box.Add(point);
+  AxesRequest request;
+  request.style = style;
+  AddAxesToCanvas(run->canvas, Color{255, 255, 255}, request, box, run->state.Axes,
+                  run->state.Mapping);
+  return run;
+}
+
+TEST_F(ViewGesturesTest, AxesSubmenuRedrawsAtOnceAndStaysForLaterSessions) {
+  QAction* submenu = nullptr;
+  for (QAction* action : View().actions()) {
+    if (action->text() == "Axes" && action->menu() != nullptr) submenu = action;
+  }
+  ASSERT_NE(submenu, nullptr);
+  const std::vector<QAction*>& items = View().AxesActions();
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0]->text(), "None");
+  EXPECT_EQ(items[1]->text(), "Box");
+  EXPECT_EQ(items[2]->text(), "Triad");
+  EXPECT_TRUE(items[0]->isChecked());
+  const PanelTexts texts = Panel().ReadTexts();
+  const auto plain = RunWithoutWindows(texts);
+
+  for (const auto& [item, style] :
+       {std::pair{items[1], AxesStyle::kBox}, std::pair{items[2], AxesStyle::kTriad}}) {
+    SCOPED_TRACE(item->text().toStdString());
+    item->trigger();  // no Start: the choice redraws by itself
+    EXPECT_TRUE(item->isChecked());
+    ASSERT_TRUE(WaitForRunEnd(Panel()));
+    const auto expected = RunWithAxes(texts, style);
+    EXPECT_GT(DifferentPixels(plain->canvas, expected->canvas), 0);
+    EXPECT_EQ(DifferentPixels(View().Picture(), expected->canvas), 0);
+  }
+  // A later session starts with the last choice.
+  EXPECT_EQ(QSettings().value("view/axes").toString(), "triad");
+  EXPECT_EQ(TDraw3D().Axes(), AxesStyle::kTriad);
+  items[0]->trigger();
+  ASSERT_TRUE(WaitForRunEnd(Panel()));
+  EXPECT_EQ(DifferentPixels(View().Picture(), plain->canvas), 0);
+  EXPECT_EQ(QSettings().value("view/axes").toString(), "none");
+}
+
 TEST_F(ViewGesturesTest, SurfaceFilesRoundTripThroughThePanel) {
   QTemporaryDir directory;
   ASSERT_TRUE(directory.isValid());
@@ -384,6 +436,79 @@ TEST_F(ViewGesturesTest, SurfaceFilesRoundTripThroughThePanel) {
   EXPECT_EQ(boxes_.Seen().back().text,
             QStringLiteral("Cannot write %1: No such file or directory.").arg(missing));
   EXPECT_EQ(Panel().ReadTexts().numeric, saved.numeric);
+}
+
+// A file's texts are kept as typed through Open surface... and Save surface
+// as...: letters beyond ASCII (which the language rejects, with its box) and
+// texts longer than a line edit's default limit of 32,767 characters.
+TEST_F(ViewGesturesTest, TextsSurviveOpenAndSaveAsTyped) {
+  QTemporaryDir directory;
+  ASSERT_TRUE(directory.isValid());
+  const struct {
+    const char* name;
+    NumericField field;
+    std::string text;
+    std::size_t boxes;
+  } cases[] = {
+      {"pi and a Czech letter", NumericField::R2, "2*\xCF\x80 \xC5\xBE", 1},
+      {"40,004 characters", NumericField::R2, std::string(40000, ' ') + "6.28", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PanelTexts texts = DefaultPanelTexts();
+    texts[c.field] = c.text;
+    texts.z = c.text.size() < 100 ? "2*sin(s)\xC3\xA9" : texts.z;
+    const QString first = directory.filePath(QStringLiteral("first.json"));
+    const QString second = directory.filePath(QStringLiteral("second.json"));
+    ASSERT_EQ(SaveSurfaceFile(first.toStdString(), texts), "");
+    const std::size_t boxes_before = boxes_.Seen().size();
+    ASSERT_TRUE(Panel().OpenSurface(first));
+    ASSERT_TRUE(WaitForRunEnd(Panel()));
+    EXPECT_EQ(boxes_.Seen().size(), boxes_before + c.boxes);
+    EXPECT_EQ(Panel().NumericEdit(c.field)->text(), QString::fromStdString(c.text));
+    EXPECT_EQ(Panel().ReadTexts()[c.field], c.text);
+    EXPECT_EQ(Panel().ReadTexts().z, texts.z);
+    ASSERT_TRUE(Panel().SaveSurface(second));
+    std::string error;
+    const std::optional<PanelTexts> back = LoadSurfaceFile(second.toStdString(), error);
+    ASSERT_TRUE(back.has_value()) << error;
+    EXPECT_EQ(back->numeric, texts.numeric);
+    EXPECT_EQ(back->z, texts.z);
+    // The windows draw what `parsurf render --load` draws.
+    const auto expected = RunWithoutWindows(texts);
+    EXPECT_EQ(DifferentPixels(View().Picture(), expected->canvas), 0);
+  }
+}
+
+TEST_F(ViewGesturesTest, LettersWorkWithShiftAndFileItemsHaveTheirKeys) {
+  QTest::keyClick(Picture(), Qt::Key_H, Qt::ShiftModifier);
+  EXPECT_TRUE(View().SurfaceStyleAction(SurfaceStyle::kHiddenLines)->isChecked());
+  ASSERT_TRUE(WaitForRunEnd(Panel()));
+  QTest::keyClick(Picture(), Qt::Key_F, Qt::ShiftModifier);
+  EXPECT_TRUE(Panel().FitInProgress());
+  ASSERT_TRUE(WaitForFitEnd());
+  EXPECT_NE(Panel().ReadTexts().numeric, DefaultPanelTexts().numeric);
+  const struct {
+    const char* text;
+    QKeySequence keys;
+  } items[] = {
+      {"Save picture...", QKeySequence(Qt::CTRL | Qt::Key_S)},
+      {"Fit", QKeySequence(Qt::Key_F)},
+      {"Open surface...", QKeySequence(Qt::CTRL | Qt::Key_O)},
+      {"Save surface as...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+  };
+  for (const auto& item : items) {
+    SCOPED_TRACE(item.text);
+    QAction* action = Action(QString::fromLatin1(item.text));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->shortcut(), item.keys);
+    EXPECT_TRUE(action->isShortcutVisibleInContextMenu());
+  }
+  // Ctrl+O asks for a file (the panel's dialog is left out here).
+  QObject::disconnect(&View(), &TDraw3D::openSurfaceRequested, nullptr, nullptr);
+  QSignalSpy open_requests(&View(), &TDraw3D::openSurfaceRequested);
+  QTest::keyClick(Picture(), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(open_requests.count(), 1);
 }
 
 TEST_F(ViewGesturesTest, ExamplesSubmenuFillsThePanelAndDraws) {

@@ -74,14 +74,19 @@ class CurveLog : public CurveObserver {
   std::function<void(int)> on_curve;
 };
 
-// A host without windows that can stop the run after some curves.
-class QuietHost : public QuietPlotHost {
+// Draws each curve as the run on one thread does, and stops the run after
+// `stop_after` curves when that is not negative.
+class StoppingSink : public CurveSink {
  public:
-  explicit QuietHost(int stop_after_curves) : stop_after_(stop_after_curves) {}
-  void ProcessPendingEvents() override { ++curves_; }
-  bool StopRequested() override { return stop_after_ >= 0 && curves_ >= stop_after_; }
+  StoppingSink(Canvas& canvas, int stop_after) : canvas_(canvas), stop_after_(stop_after) {}
+  void TakeCurve(MappedCurve curve) override {
+    DrawMappedCurve(canvas_, curve);
+    if (++curves_ == stop_after_) stop.store(true);
+  }
+  StopRequest stop{false};
 
  private:
+  Canvas& canvas_;
   int stop_after_;
   int curves_ = 0;
 };
@@ -100,9 +105,19 @@ inline std::unique_ptr<WindowlessRun> RunWithoutWindows(const PanelTexts& texts,
   auto run = std::make_unique<WindowlessRun>();
   SetupCanvas(run->canvas, kWidth, kHeight);
   FillCanvas(run->canvas, 255, 255, 255);
-  QuietHost host(stop_after_curves);
+  QuietPlotHost host;
   try {
-    run->result = RunSurfacePlot(run->state, run->canvas, texts, host, nullptr, options);
+    if (stop_after_curves < 0) {
+      run->result = RunSurfacePlot(run->state, run->canvas, texts, host, nullptr, options);
+      return run;
+    }
+    SurfacePrograms programs;
+    if (auto ended = PrepareRun(run->state, run->canvas, texts, host, programs, options)) {
+      run->result = *ended;
+      return run;
+    }
+    StoppingSink sink(run->canvas, stop_after_curves);
+    run->result = ComputeCurves(run->state, programs, sink, &sink.stop, options);
   } catch (const EMathError& fault) {
     run->result = RunResult{RunOutcome::kFault, fault.what(), std::nullopt, nullptr};
   }

@@ -4,6 +4,9 @@
 // tests wait for its end through the event loop, never by sleeping.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,10 +20,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <QFile>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "numeric/fp_faults.h"
@@ -534,6 +542,46 @@ TEST_F(WindowsTest, ExitOrCloseInTheMiddleOfALongEvaluationEndsTheProgramAtOnce)
     EXPECT_TRUE(boxes_.Seen().empty());
     curves_.on_curve = nullptr;
   }
+}
+
+// Open surface..., Save surface as... and Save picture... on a named pipe
+// that no other process opens: each is refused at once with a box that names
+// it, and Exit then ends the program. Should the windows wait on the pipe, a
+// helper opens its other end after ten seconds so that the test ends, failed.
+TEST_F(WindowsTest, NamedPipeWithoutAWriterNeverHoldsTheWindows) {
+  QTemporaryDir directory;
+  ASSERT_TRUE(directory.isValid());
+  const QString path = directory.filePath(QStringLiteral("pipe.json"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+  std::atomic<bool> done{false};
+  std::atomic<bool> rescued{false};
+  std::thread rescuer([&] {
+    for (int i = 0; i < 200 && !done; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Opened for reading and writing, the pipe lets a waiting open on
+    // either side go on.
+    while (!done) {
+      rescued = true;
+      const int end = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      if (end >= 0) ::close(end);
+    }
+  });
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(Panel().OpenSurface(path));
+  EXPECT_FALSE(Panel().SaveSurface(path));
+  EXPECT_EQ(View().SavePicture(path), "not a regular file");
+  EXPECT_EQ(RunEventLoop([this] { Panel().ExitButton()->click(); }), 0);
+  done = true;
+  rescuer.join();
+  EXPECT_FALSE(rescued);
+  EXPECT_LT(clock.elapsed(), 5000);
+  ASSERT_EQ(boxes_.Seen().size(), 2u);
+  EXPECT_EQ(boxes_.Seen()[0].text, path + QStringLiteral(": not a regular file"));
+  EXPECT_EQ(boxes_.Seen()[1].text,
+            QStringLiteral("Cannot write %1: not a regular file.").arg(path));
+  EXPECT_TRUE(AllWhite(View().Picture()));
 }
 
 }  // namespace

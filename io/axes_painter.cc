@@ -1,0 +1,152 @@
+#include "io/axes_painter.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPen>
+#include <QString>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace parsurf {
+namespace {
+
+const QColor kAxesGrey(64, 64, 64);
+const QColor kTextColor(32, 32, 32);
+
+QFont FontFor(LabelKind kind) {
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setStyleHint(QFont::SansSerif);
+  // Sizes in pixels, so that every format shows the same size: a pixel is
+  // an SVG unit and a PDF point.
+  font.setPixelSize(kind == LabelKind::kTitle ? 16 : (kind == LabelKind::kAxisName ? 13 : 11));
+  if (kind == LabelKind::kAxisName) font.setItalic(true);
+  return font;
+}
+
+QString TextOf(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void PaintLines(QPainter& painter, const std::vector<AxesLine>& lines) {
+  painter.setPen(QPen(kAxesGrey, 1.0, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+  for (const AxesLine& line : lines) {
+    painter.drawLine(QPointF(line.from.x, line.from.y), QPointF(line.to.x, line.to.y));
+  }
+}
+
+void PaintBar(QPainter& painter, const AxesBar& bar, BarColors colors) {
+  if (!bar.shown || colors == nullptr) return;
+  QLinearGradient gradient(QPointF(0, bar.top + bar.height), QPointF(0, bar.top));
+  constexpr int kStops = 16;
+  for (int i = 0; i <= kStops; ++i) {
+    const double t = static_cast<double>(i) / kStops;
+    const Color color = colors(t);
+    gradient.setColorAt(t, QColor(color.red, color.green, color.blue));
+  }
+  const QRectF rect(bar.left, bar.top, bar.width, bar.height);
+  painter.fillRect(rect, gradient);
+  painter.setPen(QPen(kAxesGrey, 1.0));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(rect);
+}
+
+void PaintLabels(QPainter& painter, const std::vector<AxesLabel>& labels) {
+  painter.setPen(kTextColor);
+  for (const AxesLabel& label : labels) {
+    painter.setFont(FontFor(label.kind));
+    painter.drawText(QRectF(label.left, label.top, label.width, label.height),
+                     Qt::AlignCenter | Qt::TextDontClip, TextOf(label.text));
+  }
+}
+
+}  // namespace
+
+bool EnsureTextSupport() {
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) return true;
+  if (QCoreApplication::instance() != nullptr) return false;
+  // The command line has no application: one on the offscreen platform,
+  // kept for the rest of the process, gives Qt its fonts.
+  static int argc = 3;
+  static char name[] = "parsurf";
+  static char option[] = "-platform";
+  static char platform[] = "offscreen";
+  static char* argv[] = {name, option, platform, nullptr};
+  // Its start-up notes (such as a missing XDG_RUNTIME_DIR) are not the
+  // command's output.
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+  static const auto* application = new QGuiApplication(argc, argv);
+  qInstallMessageHandler(previous);
+  return application != nullptr;
+}
+
+MeasureText AxesMeasure() {
+  return [](const std::string& text, LabelKind kind) {
+    if (!EnsureTextSupport()) return TextSize{};
+    const QFontMetricsF metrics(FontFor(kind));
+    return TextSize{metrics.horizontalAdvance(TextOf(text)), metrics.height()};
+  };
+}
+
+void PaintAxesBack(QPainter& painter, const AxesDrawing& drawing) {
+  if (drawing.back.empty()) return;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  PaintLines(painter, drawing.back);
+  painter.restore();
+}
+
+void PaintAxesFront(QPainter& painter, const AxesDrawing& drawing, BarColors barColors) {
+  if (drawing.Empty()) return;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  PaintBar(painter, drawing.bar, barColors);
+  PaintLines(painter, drawing.front);
+  if (EnsureTextSupport()) PaintLabels(painter, drawing.labels);
+  painter.restore();
+}
+
+void PaintAxesOnCanvas(Canvas& canvas, Color background, const AxesDrawing& drawing,
+                       BarColors barColors) {
+  if (drawing.Empty() || canvas.Width() <= 0 || canvas.Height() <= 0) return;
+  QImage picture(canvas.Bytes(), canvas.Width(), canvas.Height(),
+                 static_cast<qsizetype>(canvas.Stride()), QImage::Format_BGR888);
+  if (!drawing.back.empty()) {
+    // The hidden edges on a copy, taken over only where the mesh left the
+    // background: the mesh stays over them.
+    QImage under = picture.copy();
+    {
+      QPainter painter(&under);
+      PaintAxesBack(painter, drawing);
+    }
+    const std::uint8_t key[3] = {background.blue, background.green, background.red};
+    for (std::int32_t y = 0; y < canvas.Height(); ++y) {
+      std::uint8_t* row = canvas.Row(y);
+      const uchar* from = under.constScanLine(y);
+      for (std::int32_t x = 0; x < canvas.Width(); ++x) {
+        std::uint8_t* pixel = row + 3 * static_cast<std::ptrdiff_t>(x);
+        if (std::memcmp(pixel, key, 3) == 0) std::memcpy(pixel, from + 3 * x, 3);
+      }
+    }
+  }
+  QPainter painter(&picture);
+  PaintAxesFront(painter, drawing, barColors);
+}
+
+void AddAxesToCanvas(Canvas& canvas, Color background, const AxesRequest& request, const Box3D& box,
+                     const AxisImages& axes, const PlaneMapping& mapping, BarColors barColors) {
+  if (!DrawsAnything(request) || !EnsureTextSupport()) return;
+  const AxesFrame frame{axes, mapping, canvas.Width(), canvas.Height()};
+  PaintAxesOnCanvas(canvas, background, LayoutAxes(request, box, frame, AxesMeasure()), barColors);
+}
+
+}  // namespace parsurf

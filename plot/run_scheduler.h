@@ -1,0 +1,180 @@
+// RunScheduler: decides when the windows' runs and fits start, restart and
+// end, and carries them out on one worker thread (BackgroundRun). It knows
+// no widget: the windows implement SchedulerHost and call the scheduler on
+// their own thread.
+//
+// Its phase says what is going on:
+//   kIdle            nothing is computed;
+//   kRunning         a run's curves are computed and each is drawn and shown
+//                    as it arrives (until the box of its end has closed);
+//   kGestureFrame    a run started by a gesture, in its first frame: drawn
+//                    but not yet shown, so a fast gesture shows no half
+//                    picture;
+//   kRestartPending  the same, with a later gesture waiting: one restart
+//                    waits for the frame's end or the run's end, whichever
+//                    comes first, and reads the texts as they are then;
+//   kFitting         the worker evaluates the grid for Fit;
+//   kEnding          the program is ending: nothing starts any more.
+// Start (a click, hidden lines, a loaded file) restarts at once; so does a
+// gesture outside a gesture's first frame. A restart stops the job in
+// progress at its next curve boundary or inside a long evaluation, and
+// nothing more of it is drawn. Fit gives up the run in progress, as any
+// gesture does; a gesture, Start or another Fit gives up a fit in progress,
+// and a fit whose texts were edited meanwhile is dropped. End stops
+// everything at once; the destructor joins the worker.
+//
+// Boxes: every modal box the windows show is bracketed by a BoxGuard. While
+// one is up, no gesture and no Fit acts, and a waiting restart is dropped, so
+// a failing drag shows one box. A run's message or fault shows its box once
+// the curves before it are drawn; a field that is not a number then gets the
+// focus. Nothing thrown by a run reaches the caller: a fault while preparing
+// shows the fault box.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "plot/background_run.h"
+#include "plot/panel_texts.h"
+#include "plot/run_options.h"
+#include "plot/surface_plot_run.h"
+#include "plot/view_operations.h"
+#include "plot/view_state.h"
+#include "render/box3d.h"
+#include "render/canvas.h"
+
+namespace parsurf {
+
+// A run started by a gesture is first shown when complete, or after this.
+inline constexpr int kGestureFrameMilliseconds = 16;
+
+enum class RunPhase { kIdle, kRunning, kGestureFrame, kRestartPending, kFitting, kEnding };
+
+enum class BoxKind { kError, kFault };
+
+// What the scheduler asks of the windows. Every call but Wake comes on the
+// owner's thread.
+class SchedulerHost {
+ public:
+  virtual ~SchedulerHost() = default;
+
+  virtual ViewState& State() = 0;
+  virtual Canvas& Picture() = 0;
+  // The seventeen texts as the panel holds them now; writes them back.
+  virtual PanelTexts ReadTexts() const = 0;
+  virtual void WriteTexts(const PanelTexts& texts) = 0;
+  virtual void ShowViewWindow() = 0;
+  // Shows the part of the canvas that changed; `whole`: all of it.
+  virtual void ShowPicture(bool whole) = 0;
+  virtual void ShowBusy(bool busy) = 0;
+  // A modal box; returns when it is closed. Always called under a BoxGuard.
+  virtual void ShowBox(BoxKind kind, std::string_view text) = 0;
+  // A box is about to come up: a drag in progress ends.
+  virtual void BoxOpening() = 0;
+  virtual void FocusField(NumericField field) = 0;
+  // Before each run is prepared: the windows may give the canvas a new size.
+  virtual void PrepareCanvas() {}
+  // Calls FrameElapsed once kGestureFrameMilliseconds have passed, or not at
+  // all after StopFrame.
+  virtual void StartFrame() = 0;
+  virtual void StopFrame() = 0;
+  // On any thread: have TakeWork called soon on the owner's thread. Must
+  // only post the call: never block, throw or call the scheduler.
+  virtual void Wake() = 0;
+  // Draws a handed-over curve on the canvas (DrawMappedCurve unless the
+  // windows draw it otherwise, as smooth lines do).
+  virtual void DrawCurve(const MappedCurve& curve) { DrawMappedCurve(Picture(), curve); }
+  // A run completed: draws what goes over the whole mesh (the axes), given
+  // the box of the points of its curves. Called before the picture is shown.
+  virtual void RunCompleted(const Box3D& bounds) { static_cast<void>(bounds); }
+  // A run ended by itself (complete, or its box closed); not a stopped one.
+  virtual void RunEnded() = 0;
+  // A fit ended: its run started, its box closed, or it was dropped.
+  virtual void FitEnded() = 0;
+};
+
+class RunScheduler {
+ public:
+  explicit RunScheduler(SchedulerHost& windows);
+  ~RunScheduler();
+
+  RunScheduler(const RunScheduler&) = delete;
+  RunScheduler& operator=(const RunScheduler&) = delete;
+
+  // Keeps the windows' box count for as long as it lives.
+  class [[nodiscard]] BoxGuard {
+   public:
+    explicit BoxGuard(RunScheduler& scheduler);
+    ~BoxGuard();
+    BoxGuard(const BoxGuard&) = delete;
+    BoxGuard& operator=(const BoxGuard&) = delete;
+
+   private:
+    RunScheduler& scheduler_;
+  };
+
+  RunPhase Phase() const { return phase_; }
+  // From a Start whose curves are computed until the run has ended (after
+  // its box, if it shows one) or was stopped.
+  bool RunInProgress() const;
+  bool FitInProgress() const { return phase_ == RunPhase::kFitting; }
+  // Neither ending nor under a box: gestures, Fit and redraws may act.
+  bool TakesViewChanges() const { return phase_ != RunPhase::kEnding && boxes_open_ == 0; }
+
+  const RunOptions& Options() const { return options_; }
+  // For the runs and fits that start from now on.
+  void SetOptions(const RunOptions& options) { options_ = options; }
+  // Sees each curve drawn from now on; may be null.
+  void SetCurveObserver(CurveObserver* observer) { observer_ = observer; }
+
+  // Start: gives up what is in progress and starts a run of the texts.
+  void Start();
+  // Draws the same texts again at once, as a gesture's run but quiet: its
+  // message or fault shows no box and moves no focus (the run before showed
+  // them). Nothing happens under a box or once ending.
+  void Redraw();
+  // A gesture's edit of the texts: writes the texts it gives and restarts,
+  // now or once the current frame or run ends. Nothing happens when it gives
+  // nullopt, under a box, or once ending.
+  void EditView(const ViewEdit& edit);
+  // Fit: evaluates the grid on the worker, then writes the fitted window and
+  // restarts, or shows the box Start would show and changes nothing. Nothing
+  // happens under a box or once ending.
+  void Fit();
+  // Stops everything; nothing starts after this.
+  void End();
+
+  // The windows' timer: the gesture run's first frame has passed.
+  void FrameElapsed();
+  // Takes one event of the worker: draws a curve, or ends the run or fit.
+  void TakeWork();
+
+  // Shows a box under a guard, as every box of the windows is shown.
+  void ShowBox(BoxKind kind, std::string_view text);
+
+ private:
+  class PrepareHost;
+
+  // A quiet run shows no box and moves no focus.
+  void StartRun(bool gesture, bool quiet = false);
+  void RestartForGesture();
+  // Stops the job in progress; nothing of it is drawn any more.
+  void StopWork();
+  void ShowProgress();
+  void EndRun(RunEnd& end);
+  void EndFit(const FitResult& fit);
+  // The box of a run's or a fit's message or fault.
+  void ShowEndBox(const RunResult& result);
+
+  SchedulerHost& windows_;
+  RunOptions options_;
+  CurveObserver* observer_ = nullptr;
+  RunPhase phase_ = RunPhase::kIdle;
+  bool quiet_ = false;  // the run in progress shows no box
+  int boxes_open_ = 0;
+  std::uint64_t runs_started_ = 0;  // tells a run's end from a later run's
+  Box3D run_bounds_;                // of the points of the curves drawn so far
+  BackgroundRun worker_;
+};
+
+}  // namespace parsurf

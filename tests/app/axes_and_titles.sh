@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Axes, numbers and titles in every format render writes: nothing changes
+# without them, texts are real text in SVG and PDF, a fit leaves room, and
+# a style that does not exist is a usage error.
+#
+# Usage: axes_and_titles.sh PARSURF WORK_DIR
+set -uo pipefail
+parsurf=$1
+work=$2
+. "$(dirname "$0")/check_support.sh"
+fresh_dir "$work"
+run() {
+  "$parsurf" "$@" >stdout.txt 2>stderr.txt || fail "parsurf $*: exit $?: $(cat stderr.txt)"
+  [ -s stderr.txt ] && fail "parsurf $*: wrote to stderr: $(cat stderr.txt)"
+}
+
+# --axes none and an empty title draw exactly the plain picture.
+for ext in png ppm svg pdf; do
+  run render --example klein --output "plain.$ext"
+  run render --example klein --axes none --title '' --output "none.$ext"
+  if [ "$ext" = pdf ]; then
+    # A PDF carries its creation date: compare the pages.
+    pdftoppm -r 72 -singlefile -png plain.pdf plain_pdf && pdftoppm -r 72 -singlefile -png none.pdf none_pdf
+    cmp -s plain_pdf.png none_pdf.png || fail "--axes none changes the PDF page"
+  else
+    cmp -s "plain.$ext" "none.$ext" || fail "--axes none changes the .$ext picture"
+  fi
+done
+
+# Raster pictures: the box, its numbers and the title are drawn.
+for style in box triad; do
+  run render --example klein --axes "$style" --title 'Klein bottle' --output "$style.png"
+  cmp -s plain.png "$style.png" && fail "--axes $style draws nothing"
+done
+run render --example klein --axes box --output box.ppm
+cmp -s plain.ppm box.ppm && fail "--axes box draws nothing in a PPM picture"
+
+# SVG: numbers, names and the title as <text> elements; PDF: searchable text.
+run render --example sphere --fit --axes box --title 'Unit sphere' --output sphere.svg
+grep -q '>Unit sphere<' sphere.svg || fail "sphere.svg: no title text"
+# Where two axes meet, an end number may give way to another axis's.
+for number in -0.5 0 0.5; do
+  [ "$(grep -c ">$number<" sphere.svg)" -eq 3 ] || fail "sphere.svg: $number not on three axes"
+done
+for number in -1 1; do
+  [ "$(grep -c ">$number<" sphere.svg)" -ge 2 ] || fail "sphere.svg: $number not on two axes"
+done
+grep -q '>-1.0<\|>0.50<' sphere.svg && fail "sphere.svg: numbers with needless digits"
+rsvg-convert sphere.svg -o sphere_svg.png || fail "rsvg-convert sphere.svg"
+run render --example sphere --fit --axes box --title 'Unit sphere' --output sphere.pdf
+pdftotext sphere.pdf sphere.txt || fail "pdftotext"
+grep -q 'Unit sphere' sphere.txt || fail "sphere.pdf: no title text"
+grep -qx -- '-0.5' sphere.txt || fail "sphere.pdf: no number -0.5"
+
+# Shaded by height, the axes bring the colour bar of the z range: a strip of
+# many colours at the right (kept under --antialias too), a filled rectangle
+# in SVG.
+colors() { convert "$1" -crop 50x500+550+0 -format '%k' info:; }
+run render --example klein --shade height --axes box --fit --output bar.png
+run render --example klein --shade height --axes box --fit --antialias --output bar_smooth.png
+for picture in bar.png bar_smooth.png; do
+  [ "$(colors "$picture")" -gt 30 ] || fail "$picture: no colour bar ($(colors "$picture") colours)"
+done
+run render --example klein --shade height --axes box --fit --output bar.svg
+run render --example klein --axes box --fit --output nobar.svg
+[ "$(grep -c '<rect' bar.svg)" -gt "$(grep -c '<rect' nobar.svg)" ] || fail "bar.svg: no colour bar"
+
+# A fit with axes leaves room for them: the window is wider than without.
+width() { awk '$1 == "X2" { x2 = $2 } $1 == "X1" { x1 = $2 } END { print x2 - x1 }' "$1"; }
+"$parsurf" view --example sphere --fit >plain_view.txt || fail "view --fit"
+"$parsurf" view --example sphere --fit --axes box --title T >axes_view.txt ||
+  fail "view --fit --axes box"
+awk -v a="$(width plain_view.txt)" -v b="$(width axes_view.txt)" 'BEGIN { exit !(b > a * 1.2) }' ||
+  fail "the fit with axes is not wider: $(width plain_view.txt) and $(width axes_view.txt)"
+
+# A style that does not exist is a usage error, and no file is written.
+"$parsurf" render --axes cube --output bad.png >/dev/null 2>stderr.txt
+[ $? -eq 2 ] || fail "--axes cube: not exit 2"
+grep -q "box, triad or none" stderr.txt || fail "--axes cube: $(cat stderr.txt)"
+[ -e bad.png ] && fail "--axes cube wrote a file"
+finish
