@@ -58,7 +58,7 @@ fuzz:
 sanitize: deps
 	cmake -S . -B build-asan -DPARSURF_SANITIZE=ON -DPARSURF_BUILD_UI=OFF $(CMAKE_FLAGS) -DPARSURF_WERROR=OFF
 	cmake --build build-asan -j $(JOBS)
-	cd build-asan && ctest --output-on-failure -j $(JOBS)
+	cd build-asan && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 ctest --output-on-failure -j $(JOBS)
 
 format:
 	./scripts/install-deps.sh --format

@@ -187,6 +187,20 @@ int RunRender(const ParsedArguments& args) {
   }
   request.hidden = args.Has("--hidden");
   request.printCurves = args.Has("--curves");
+  if (const auto* values = args.Values("--shade")) {
+    const std::string& style = values->front();
+    if (style == "sides") {
+      request.shading = Shading::kSides;
+    } else if (style == "height") {
+      request.shading = Shading::kHeight;
+    } else {
+      return UsageError("--shade needs sides or height, not '" + style + "'");
+    }
+  }
+  request.view.colorBar =
+      request.shading == Shading::kHeight && request.view.axes != AxesStyle::kNone;
+  request.mesh = !args.Has("--no-mesh");
+  request.antialias = args.Has("--antialias");
   return RenderCommand(request);
 }
 

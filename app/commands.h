@@ -16,6 +16,7 @@
 #include "app/draw_options.h"
 #include "io/output_format.h"
 #include "plot/panel_texts.h"
+#include "plot/run_options.h"
 
 namespace parsurf {
 
@@ -56,6 +57,9 @@ struct ViewRequest {
   std::string title;
   // Leave out the points whose evaluation ends with a message or a fault.
   bool gaps = false;
+  // With axes, a colour bar for the surface's z range (a surface shaded by
+  // its height); a fit leaves room for it too.
+  bool colorBar = false;
 };
 
 // Prints the ten view fields after the turn and the fit, one "NAME TEXT" a
@@ -74,6 +78,9 @@ struct RenderRequest {
   Color background{255, 255, 255};
   double lineWidth = 1.0;  // of vector files, in pixels
   bool hidden = false;
+  Shading shading = Shading::kNone;
+  bool mesh = true;        // with shading: the mesh lines over the cells
+  bool antialias = false;  // smooth lines in a PNG or PPM file
 };
 
 // Performs Start on a fresh view state and a canvas of the request's size,

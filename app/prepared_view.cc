@@ -14,6 +14,7 @@ AxesRequest AxesRequestOf(const ViewRequest& request) {
   AxesRequest axes;
   axes.style = request.axes;
   axes.title = request.title;
+  axes.colorBar = request.colorBar;
   return axes;
 }
 
@@ -22,7 +23,14 @@ FitRoom RoomForLabels(const ViewRequest& request) {
   FitRoom room;
   if (!DrawsAnything(axes)) return room;
   room.frameBox = axes.style == AxesStyle::kBox;
-  room.room = [axes](const Box3D& box) { return RoomForAxes(axes, box, AxesMeasure()); };
+  room.room = [axes](const Box3D& box) {
+    // The bar's numbers span the box's z range; an empty box has no bar.
+    AxesRequest sized = axes;
+    sized.colorBar = axes.colorBar && !box.Empty();
+    sized.barLow = box.min.Z;
+    sized.barHigh = box.max.Z;
+    return RoomForAxes(sized, box, AxesMeasure());
+  };
   return room;
 }
 

@@ -21,6 +21,8 @@
 #include "render/axes_layout.h"
 #include "render/box3d.h"
 #include "render/canvas.h"
+#include "render/color_map.h"
+#include "render/lighting.h"
 
 namespace parsurf {
 namespace {
@@ -51,6 +53,14 @@ class CurveCollector : public CurveObserver {
   void CurveMapped(const MappedCurve& curve) override {
     bounds_.Add(curve.bounds);
     if (picture_ == nullptr) return;
+    if (curve.fill) fill_ = curve.fill;
+    if (curve.triangles) {
+      for (const ShadedTriangle& t : *curve.triangles) {
+        VectorTriangle& fill = picture_->fills.emplace_back();
+        for (std::size_t k = 0; k < 3; ++k) fill.corners[k] = {t.corners[k].X, t.corners[k].Y};
+        fill.color = t.color;
+      }
+    }
     std::vector<std::vector<VectorPoint>>& pieces = picture_->curves.emplace_back();
     for (const std::vector<UnroundedPixel>& piece : curve.pieces) {
       std::vector<VectorPoint>& points = pieces.emplace_back();
@@ -58,12 +68,27 @@ class CurveCollector : public CurveObserver {
       for (const UnroundedPixel& pixel : piece) points.push_back({pixel.X, pixel.Y});
     }
   }
+  // The shaded cells a run handed over, or null.
+  const Canvas* Fill() const { return fill_.get(); }
 
  private:
   LineOutput* printer_;
   VectorPicture* picture_;
+  std::shared_ptr<const Canvas> fill_;
   Box3D bounds_;
 };
+
+// The raster picture with smooth lines: the shaded cells (or the
+// background) under the curves drawn as a vector file draws them.
+Canvas SmoothPicture(const RenderRequest& request, const CurveCollector& collector,
+                     const VectorPicture& picture) {
+  Canvas canvas;
+  SetupCanvas(canvas, request.view.size.width, request.view.size.height);
+  FillCanvas(canvas, request.background.red, request.background.green, request.background.blue);
+  if (collector.Fill() != nullptr) CopyCanvas(canvas, *collector.Fill());
+  DrawSmoothCurves(canvas, picture);
+  return canvas;
+}
 
 void PrintError(std::string_view text) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
@@ -76,8 +101,11 @@ RunOptions OptionsOf(const RenderRequest& request) {
   options.background = request.background;
   options.hideHiddenLines = request.hidden;
   options.leaveGaps = request.view.gaps;
-  options.collectPieces =
-      request.format == OutputFormat::kSvg || request.format == OutputFormat::kPdf;
+  options.shading = request.shading;
+  options.mesh = request.mesh;
+  const bool vector = request.format == OutputFormat::kSvg || request.format == OutputFormat::kPdf;
+  options.collectPieces = vector || request.antialias;
+  options.fillTriangles = vector;
   return options;
 }
 
@@ -126,13 +154,19 @@ std::string WritePicture(const RenderRequest& request, const Canvas& canvas,
 // picture being written: painted on the canvas, or kept for the vector file.
 void AddAxes(const RenderRequest& request, const ViewState& state, const Box3D& bounds,
              Canvas& canvas, VectorPicture& picture) {
-  const AxesRequest axes = AxesRequestOf(request.view);
+  AxesRequest axes = AxesRequestOf(request.view);
+  // The bar shows the heights the shading coloured: the box's z range (none
+  // for an empty box, whose range is not finite).
+  axes.barLow = bounds.min.Z;
+  axes.barHigh = bounds.max.Z;
+  const BarColors colors = axes.colorBar ? &ViridisColor : nullptr;
   if (!DrawsAnything(axes) || !EnsureTextSupport()) return;
   if (request.format == OutputFormat::kSvg || request.format == OutputFormat::kPdf) {
     const AxesFrame frame{state.Axes, state.Mapping, canvas.Width(), canvas.Height()};
     picture.axes = LayoutAxes(axes, bounds, frame, AxesMeasure());
+    picture.barColors = colors;
   } else {
-    AddAxesToCanvas(canvas, request.background, axes, bounds, state.Axes, state.Mapping);
+    AddAxesToCanvas(canvas, request.background, axes, bounds, state.Axes, state.Mapping, colors);
   }
 }
 
@@ -156,7 +190,7 @@ int RenderCommand(const RenderRequest& request) {
   VectorPicture picture;
   picture.width = request.view.size.width;
   picture.height = request.view.size.height;
-  picture.pen = request.pen;
+  picture.pen = request.shading == Shading::kNone ? request.pen : MeshShade(request.pen);
   picture.background = request.background;
   picture.lineWidth = request.lineWidth;
   const RunOptions options = OptionsOf(request);
@@ -172,7 +206,11 @@ int RenderCommand(const RenderRequest& request) {
   } catch (const EMathError& fault) {
     failure = ShownMessage(fault.what());
   }
+  const bool smooth = request.antialias && (request.format == OutputFormat::kPng ||
+                                            request.format == OutputFormat::kPpm);
   if (host.Started()) {
+    // The smooth picture replaces the canvas before the axes go on it.
+    if (smooth) canvas = SmoothPicture(request, collector, picture);
     // A run that did not complete has no box to frame: only the title.
     AddAxes(request, *state, complete ? collector.Bounds() : Box3D{}, canvas, picture);
   }

@@ -378,9 +378,11 @@ constexpr const ItemKind* FindItemKind(std::uint8_t code) {
   return row == item_kinds_detail::kNoRow ? nullptr : &kItemKinds[row];
 }
 
+// Looks the row up by index, not through FindItemKind's pointer: a pointer
+// compared with null is no constant expression in a sanitizer build.
 constexpr ItemRole RoleOf(std::uint8_t code) {
-  const ItemKind* kind = FindItemKind(code);
-  return kind == nullptr ? ItemRole::kNone : kind->role;
+  const std::uint8_t row = item_kinds_detail::kRowOfCode[code];
+  return row == item_kinds_detail::kNoRow ? ItemRole::kNone : kItemKinds[row].role;
 }
 
 // The number of values an item of this code takes from the stack.

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -53,10 +54,26 @@ std::string Refusal(const VectorPicture& picture) {
   return {};
 }
 
-// Paints the background and one path per curve.
-void Paint(QPainter& painter, const VectorPicture& picture) {
-  painter.setRenderHint(QPainter::Antialiasing, true);
-  painter.fillRect(QRectF(0, 0, picture.width, picture.height), ColorOf(picture.background));
+// Paints the triangles of a shaded surface in order.
+void PaintFills(QPainter& painter, const std::vector<VectorTriangle>& fills) {
+  for (const VectorTriangle& triangle : fills) {
+    QPointF corners[3];
+    bool finite = true;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const VectorPoint& p = triangle.corners[k];
+      finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+      corners[k] = QPointF(p.x + 0.5, p.y + 0.5);
+    }
+    if (!finite) continue;
+    const QColor color = ColorOf(triangle.color);
+    painter.setPen(QPen(color, 0.25, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(color);
+    painter.drawPolygon(corners, 3);
+  }
+}
+
+// Strokes one path per curve.
+void PaintCurves(QPainter& painter, const VectorPicture& picture) {
   QPen pen(ColorOf(picture.pen), picture.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
   PaintAxesBack(painter, picture.axes);
   painter.setPen(pen);
@@ -66,6 +83,14 @@ void Paint(QPainter& painter, const VectorPicture& picture) {
     if (path.elementCount() > 0) painter.drawPath(path);
   }
   PaintAxesFront(painter, picture.axes, picture.barColors);
+}
+
+// Paints the background, the fills and one path per curve.
+void Paint(QPainter& painter, const VectorPicture& picture) {
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.fillRect(QRectF(0, 0, picture.width, picture.height), ColorOf(picture.background));
+  PaintFills(painter, picture.fills);
+  PaintCurves(painter, picture);
 }
 
 std::string ToString(const QByteArray& bytes) {
@@ -109,6 +134,17 @@ std::string EncodePdf(const VectorPicture& picture) {
   Paint(painter, picture);
   if (!painter.end()) return {};
   return ToString(bytes);
+}
+
+void DrawSmoothCurves(Canvas& canvas, const VectorPicture& picture) {
+  if (!std::isfinite(picture.lineWidth) || picture.lineWidth <= 0.0) return;
+  if (canvas.Width() <= 0 || canvas.Height() <= 0) return;
+  // Painted in place, over the canvas's own bytes and row padding.
+  QImage image(canvas.Bytes(), canvas.Width(), canvas.Height(),
+               static_cast<qsizetype>(canvas.Stride()), QImage::Format_BGR888);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  PaintCurves(painter, picture);
 }
 
 std::string WriteVectorFile(const VectorPicture& picture, const std::string& path,

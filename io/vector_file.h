@@ -13,16 +13,23 @@
 // WriteVectorFile writes them whole or not at all (io/whole_file.h); it
 // returns an empty string on success, else the reason. Sizes of less than
 // one unit or a line width that is not positive and finite are refused with
-// a reason. A point that is not finite ends its polyline. Never throws
+// a reason. A point that is not finite ends its polyline.
+//
+// A shaded surface comes as `fills`, triangles drawn in order (far ones
+// first) over the background and under the curves, each filled and
+// outlined a quarter unit wide in its colour so that neighbours meet without
+// a hairline; a triangle with a corner that is not finite is left out. Never throws
 // (except std::bad_alloc).
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "io/axes_painter.h"
 #include "render/axes_layout.h"
+#include "render/canvas.h"
 #include "render/color.h"
 
 namespace parsurf {
@@ -30,6 +37,11 @@ namespace parsurf {
 struct VectorPoint {
   double x = 0.0;
   double y = 0.0;
+};
+
+struct VectorTriangle {
+  std::array<VectorPoint, 3> corners;
+  Color color;
 };
 
 struct VectorPicture {
@@ -40,6 +52,7 @@ struct VectorPicture {
   double lineWidth = 1.0;
   // curves[c] holds the polylines of curve c.
   std::vector<std::vector<std::vector<VectorPoint>>> curves;
+  std::vector<VectorTriangle> fills;
   // Axes, title and colour bar (io/axes_painter.h): the hidden edges under
   // the curves, the rest over them. Empty by default.
   AxesDrawing axes;
@@ -50,6 +63,13 @@ enum class VectorFormat { kSvg, kPdf };
 
 std::string EncodeSvg(const VectorPicture& picture);
 std::string EncodePdf(const VectorPicture& picture);
+
+// Draws the picture's curves on the canvas as its vector files draw them:
+// antialiased through QPainter at the unrounded positions, `lineWidth`
+// pixels wide, in the pen colour. The background and the fills are not
+// painted: the canvas keeps what it holds under the lines. A line width that
+// is not positive and finite draws nothing.
+void DrawSmoothCurves(Canvas& canvas, const VectorPicture& picture);
 
 [[nodiscard]] std::string WriteVectorFile(const VectorPicture& picture, const std::string& path,
                                           VectorFormat format);

@@ -119,14 +119,14 @@ constexpr bool IsNumeric(PanelField field) {
 
 namespace panel_fields_detail {
 
-// Row i describes PanelField i; a field has a slot exactly when it is
-// numeric; an option's values are consecutive rows of one group at positions
-// 0, 1, ..., its help on the first.
+// Row i describes PanelField i; an option's values are consecutive rows of
+// one group at positions 0, 1, ..., its help on the first. (That a field has
+// a slot exactly when it is numeric is checked by a test: a function pointer
+// compared with null is no constant expression in a sanitizer build.)
 constexpr bool TableIsConsistent() {
   for (std::size_t i = 0; i < kPanelFieldCount; ++i) {
     const PanelFieldRow& row = kPanelFields[i];
     if (IndexOf(row.field) != i) return false;
-    if ((row.slot != nullptr) != IsNumeric(row.field)) return false;
     if (row.optionHelp.empty() != (row.optionPosition != 0)) return false;
     if (row.optionPosition > 0 && (i == 0 || kPanelFields[i - 1].option != row.option ||
                                    kPanelFields[i - 1].optionPosition + 1 != row.optionPosition ||

@@ -1,12 +1,13 @@
 // RunOptions: how a run draws beyond what the panel's texts say: the number of
 // steps of each parameter, the pen and background colours, whether lines
-// behind the surface are hidden, and whether each curve carries its drawn
-// pieces for writers of vector pictures, and whether points that cannot be
-// evaluated are left out instead of ending the run.
+// behind the surface are hidden, whether the surface is shaded (and its mesh
+// drawn over it), whether each curve carries its drawn pieces for writers of
+// vector pictures, and whether points that cannot be evaluated are left out
+// instead of ending the run.
 //
 // The defaults draw exactly what a run without options draws: forty steps, a
-// red pen on white, every line drawn, no pieces, the first message ends the
-// run. Plain data; a step count
+// red pen on white, every line drawn, no shading, no pieces, the first
+// message ends the run. Plain data; a step count
 // outside 1 .. 800 is clamped into that range by the run (ClampSteps), never
 // rejected, so the command line checks its option itself.
 #pragma once
@@ -19,6 +20,10 @@ inline constexpr int kDefaultSteps = 40;
 inline constexpr int kMinSteps = 1;
 inline constexpr int kMaxSteps = 800;
 
+// How a shaded run colours its cells: not at all, by the side shown, or by
+// height on the viridis map.
+enum class Shading { kNone, kSides, kHeight };
+
 struct RunOptions {
   int steps = kDefaultSteps;  // of each parameter, 1 .. 800
   Color pen{255, 0, 0};
@@ -26,6 +31,14 @@ struct RunOptions {
   // Draw only what the surface itself does not cover; the grid is then
   // evaluated whole before anything is drawn.
   bool hideHiddenLines = false;
+  // Fill the cells, lit, before the curves; the curves are then drawn where
+  // they are seen, in a darker shade of the pen, or not at all without
+  // `mesh`.
+  Shading shading = Shading::kNone;
+  bool mesh = true;
+  // Hand the shaded cells over as triangles for a vector picture instead of
+  // filling them on a canvas.
+  bool fillTriangles = false;
   // Fill MappedCurve::pieces with the pieces each curve draws.
   bool collectPieces = false;
   // A point whose evaluation ends with a message or a fault is left out: its

@@ -104,7 +104,7 @@ void RunScheduler::TakeWork() {
   TakenEvent taken = worker_.TakeEvent();
   if (taken.event) {
     if (auto* curve = std::get_if<MappedCurve>(&*taken.event)) {
-      DrawMappedCurve(windows_.Picture(), *curve);
+      windows_.DrawCurve(*curve);
       run_bounds_.Add(curve->bounds);
       ShowProgress();
       if (!curve->faulted && observer_ != nullptr) {

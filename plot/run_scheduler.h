@@ -84,6 +84,9 @@ class SchedulerHost {
   // On any thread: have TakeWork called soon on the owner's thread. Must
   // only post the call: never block, throw or call the scheduler.
   virtual void Wake() = 0;
+  // Draws a handed-over curve on the canvas (DrawMappedCurve unless the
+  // windows draw it otherwise, as smooth lines do).
+  virtual void DrawCurve(const MappedCurve& curve) { DrawMappedCurve(Picture(), curve); }
   // A run ended by itself (not a stopped one), before its picture is shown
   // whole and before its box: the windows may draw over the whole mesh (the
   // axes, from the box of the points of its curves) and say how it ended.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include "plot/grid_walk.h"
 #include "render/depth_buffer.h"
 #include "render/hidden_lines.h"
+#include "render/lighting.h"
 #include "render/projection.h"
 
 namespace parsurf {
@@ -105,6 +107,11 @@ struct FamilyPass {
   // Counts the points left out; set only for the pass that meets every grid
   // point first, so that each is counted once.
   GapTally* tally = nullptr;
+  // Curves are handed over without pixels or pieces.
+  bool noLines = false;
+  // Handed over with the first curve, then cleared.
+  std::shared_ptr<const Canvas> fill;
+  std::shared_ptr<const std::vector<ShadedTriangle>> triangles;
 };
 
 // The maximal runs of consecutive segments whose two ends lie inside the
@@ -157,7 +164,7 @@ bool TakePixels(const FamilyPass& pass, char family, std::size_t index, std::siz
 // family to hand over (a stretch of it, with gaps); on a fault, the curve
 // keeps the pixels before it and `fault` is set.
 MappedCurve MapCurve(const ViewState& state, char family, std::size_t index, std::size_t first,
-                     std::size_t n, RunResult& fault, const FamilyPass& pass) {
+                     std::size_t n, RunResult& fault, FamilyPass& pass) {
   const std::span<const Point3D> points(state.Points.data() + first, n);
   MappedCurve curve;
   curve.family = family;
@@ -176,6 +183,14 @@ MappedCurve MapCurve(const ViewState& state, char family, std::size_t index, std
       fault = Faulted(error);
     }
     curve.pixels.resize(mapped);
+  }
+  curve.fill = std::move(pass.fill);
+  curve.triangles = std::move(pass.triangles);
+  pass.fill = nullptr;
+  pass.triangles = nullptr;
+  if (pass.noLines) {
+    curve.pixels.clear();
+    return curve;
   }
   if (pass.drawer && !curve.faulted) {
     curve.drawer = pass.drawer;
@@ -255,7 +270,7 @@ std::vector<std::pair<std::size_t, std::size_t>> DefinedStretches(
 // A pass with no sink only evaluates and maps.
 RunResult ComputeFamily(ViewState& state, const SurfacePrograms& programs, CurveSink* sink,
                         const StopRequest* stop, char family, const Parameter& outer,
-                        const Parameter& inner, const FamilyPass& pass) {
+                        const Parameter& inner, FamilyPass& pass) {
   std::string errorText;
   GridWalk outerWalk = WalkOf(state, outer);
   bool more = true;
@@ -349,6 +364,39 @@ RunResult WithGaps(RunResult result, const GapTally& tally) {
   return result;
 }
 
+// The shaded cells of the grid for the pass to hand over: as triangles for
+// a vector picture, else filled on a canvas of the background colour.
+// Points left out (gaps) are not finite for the shading, so the cells that
+// touch them are left out as every cell with such a point is.
+void ShadeGrid(const ViewState& state, const PointGrid& grid, const RunOptions& options,
+               FamilyPass& pass) {
+  PointGrid withHoles;
+  if (!grid.Gaps.empty()) {
+    withHoles = grid;
+    const double hole = std::numeric_limits<double>::quiet_NaN();
+    for (std::size_t i = 0; i < withHoles.Points.size(); ++i) {
+      if (withHoles.IsGap(i)) withHoles.Points[i] = Point3D{hole, hole, hole};
+    }
+  }
+  const PointGrid& shaded = grid.Gaps.empty() ? grid : withHoles;
+  ShadeScene scene;
+  scene.axes = state.Axes;
+  scene.mapping = state.Mapping;
+  scene.style = options.shading == Shading::kHeight ? ShadeStyle::kHeight : ShadeStyle::kSides;
+  scene.reversed = (state.DR < 0) != (state.DS < 0);
+  pass.noLines = !options.mesh;
+  if (options.fillTriangles) {
+    pass.triangles = std::make_shared<const std::vector<ShadedTriangle>>(
+        ShadedTriangles(scene, shaded, state.PictureWidth, state.PictureHeight));
+    return;
+  }
+  auto fill = std::make_shared<Canvas>();
+  SetupCanvas(*fill, state.PictureWidth, state.PictureHeight);
+  FillCanvas(*fill, options.background.red, options.background.green, options.background.blue);
+  FillShadedSurface(*fill, scene, shaded);
+  pass.fill = std::move(fill);
+}
+
 // Sets up everything a run reads besides the texts' values, for a picture of
 // width x height: the mapping, the pen, the steps and the first r. Faults
 // of the mapping propagate.
@@ -357,9 +405,10 @@ void SetUpRun(ViewState& state, std::int32_t width, std::int32_t height,
   SetWindow(state.Mapping, width, height, state.X1, state.X2, state.Y1, state.Y2);
   state.PictureWidth = width;
   state.PictureHeight = height;
-  state.PenRed = options.pen.red;
-  state.PenGreen = options.pen.green;
-  state.PenBlue = options.pen.blue;
+  const Color pen = options.shading == Shading::kNone ? options.pen : MeshShade(options.pen);
+  state.PenRed = pen.red;
+  state.PenGreen = pen.green;
+  state.PenBlue = pen.blue;
   SetUpSteps(state, options);
 }
 
@@ -404,7 +453,8 @@ RunResult EvaluateGridOnState(ViewState& state, const SurfacePrograms& programs,
   RunOptions options;
   options.leaveGaps = runOptions.leaveGaps;
   GapTally tally;
-  FamilyPass pass{options, nullptr, nullptr, nullptr, nullptr, nullptr, &tally};
+  FamilyPass pass{options, nullptr, nullptr, nullptr, nullptr,
+                  nullptr, &tally,  false,   nullptr, nullptr};
   pass.collect = &grid;
   pass.collectPixels = pixels;
   try {
@@ -496,10 +546,11 @@ RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, Curve
                         const StopRequest* stop, const RunOptions& options) {
   GapTally tally;
   try {
-    FamilyPass pass{options, nullptr, nullptr, nullptr, nullptr, nullptr, &tally};
+    FamilyPass pass{options, nullptr, nullptr, nullptr, nullptr,
+                    nullptr, &tally,  false,   nullptr, nullptr};
     PointGrid grid;
     std::vector<PixelPoint> pixels;
-    if (options.hideHiddenLines) {
+    if (options.hideHiddenLines || options.shading != Shading::kNone) {
       // The whole grid first, each row mapped as its curve is: its messages
       // and faults end the run before anything is handed over. The curves
       // then take their points and pixels from it.
@@ -511,7 +562,8 @@ RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, Curve
       pass.source = &grid;
       pass.sourcePixels = &pixels;
       pass.tally = nullptr;
-      if (!ViewDirectionOf(state.Axes).IsZero()) {
+      if (options.shading != Shading::kNone) ShadeGrid(state, grid, options, pass);
+      if (!ViewDirectionOf(state.Axes).IsZero() && !pass.noLines) {
         // With points left out, only the cells whose corners all have a value hide.
         const std::vector<PointGrid> cells =
             grid.Gaps.empty() ? std::vector<PointGrid>{} : DefinedCellsOf(grid);
@@ -539,6 +591,7 @@ RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, Curve
 }
 
 void DrawMappedCurve(Canvas& canvas, const MappedCurve& curve) {
+  if (curve.fill) CopyCanvas(canvas, *curve.fill);
   if (curve.drawer) {
     curve.drawer->DrawMapped(canvas, curve.pixels, curve.depths, curve.unrounded, curve.red,
                              curve.green, curve.blue);

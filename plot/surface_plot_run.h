@@ -27,6 +27,14 @@
 // DrawMappedCurve then sets only the pixels that are seen. A projection with
 // a zero viewing direction hides nothing: the curves are drawn plain.
 //
+// With RunOptions::shading, the grid is likewise evaluated first; the first
+// curve handed over then carries the shaded cells (FillShadedSurface on a
+// canvas of the background colour, or with fillTriangles the lit triangles
+// for a vector picture), which DrawMappedCurve copies onto the canvas before
+// its lines. The curves are drawn as with hidden lines in the pen's darker
+// shade (MeshShade), or, without RunOptions::mesh, handed over with no pixels
+// and no pieces.
+//
 // Outcomes: a message (compile, evaluation, or a field that is not a number)
 // ends the run and is returned; a field that is not a number ends it before
 // anything changes. A floating-point fault (EMathError) ends the run, leaving
@@ -54,6 +62,7 @@
 #include "render/canvas.h"
 #include "render/point3d.h"
 #include "render/point_grid.h"
+#include "render/shaded_fill.h"
 #include "render/unrounded_pixel.h"
 
 namespace parsurf {
@@ -132,6 +141,11 @@ struct MappedCurve {
   // segments with both ends inside the picture; hidden: the seen parts
   // (HiddenLineDrawer::VisiblePieces). Empty otherwise.
   std::vector<std::vector<UnroundedPixel>> pieces;
+  // With shading, on the first curve only: the whole picture with the
+  // shaded cells on the background, or with fillTriangles their triangles,
+  // far ones first.
+  std::shared_ptr<const Canvas> fill;
+  std::shared_ptr<const std::vector<ShadedTriangle>> triangles;
   // The bounding box of the curve's evaluated points (for axes around the
   // surface).
   Box3D bounds;
@@ -206,8 +220,8 @@ RunResult CheckRunStart(const PanelTexts& texts, std::int32_t width, std::int32_
 RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, CurveSink& sink,
                         const StopRequest* stop, const RunOptions& options = RunOptions{});
 
-// Draws a handed-over curve in its colour; with a drawer, only its seen
-// pixels.
+// Draws a handed-over curve in its colour, after copying its fill onto a
+// canvas of the fill's size; with a drawer, only its seen pixels.
 void DrawMappedCurve(Canvas& canvas, const MappedCurve& curve);
 
 // The whole run on the caller's thread. A message is shown through the host

@@ -101,4 +101,11 @@ void DrawPixelLine(Canvas& canvas, PixelPoint p, PixelPoint q, std::uint8_t red,
                     static_cast<std::ptrdiff_t>(canvas.Stride()), set);
 }
 
+void CopyCanvas(Canvas& canvas, const Canvas& source) {
+  if (canvas.width_ != source.width_ || canvas.height_ != source.height_) return;
+  // In place: a viewer may hold the canvas's block.
+  std::copy(source.bytes_.begin(), source.bytes_.end(), canvas.bytes_.begin());
+  canvas.MarkWhole();
+}
+
 }  // namespace parsurf

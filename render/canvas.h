@@ -62,6 +62,7 @@ class Canvas {
  private:
   friend void SetupCanvas(Canvas& canvas, std::int32_t width, std::int32_t height);
   friend void FillCanvas(Canvas& canvas, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+  friend void CopyCanvas(Canvas& canvas, const Canvas& source);
   friend void DrawPixelLine(Canvas& canvas, PixelPoint p, PixelPoint q, std::uint8_t red,
                             std::uint8_t green, std::uint8_t blue);
   template <typename Keep>
@@ -85,6 +86,10 @@ void SetupCanvas(Canvas& canvas, std::int32_t width, std::int32_t height);
 
 // Sets every pixel to the colour.
 void FillCanvas(Canvas& canvas, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+
+// Copies every pixel of the source, when it has the canvas's size; else
+// nothing.
+void CopyCanvas(Canvas& canvas, const Canvas& source);
 
 // Sets the pixels of the line from p to q, both ends included, or nothing
 // when either end lies outside the canvas (there is no clipping).

@@ -27,6 +27,7 @@
 #include "io/whole_file.h"
 #include "plot/picture_size.h"
 #include "render/canvas.h"
+#include "render/color_map.h"
 #include "ui/message_boxes.h"
 
 namespace parsurf {
@@ -190,7 +191,17 @@ TControl_Panel::TControl_Panel() {
   RunOptions options = scheduler_->Options();
   options.steps = StoredGridSteps();
   options.leaveGaps = draw3d_->GapsAction()->isChecked();
+  // The surface style and smooth lines chosen in an earlier session.
+  const SurfaceStyle style =
+      SurfaceStyleNamed(QSettings().value(QStringLiteral("view/surface")).toString().toStdString())
+          .value_or(SurfaceStyle::kWire);
+  ApplySurfaceStyle(options, style);
+  options.collectPieces = QSettings().value(QStringLiteral("view/smoothLines")).toBool();
   scheduler_->SetOptions(options);
+  draw3d_->ShowSurfaceStyle(style);
+  draw3d_->SmoothLinesAction()->setChecked(options.collectPieces);
+  connect(draw3d_.get(), &TDraw3D::surfaceStyleChosen, this, &TControl_Panel::SetSurfaceStyle);
+  connect(draw3d_.get(), &TDraw3D::smoothLinesToggled, this, &TControl_Panel::SetSmoothLines);
   // The worker only wakes the panel; the events themselves pass through its
   // own locked queue.
   connect(
@@ -270,7 +281,6 @@ void TControl_Panel::SetDrawCaption() {
   connect(draw3d_.get(), &TDraw3D::controlPanelRequested, this, &TControl_Panel::ShowControlPanel);
   connect(draw3d_.get(), &TDraw3D::resetViewRequested, this, &TControl_Panel::ResetView);
   connect(draw3d_.get(), &TDraw3D::fitRequested, this, &TControl_Panel::Fit);
-  connect(draw3d_.get(), &TDraw3D::hiddenLinesToggled, this, &TControl_Panel::SetHideHiddenLines);
   connect(draw3d_.get(), &TDraw3D::axesChanged, this, &TControl_Panel::RedrawWithAxes);
   connect(draw3d_.get(), &TDraw3D::gapsToggled, this, &TControl_Panel::SetLeaveGaps);
   connect(draw3d_.get(), &TDraw3D::openSurfaceRequested, this, &TControl_Panel::OpenSurfaceAs);
@@ -367,14 +377,22 @@ void TControl_Panel::Fit() {
   scheduler_->Fit();
 }
 
-void TControl_Panel::SetHideHiddenLines(bool hide) {
+void TControl_Panel::SetSmoothLines(bool smooth) {
+  // The pieces each curve carries are what smooth lines draw.
   RunOptions options = scheduler_->Options();
-  options.hideHiddenLines = hide;
+  options.collectPieces = smooth;
   scheduler_->SetOptions(options);
-  if (draw3d_->HiddenLinesAction()->isChecked() != hide) {
-    draw3d_->HiddenLinesAction()->setChecked(hide);  // emits again: nothing more to do
-    return;
-  }
+  QSettings().setValue(QStringLiteral("view/smoothLines"), smooth);
+  if (scheduler_->TakesViewChanges()) scheduler_->Start();
+}
+
+void TControl_Panel::SetSurfaceStyle(SurfaceStyle style) {
+  RunOptions options = scheduler_->Options();
+  ApplySurfaceStyle(options, style);
+  scheduler_->SetOptions(options);
+  draw3d_->ShowSurfaceStyle(style);
+  QSettings().setValue(QStringLiteral("view/surface"),
+                       QString::fromLatin1(SurfaceStyleName(style)));
   if (scheduler_->TakesViewChanges()) scheduler_->Start();
 }
 
@@ -386,14 +404,27 @@ void TControl_Panel::RunFinished(const RunResult& result, const Box3D& bounds) {
   if (result.outcome == RunOutcome::kComplete) {
     AxesRequest axes;
     axes.style = draw3d_->Axes();
+    // A surface shaded by height gets, with axes, the colour bar of its z
+    // range.
+    BarColors colors = nullptr;
+    if (scheduler_->Options().shading == Shading::kHeight && axes.style != AxesStyle::kNone) {
+      axes.colorBar = true;
+      axes.barLow = bounds.min.Z;
+      axes.barHigh = bounds.max.Z;
+      colors = &ViridisColor;
+    }
     AddAxesToCanvas(draw3d_->Picture(), scheduler_->Options().background, axes, bounds,
-                    draw3d_->State().Axes, draw3d_->State().Mapping);
+                    draw3d_->State().Axes, draw3d_->State().Mapping, colors);
   }
   // The count of the points left out, in the view window's title.
   const std::string gaps = GapSummary(result.gapCount, WindowMessage(result.firstGapMessage));
   draw3d_->setWindowTitle(
       QString::fromLatin1(kViewTitle) +
       (gaps.empty() ? QString() : QStringLiteral(" - ") + QString::fromStdString(gaps)));
+}
+
+void TControl_Panel::DrawCurve(const MappedCurve& curve) {
+  draw3d_->DrawCurve(curve, scheduler_->Options().collectPieces);
 }
 
 void TControl_Panel::SetGridSteps(int steps) {

@@ -36,6 +36,7 @@
 #include "plot/run_options.h"
 #include "plot/run_scheduler.h"
 #include "plot/surface_plot_run.h"
+#include "plot/surface_style.h"
 #include "render/box3d.h"
 #include "ui/draw3d.h"
 #include "ui/view_gestures.h"
@@ -76,8 +77,11 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   // the message or fault that Start would show comes up and nothing changes.
   void Fit();
   bool FitInProgress() const { return scheduler_->FitInProgress(); }
-  // Hidden lines off or on for this run and the later ones; redraws at once.
-  void SetHideHiddenLines(bool hide);
+  // The surface's style for this run and the later ones, kept in the
+  // settings (view/surface) for later sessions; redraws at once.
+  void SetSurfaceStyle(SurfaceStyle style);
+  // Smooth lines off or on, likewise kept (view/smoothLines).
+  void SetSmoothLines(bool smooth);
   // Draws again with the axes the view window's "Axes" submenu now gives.
   void RedrawWithAxes();
   const RunOptions& Options() const { return scheduler_->Options(); }
@@ -147,6 +151,7 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   void Wake() override { emit workWaiting(QPrivateSignal()); }
   void RunEnded() override { emit runEnded(); }
   void RunFinished(const RunResult& result, const Box3D& bounds) override;
+  void DrawCurve(const MappedCurve& curve) override;
   void PrepareCanvas() override;
   void FitEnded() override { emit fitEnded(); }
 

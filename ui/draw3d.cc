@@ -18,6 +18,7 @@
 
 #include "io/examples.h"
 #include "io/image_file.h"
+#include "io/vector_file.h"
 #include "plot/picture_size.h"
 #include "ui/message_boxes.h"
 
@@ -27,7 +28,7 @@ namespace {
 // The disabled line of the context menu that names the picture's keys.
 constexpr const char* kPictureKeys =
     "Drag: turn; Shift+drag, middle drag: pan; wheel, +, -: zoom; arrows: turn; "
-    "Shift+arrows: pan; F: fit; Home: reset; H: hidden lines";
+    "Shift+arrows: pan; F: fit; Home: reset; H: next surface style";
 
 }  // namespace
 
@@ -118,9 +119,7 @@ void TDraw3D::AddViewActions() {
           this, &TDraw3D::fitRequested);
   connect(AddItem(QStringLiteral("Reset view"), {Qt::Key_Home}), &QAction::triggered, this,
           &TDraw3D::resetViewRequested);
-  hidden_lines_ = AddItem(QStringLiteral("Hide hidden lines"), {Qt::Key_H, Qt::SHIFT | Qt::Key_H});
-  hidden_lines_->setCheckable(true);
-  connect(hidden_lines_, &QAction::toggled, this, &TDraw3D::hiddenLinesToggled);
+  AddSurfaceStyleMenu();
   connect(AddItem(QStringLiteral("Grid steps...")), &QAction::triggered, this,
           &TDraw3D::gridStepsRequested);
   gaps_ = KeptCheckItem(QStringLiteral("Leave gaps at undefined points"), kLeaveGapsKey);
@@ -129,6 +128,32 @@ void TDraw3D::AddViewActions() {
   english_ = KeptCheckItem(QStringLiteral("Messages in English"), kEnglishMessagesKey);
   addAction(english_);
   AddItem(QString::fromLatin1(kPictureKeys))->setEnabled(false);
+}
+
+// The "Surface" submenu (one of four styles; key H steps to the next, in
+// TriggerShortcut) and the "Smooth lines" check item.
+void TDraw3D::AddSurfaceStyleMenu() {
+  auto* surface = new QMenu(QStringLiteral("Surface"), this);
+  auto* group = new QActionGroup(surface);
+  const QString labels[kSurfaceStyleCount] = {
+      QStringLiteral("Wire"), QStringLiteral("Hidden lines"), QStringLiteral("Shaded by side"),
+      QStringLiteral("Shaded by height")};
+  for (std::size_t i = 0; i < kSurfaceStyleCount; ++i) {
+    const auto style = static_cast<SurfaceStyle>(i);
+    QAction* item = surface->addAction(labels[i]);
+    item->setCheckable(true);
+    item->setChecked(style == surface_style_);
+    group->addAction(item);
+    connect(item, &QAction::triggered, this, [this, style] {
+      surface_style_ = style;
+      emit surfaceStyleChosen(style);
+    });
+    surface_styles_[i] = item;
+  }
+  addAction(surface->menuAction());
+  smooth_lines_ = AddItem(QStringLiteral("Smooth lines"));
+  smooth_lines_->setCheckable(true);
+  connect(smooth_lines_, &QAction::toggled, this, &TDraw3D::smoothLinesToggled);
 }
 
 // The "Axes" submenu: one of three choices, kept for later sessions.
@@ -187,8 +212,35 @@ void TDraw3D::AddSurfaceActions() {
   addAction(examples->menuAction());
 }
 
+void TDraw3D::DrawCurve(const MappedCurve& curve, bool smooth) {
+  if (!smooth) {
+    DrawMappedCurve(canvas_, curve);
+    return;
+  }
+  if (curve.fill) CopyCanvas(canvas_, *curve.fill);
+  VectorPicture picture;
+  picture.pen = Color{curve.red, curve.green, curve.blue};
+  auto& pieces = picture.curves.emplace_back();
+  for (const auto& piece : curve.pieces) {
+    auto& points = pieces.emplace_back();
+    for (const UnroundedPixel& p : piece) points.push_back({p.X, p.Y});
+  }
+  DrawSmoothCurves(canvas_, picture);
+  image_->update();  // painted past the canvas's changed rectangle
+}
+
+void TDraw3D::ShowSurfaceStyle(SurfaceStyle style) {
+  surface_style_ = style;
+  SurfaceStyleAction(style)->setChecked(true);
+}
+
 bool TDraw3D::TriggerShortcut(const QKeyEvent& key) {
   const QKeySequence pressed(key.keyCombination());
+  // H (with Shift too) steps to the next surface style.
+  if (pressed == QKeySequence(Qt::Key_H) || pressed == QKeySequence(Qt::SHIFT | Qt::Key_H)) {
+    SurfaceStyleAction(NextSurfaceStyle(surface_style_))->trigger();
+    return true;
+  }
   for (QAction* action : actions()) {
     if (action->isEnabled() && action->shortcuts().contains(pressed)) {
       action->trigger();

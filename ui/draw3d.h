@@ -8,15 +8,16 @@
 // cursor. Closing the window emits closed() (the program then ends). Its
 // context menu saves the picture (Ctrl+S; PNG or PPM, written whole or not
 // at all, never into a named pipe or a device), asks for the control panel
-// again, asks for a fit (key F) or the default view (Home), turns hidden
-// lines off and on (a check item, key H), asks for the grid steps ("Grid
-// steps..."), leaves gaps at undefined points and shows messages in English
-// (two check items kept for later sessions), chooses axes (the "Axes" submenu:
-// None, Box, Triad, kept in QSettings under view/axes), and asks to open
-// (Ctrl+O) or save (Ctrl+Shift+S) a surface file or to load an example (a
-// submenu); a disabled line names the keys of the picture. Letters work with
-// Shift held too. The window only emits these requests (and saveFailed, for
-// the box): the control panel carries them out.
+// again, asks for a fit (key F) or the default view (Home), chooses the
+// surface's style (the "Surface" submenu: Wire, Hidden lines, Shaded by
+// side, Shaded by height; key H steps to the next) and smooth lines (a check
+// item), asks for the grid steps ("Grid steps..."), leaves gaps at undefined points and
+// shows messages in English (two check items kept for later sessions), chooses axes (the "Axes"
+// submenu: None, Box, Triad, kept in QSettings under view/axes), and asks to
+// open (Ctrl+O) or save (Ctrl+Shift+S) a surface file or to load an example
+// (a submenu); a disabled line names the keys of the picture. Letters work
+// with Shift held too. The window only emits these requests (and saveFailed,
+// for the box): the control panel carries them out.
 // The window can be resized (each side 2 to 8192 pixels); it then emits
 // resized(), and the control panel gives the canvas the window's size.
 #pragma once
@@ -25,11 +26,15 @@
 #include <QKeySequence>
 #include <QList>
 #include <QWidget>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "plot/surface_plot_run.h"
+#include "plot/surface_style.h"
 #include "plot/view_state.h"
 #include "render/axes_layout.h"
 #include "render/canvas.h"
@@ -77,8 +82,20 @@ class TDraw3D : public QWidget {
   // Triggers the enabled action whose shortcut is this key press; false
   // when none has it.
   bool TriggerShortcut(const QKeyEvent& key);
-  // The "Hide hidden lines" check item.
-  QAction* HiddenLinesAction() const { return hidden_lines_; }
+  // The item of the "Surface" submenu for a style.
+  QAction* SurfaceStyleAction(SurfaceStyle style) const {
+    return surface_styles_[static_cast<std::size_t>(style)];
+  }
+  // Checks the style's item without emitting surfaceStyleChosen.
+  void ShowSurfaceStyle(SurfaceStyle style);
+  // The "Smooth lines" check item.
+  QAction* SmoothLinesAction() const { return smooth_lines_; }
+
+  // Draws a handed-over curve on the canvas: as DrawMappedCurve does, or
+  // with `smooth` its pieces antialiased (after its fill), and schedules the
+  // repaint of what changed.
+  void DrawCurve(const MappedCurve& curve, bool smooth);
+
   // The "Axes" submenu's choice (None, Box, Triad), kept for later runs and
   // sessions under view/axes; and its items, in that order.
   AxesStyle Axes() const { return axes_; }
@@ -116,8 +133,10 @@ class TDraw3D : public QWidget {
   // default view.
   void fitRequested();
   void resetViewRequested();
-  // The user turned hiding hidden lines on or off (the check item, key H).
-  void hiddenLinesToggled(bool hide);
+  // The user chose a surface style (the submenu, or key H for the next).
+  void surfaceStyleChosen(parsurf::SurfaceStyle style);
+  // The user turned smooth lines on or off.
+  void smoothLinesToggled(bool smooth);
   // The user chose other axes in the "Axes" submenu.
   void axesChanged(AxesStyle style);
   // The user turned leaving gaps at undefined points on or off.
@@ -144,6 +163,7 @@ class TDraw3D : public QWidget {
   QAction* AddItem(const QString& text, const QList<QKeySequence>& keys = {});
   void AddSeparator();
   void AddViewActions();
+  void AddSurfaceStyleMenu();
   void AddSurfaceActions();
   void AddAxesMenu();
   // A check item whose state is kept under `key` for later sessions.
@@ -154,7 +174,9 @@ class TDraw3D : public QWidget {
   Canvas canvas_;
   QFrame* panel_ = nullptr;
   PictureView* image_ = nullptr;
-  QAction* hidden_lines_ = nullptr;
+  std::array<QAction*, kSurfaceStyleCount> surface_styles_{};
+  SurfaceStyle surface_style_ = SurfaceStyle::kWire;
+  QAction* smooth_lines_ = nullptr;
   AxesStyle axes_ = AxesStyle::kNone;
   std::vector<QAction*> axes_actions_;
   QAction* gaps_ = nullptr;

@@ -52,6 +52,19 @@ pdftotext sphere.pdf sphere.txt || fail "pdftotext"
 grep -q 'Unit sphere' sphere.txt || fail "sphere.pdf: no title text"
 grep -qx -- '-0.5' sphere.txt || fail "sphere.pdf: no number -0.5"
 
+# Shaded by height, the axes bring the colour bar of the z range: a strip of
+# many colours at the right (kept under --antialias too), a filled rectangle
+# in SVG.
+colors() { convert "$1" -crop 50x500+550+0 -format '%k' info:; }
+run render --example klein --shade height --axes box --fit --output bar.png
+run render --example klein --shade height --axes box --fit --antialias --output bar_smooth.png
+for picture in bar.png bar_smooth.png; do
+  [ "$(colors "$picture")" -gt 30 ] || fail "$picture: no colour bar ($(colors "$picture") colours)"
+done
+run render --example klein --shade height --axes box --fit --output bar.svg
+run render --example klein --axes box --fit --output nobar.svg
+[ "$(grep -c '<rect' bar.svg)" -gt "$(grep -c '<rect' nobar.svg)" ] || fail "bar.svg: no colour bar"
+
 # A fit with axes leaves room for them: the window is wider than without.
 width() { awk '$1 == "X2" { x2 = $2 } $1 == "X1" { x1 = $2 } END { print x2 - x1 }' "$1"; }
 "$parsurf" view --example sphere --fit >plain_view.txt || fail "view --fit"

@@ -108,6 +108,28 @@ echo old >kept.obj
 [ $? -eq 1 ] || fail "a message during the mesh: exit status not 1"
 [ "$(cat kept.obj)" = old ] || fail "a message during the mesh replaced kept.obj"
 grep -qF "Dělení nulou" stderr.txt || fail "mesh message: $(cat stderr.txt)"
+# Shaded pictures: the PNG and the rasterised SVG cover the same cells, the
+# mesh leaves the picture's colours to the cells without it, smooth lines
+# draw where the SVG draws, and a style that is not known is a usage error.
+run render --example sphere --shade height --output shaded.png
+run render --example sphere --shade height --output shaded.svg
+rsvg-convert -w 600 -h 500 -b white shaded.svg -o shaded_svg.png || fail "rsvg-convert shaded"
+mask shaded.png shaded_mask.png
+mask shaded_svg.png shaded_svg_mask.png
+near shaded_mask.png shaded_svg_mask.png "shaded PNG against shaded SVG"
+run render --example sphere --shade sides --no-mesh --output bare.png
+[ "$(convert bare.png -format '%k' info:)" -gt 50 ] || fail "bare.png: too few shades"
+cmp -s bare.png shaded.png && fail "--no-mesh drew the same picture"
+run render --example sphere --hidden --antialias --line-width 2 --output smooth.png
+run render --example sphere --hidden --line-width 2 --output smooth_ref.svg
+rsvg-convert -w 600 -h 500 -b white smooth_ref.svg -o smooth_ref.png || fail "rsvg-convert smooth"
+mask smooth.png smooth_mask.png
+mask smooth_ref.png smooth_ref_mask.png
+near smooth_mask.png smooth_ref_mask.png "smooth PNG against its SVG"
+"$parsurf" render --shade bogus --output x.png >/dev/null 2>stderr.txt
+[ $? -eq 2 ] || fail "--shade bogus: exit status not 2"
+grep -qF "sides or height" stderr.txt || fail "--shade bogus: $(cat stderr.txt)"
+[ ! -e x.png ] || fail "--shade bogus wrote x.png"
 # Written files replace old ones whole; a folder that is missing is named.
 echo old >replaced.svg
 run render --output replaced.svg

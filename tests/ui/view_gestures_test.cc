@@ -287,33 +287,78 @@ TEST_F(ViewGesturesTest, FitInTheMiddleOfALongEvaluationIsGivenUpAtOnce) {
   EXPECT_TRUE(boxes_.Seen().empty());
 }
 
-TEST_F(ViewGesturesTest, HiddenLinesItemRedrawsAtOnceAndStaysForLaterRuns) {
-  QAction* hidden = View().HiddenLinesAction();
-  ASSERT_NE(hidden, nullptr);
-  EXPECT_EQ(hidden->text(), "Hide hidden lines");
-  EXPECT_TRUE(hidden->isCheckable());
-  EXPECT_FALSE(hidden->isChecked());
-  EXPECT_EQ(hidden->shortcut(), QKeySequence(Qt::Key_H));
+// Each item of the Surface submenu draws the run's picture with its options
+// at once; key H steps through them; the choice stays for later runs and is
+// kept in the settings for later sessions.
+TEST_F(ViewGesturesTest, SurfaceSubmenuRedrawsAtOnceAndStaysForLaterRuns) {
   const PanelTexts texts = DefaultPanelTexts();
-  RunOptions hide;
-  hide.hideHiddenLines = true;
-  const auto plain = RunWithoutWindows(texts);
-  const auto hidden_run = RunWithoutWindows(texts, -1, hide);
-  ASSERT_GT(DifferentPixels(plain->canvas, hidden_run->canvas), 0);
-
-  QTest::keyClick(Picture(), Qt::Key_H);  // no Start: the item redraws by itself
-  EXPECT_TRUE(hidden->isChecked());
-  EXPECT_TRUE(Panel().Options().hideHiddenLines);
+  struct {
+    SurfaceStyle style;
+    const char* label;
+    const char* kept;
+  } cases[] = {
+      {SurfaceStyle::kHiddenLines, "Hidden lines", "hidden"},
+      {SurfaceStyle::kShadedSides, "Shaded by side", "sides"},
+      {SurfaceStyle::kShadedHeight, "Shaded by height", "height"},
+      {SurfaceStyle::kWire, "Wire", "wire"},
+  };
+  EXPECT_TRUE(View().SurfaceStyleAction(SurfaceStyle::kWire)->isChecked());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    QAction* item = View().SurfaceStyleAction(c.style);
+    EXPECT_EQ(item->text(), c.label);
+    RunOptions options;
+    ApplySurfaceStyle(options, c.style);
+    const auto expected = RunWithoutWindows(texts, -1, options);
+    QTest::keyClick(Picture(), Qt::Key_H);  // no Start: the item redraws by itself
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_EQ(QSettings().value("view/surface").toString(), c.kept);
+    ASSERT_TRUE(WaitForRunEnd(Panel()));
+    EXPECT_EQ(DifferentPixels(View().Picture(), expected->canvas), 0);
+  }
+  // Later runs keep the choice: a turn, then Start.
+  View().SurfaceStyleAction(SurfaceStyle::kShadedSides)->trigger();
   ASSERT_TRUE(WaitForRunEnd(Panel()));
-  EXPECT_EQ(DifferentPixels(View().Picture(), hidden_run->canvas), 0);
-  // Later runs keep it: a turn, then Start.
+  EXPECT_EQ(Panel().Options().shading, Shading::kSides);
   QTest::keyClick(Picture(), Qt::Key_Left);
   ExpectPictureOfThePanel();
   QTest::mouseClick(Panel().StartButton(), Qt::LeftButton);
   ExpectPictureOfThePanel();
   EXPECT_GT(DifferentPixels(View().Picture(), RunWithoutWindows(Panel().ReadTexts())->canvas), 0);
-  hidden->trigger();
+  View().SurfaceStyleAction(SurfaceStyle::kWire)->trigger();
+  EXPECT_EQ(Panel().Options().shading, Shading::kNone);
   EXPECT_FALSE(Panel().Options().hideHiddenLines);
+  ExpectPictureOfThePanel();
+}
+
+// Smooth lines redraw at once with antialiased lines (more than the two
+// colours of the plain picture), stay for later runs and are kept in the
+// settings; turned off, the picture is the plain run's again.
+TEST_F(ViewGesturesTest, SmoothLinesItemRedrawsAndIsKept) {
+  QAction* smooth = View().SmoothLinesAction();
+  ASSERT_NE(smooth, nullptr);
+  EXPECT_EQ(smooth->text(), "Smooth lines");
+  EXPECT_FALSE(smooth->isChecked());
+  smooth->trigger();
+  ASSERT_TRUE(WaitForRunEnd(Panel()));
+  EXPECT_TRUE(QSettings().value("view/smoothLines").toBool());
+  const auto plain = RunWithoutWindows(Panel().ReadTexts());
+  EXPECT_GT(DifferentPixels(View().Picture(), plain->canvas), 0);
+  const Canvas& picture = View().Picture();
+  bool partial = false;  // a pixel neither background nor the full pen
+  for (std::int32_t y = 0; y < picture.Height() && !partial; ++y) {
+    const std::uint8_t* row = picture.Row(y);
+    for (std::int32_t x = 0; x < picture.Width(); ++x) {
+      const std::uint8_t* p = row + 3 * x;
+      if (p[1] != 0 && p[1] != 255) partial = true;
+    }
+  }
+  EXPECT_TRUE(partial);
+  QTest::mouseClick(Panel().StartButton(), Qt::LeftButton);
+  ASSERT_TRUE(WaitForRunEnd(Panel()));
+  EXPECT_GT(DifferentPixels(View().Picture(), plain->canvas), 0);
+  smooth->trigger();
+  EXPECT_FALSE(QSettings().value("view/smoothLines").toBool());
   ExpectPictureOfThePanel();
 }
 
@@ -437,7 +482,7 @@ TEST_F(ViewGesturesTest, TextsSurviveOpenAndSaveAsTyped) {
 
 TEST_F(ViewGesturesTest, LettersWorkWithShiftAndFileItemsHaveTheirKeys) {
   QTest::keyClick(Picture(), Qt::Key_H, Qt::ShiftModifier);
-  EXPECT_TRUE(View().HiddenLinesAction()->isChecked());
+  EXPECT_TRUE(View().SurfaceStyleAction(SurfaceStyle::kHiddenLines)->isChecked());
   ASSERT_TRUE(WaitForRunEnd(Panel()));
   QTest::keyClick(Picture(), Qt::Key_F, Qt::ShiftModifier);
   EXPECT_TRUE(Panel().FitInProgress());
@@ -449,7 +494,6 @@ TEST_F(ViewGesturesTest, LettersWorkWithShiftAndFileItemsHaveTheirKeys) {
   } items[] = {
       {"Save picture...", QKeySequence(Qt::CTRL | Qt::Key_S)},
       {"Fit", QKeySequence(Qt::Key_F)},
-      {"Hide hidden lines", QKeySequence(Qt::Key_H)},
       {"Open surface...", QKeySequence(Qt::CTRL | Qt::Key_O)},
       {"Save surface as...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
   };

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "plot/panel_texts.h"

@@ -1,0 +1,62 @@
+// Shaded surfaces: a grid's cells filled as lit triangles, nearest wins.
+//
+// Each cell of four neighbouring grid points is split into the same two
+// triangles as DepthBuffer::Fill splits it, along the diagonal from (i, j) to
+// (i + 1, j + 1); a triangle covers a pixel when the pixel's centre lies
+// inside it or on its edge, at the unrounded pixel positions of its corners
+// (ToUnroundedPixel). Where several triangles cover a pixel, the nearest to
+// the viewer sets it. Brightness (render/lighting.h) is worked out at the
+// grid points from smooth normals and interpolated across each triangle.
+//
+// Styles: kSides colours a triangle by the side it shows, the front
+// (dP/dr x dP/ds towards the viewer) or the back; kHeight colours each
+// pixel by its z on the viridis map, the grid's lowest z at 0 and its
+// highest at 1. `reversed` says that exactly one of the parameters walks
+// downwards along the grid, which swaps front and back.
+//
+// Bad input: a grid that is not complete (PointGrid::Complete) draws nothing. A
+// point that is not finite, cannot be projected, or maps more than 2^40
+// pixels away leaves out the cells around it; zero-area triangles cover
+// nothing; nothing is drawn or read outside the canvas. A zero viewing
+// direction draws nothing. Never throws except std::bad_alloc.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "render/canvas.h"
+#include "render/color.h"
+#include "render/depth_buffer.h"
+#include "render/point_grid.h"
+#include "render/projection.h"
+#include "render/unrounded_pixel.h"
+
+namespace parsurf {
+
+enum class ShadeStyle { kSides, kHeight };
+
+struct ShadeScene {
+  AxisImages axes;
+  PlaneMapping mapping;
+  ShadeStyle style = ShadeStyle::kSides;
+  bool reversed = false;
+};
+
+// Fills the canvas's pixels covered by the grid's cells; the others keep
+// what they hold.
+void FillShadedSurface(Canvas& canvas, const ShadeScene& scene, const PointGrid& grid);
+
+// One triangle of a shaded surface for a vector picture, in one colour: the
+// lit colour at its centre.
+struct ShadedTriangle {
+  std::array<UnroundedPixel, 3> corners;
+  Color color;
+  double depth = 0.0;  // at its centre; larger is nearer
+};
+
+// The triangles that FillShadedSurface fills, far ones first, leaving out
+// those wholly outside a width x height picture.
+std::vector<ShadedTriangle> ShadedTriangles(const ShadeScene& scene, const PointGrid& grid,
+                                            std::int32_t width, std::int32_t height);
+
+}  // namespace parsurf
