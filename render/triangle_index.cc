@@ -8,8 +8,15 @@ namespace parsurf {
 
 namespace {
 
-// The smallest bin side: below it the bins would outnumber the triangles.
-constexpr double kSmallestBin = 4.0;
+// A block spans about this many pixels across; cells larger than that are
+// blocks of their own.
+constexpr double kBlockPixels = 4.0;
+// The largest block side in cells.
+constexpr std::size_t kLargestBlock = 64;
+// Cells looked at to find their typical size.
+constexpr std::size_t kSampledCells = 255;
+// The smallest bin side in pixels.
+constexpr double kSmallestBin = 2.0;
 // Depth differences below this (on the buffer's scale of -1 .. 1) are
 // rounding, and so is a point's distance from an edge below this share of
 // its coordinates' size (times the triangle's slope).
@@ -18,111 +25,172 @@ constexpr double kDepthRounding = 1.0 / 1073741824.0;  // 2^-30
 constexpr double kBoxMargin = 1.0 / 64;
 constexpr double kPlaceRounding = 1.0 / 1099511627776.0;  // 2^-40
 
-struct Box {
-  double left = 0.0;
-  double top = 0.0;
-  double right = 0.0;
-  double bottom = 0.0;
-};
-
 bool Same(const MappedVertex& a, const MappedVertex& b) {
   return a.x == b.x && a.y == b.y && a.depth == b.depth;
 }
 
-// Calls visit(a, b, c, id) for each triangle of the grids that can cover
-// something: its corners valid and its area finite and not zero.
-template <typename Visit>
-void ForEachTriangle(std::span<const MappedVertex> vertices, std::span<const GridSpan> grids,
-                     Visit visit) {
-  for (const GridSpan& grid : grids) {
-    for (std::size_t i = 0; i + 1 < grid.Rows; ++i) {
-      for (std::size_t j = 0; j + 1 < grid.Columns; ++j) {
-        const std::size_t g = grid.First + i * grid.Columns + j;
-        const MappedVertex& v00 = vertices[g];
-        const MappedVertex& v01 = vertices[g + 1];
-        const MappedVertex& v10 = vertices[g + grid.Columns];
-        const MappedVertex& v11 = vertices[g + grid.Columns + 1];
-        if (!v00.valid || !v01.valid || !v10.valid || !v11.valid) continue;
-        visit(v00, v01, v11, static_cast<std::uint32_t>(2 * g));
-        visit(v00, v11, v10, static_cast<std::uint32_t>(2 * g + 1));
-      }
-    }
-  }
+// The larger side of a cell's box clipped to the indexed area, or a negative
+// value for a cell left out or wholly outside.
+double ClippedSide(const MappedVertex& v00, const MappedVertex& v01, const MappedVertex& v10,
+                   const MappedVertex& v11, double left, double top, double right, double bottom) {
+  if (!v00.valid || !v01.valid || !v10.valid || !v11.valid) return -1.0;
+  const double x0 = std::max(left, std::min({v00.x, v01.x, v10.x, v11.x}));
+  const double x1 = std::min(right, std::max({v00.x, v01.x, v10.x, v11.x}));
+  const double y0 = std::max(top, std::min({v00.y, v01.y, v10.y, v11.y}));
+  const double y1 = std::min(bottom, std::max({v00.y, v01.y, v10.y, v11.y}));
+  if (x0 > x1 || y0 > y1) return -1.0;
+  return std::max(x1 - x0, y1 - y0);
 }
 
-bool HasArea(const MappedVertex& a, const MappedVertex& b, const MappedVertex& c) {
-  const double area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
-  return area != 0.0 && std::isfinite(area);
+// Whether triangle abc contains the point and lies in front of it there by
+// more than their rounding; a triangle with the point's segment as its edge
+// never does.
+bool TriangleCovers(const MappedVertex& a, const MappedVertex& b, const MappedVertex& c,
+                    const LinePoint& point) {
+  const double x = point.At.X;
+  const double y = point.At.Y;
+  // Twice the signed areas of the point with each edge.
+  const double ax = a.x, ay = a.y, bx = b.x, by = b.y, cx = c.x, cy = c.y;
+  const double area = (bx - ax) * (cy - ay) - (cx - ax) * (by - ay);
+  if (area == 0.0 || !std::isfinite(area)) return false;
+  const double wa = (bx - x) * (cy - y) - (cx - x) * (by - y);
+  const double wb = (cx - x) * (ay - y) - (ax - x) * (cy - y);
+  const double wc = (ax - x) * (by - y) - (bx - x) * (ay - y);
+  const bool inside = area > 0 ? (wa >= 0 && wb >= 0 && wc >= 0) : (wa <= 0 && wb <= 0 && wc <= 0);
+  if (!inside) return false;
+  const int shared = (Same(a, point.From) || Same(a, point.To) ? 1 : 0) +
+                     (Same(b, point.From) || Same(b, point.To) ? 1 : 0) +
+                     (Same(c, point.From) || Same(c, point.To) ? 1 : 0);
+  if (shared >= 2) return false;  // the segment is its edge
+  const double depth = (wa * a.depth + wb * b.depth + wc * c.depth) / area;
+  const double bz = b.depth - a.depth;
+  const double cz = c.depth - a.depth;
+  const double slope = (std::fabs((bz * (cy - ay) - cz * (by - ay)) / area) +
+                        std::fabs(((bx - ax) * cz - (cx - ax) * bz) / area));
+  const double size = 1 + std::fabs(x) + std::fabs(y);
+  return depth > point.Depth + kDepthRounding + kPlaceRounding * size * slope;
 }
 
 }  // namespace
 
 void TriangleIndex::Clear() {
   vertices_ = {};
-  grids_.clear();
   offsets_.clear();
   entries_.clear();
-  boxes_.clear();
+  blocks_.clear();
   columns_ = 0;
   rows_ = 0;
+}
+
+void TriangleIndex::AddBlocks(const GridSpan& grid, std::size_t side, double right, double bottom) {
+  const std::size_t n = grid.Columns;
+  for (std::size_t i = 0; i + 1 < grid.Rows; i += side) {
+    const std::size_t rows = std::min(side, grid.Rows - 1 - i);
+    for (std::size_t j = 0; j + 1 < n; j += side) {
+      const std::size_t columns = std::min(side, n - 1 - j);
+      const std::size_t first = grid.First + i * n + j;
+      double x0 = std::numeric_limits<double>::infinity();
+      double y0 = x0;
+      double z1 = -x0;
+      double x1 = -x0;
+      double y1 = -x0;
+      for (std::size_t r = 0; r <= rows; ++r) {
+        const MappedVertex* row = vertices_.data() + first + r * n;
+        for (std::size_t c = 0; c <= columns; ++c) {
+          const MappedVertex& v = row[c];
+          if (!v.valid) continue;
+          x0 = std::min(x0, v.x);
+          x1 = std::max(x1, v.x);
+          y0 = std::min(y0, v.y);
+          y1 = std::max(y1, v.y);
+          z1 = std::max(z1, v.depth);
+        }
+      }
+      x0 = std::max(x0, left_);
+      y0 = std::max(y0, top_);
+      x1 = std::min(x1, right);
+      y1 = std::min(y1, bottom);
+      if (!(x0 <= x1 && y0 <= y1)) continue;  // outside, or no point
+      blocks_.push_back(
+          Block{static_cast<float>(x0 - kBoxMargin), static_cast<float>(y0 - kBoxMargin),
+                static_cast<float>(x1 + kBoxMargin), static_cast<float>(y1 + kBoxMargin),
+                std::nextafter(static_cast<float>(z1), std::numeric_limits<float>::infinity()),
+                static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(n),
+                static_cast<std::uint16_t>(rows), static_cast<std::uint16_t>(columns)});
+    }
+  }
 }
 
 void TriangleIndex::Build(std::span<const MappedVertex> vertices, std::span<const GridSpan> grids,
                           std::int32_t width, std::int32_t height) {
   Clear();
-  // Ids are twice a vertex's index, plus one.
+  // Vertex indices are kept in 32 bits.
   if (vertices.size() >= (std::size_t{1} << 31) || width <= 0 || height <= 0) return;
-  for (const GridSpan& grid : grids) {
-    if (grid.Rows == 0 || grid.Columns == 0 || grid.First > vertices.size() ||
-        (vertices.size() - grid.First) / grid.Columns < grid.Rows) {
-      continue;
-    }
-    grids_.push_back(grid);
-  }
   vertices_ = vertices;
   left_ = -1.0;
   top_ = -1.0;
   const double right = width;
   const double bottom = height;
-  auto clipped = [&](const MappedVertex& a, const MappedVertex& b, const MappedVertex& c,
-                     Box& box) {
-    box.left = std::max(left_, std::min({a.x, b.x, c.x}));
-    box.right = std::min(right, std::max({a.x, b.x, c.x}));
-    box.top = std::max(top_, std::min({a.y, b.y, c.y}));
-    box.bottom = std::min(bottom, std::max({a.y, b.y, c.y}));
-    return box.left <= box.right && box.top <= box.bottom && HasArea(a, b, c);
-  };
+  std::vector<GridSpan> kept;
+  std::size_t cells = 0;
+  for (const GridSpan& grid : grids) {
+    if (grid.Rows < 2 || grid.Columns < 2 || grid.First > vertices.size() ||
+        (vertices.size() - grid.First) / grid.Columns < grid.Rows) {
+      continue;
+    }
+    kept.push_back(grid);
+    cells += (grid.Rows - 1) * (grid.Columns - 1);
+  }
+  if (cells == 0) return;
 
-  // The triangles' boxes, and the bins' side from their mean: about a quarter of the
-  // mean box's side, so a triangle meets a few bins.
-  boxes_.clear();
+  // The block side: kBlockPixels over the median size of cells spread evenly
+  // over the grids.
+  std::vector<double> sides;
+  const std::size_t every = std::max<std::size_t>(1, cells / kSampledCells);
+  std::size_t skip = 0;
+  for (const GridSpan& grid : kept) {
+    const std::size_t n = grid.Columns;
+    const std::size_t count = (grid.Rows - 1) * (n - 1);
+    for (std::size_t k = skip; k < count; k += every) {
+      const std::size_t g = grid.First + (k / (n - 1)) * n + k % (n - 1);
+      const double cell = ClippedSide(vertices_[g], vertices_[g + 1], vertices_[g + n],
+                                      vertices_[g + n + 1], left_, top_, right, bottom);
+      if (cell >= 0) sides.push_back(cell);
+    }
+    skip = (skip + every - count % every) % every;
+  }
+  std::size_t side = 1;
+  if (!sides.empty()) {
+    auto middle = sides.begin() + static_cast<std::ptrdiff_t>(sides.size() / 2);
+    std::nth_element(sides.begin(), middle, sides.end());
+    if (*middle * static_cast<double>(kLargestBlock) < kBlockPixels) {
+      side = kLargestBlock;
+    } else if (*middle > 0) {
+      side = std::max<std::size_t>(1, static_cast<std::size_t>(kBlockPixels / *middle));
+    }
+  }
+  for (const GridSpan& grid : kept) AddBlocks(grid, side, right, bottom);
+
+  // The bins: about half the mean block's side, and no more than a few per block.
   double area = 0.0;
-  ForEachTriangle(
-      vertices_, grids_,
-      [&](const MappedVertex& a, const MappedVertex& b, const MappedVertex& c, std::uint32_t id) {
-        Box box;
-        if (!clipped(a, b, c, box)) return;
-        area += (box.right - box.left) * (box.bottom - box.top);
-        // Widened by more than a float's rounding within the picture.
-        // Widened by more than a float's rounding within the picture; the
-        // nearest corner's depth rounded up.
-        const double nearest = std::max({a.depth, b.depth, c.depth});
-        boxes_.push_back(Boxed{
-            static_cast<float>(box.left - kBoxMargin), static_cast<float>(box.top - kBoxMargin),
-            static_cast<float>(box.right + kBoxMargin), static_cast<float>(box.bottom + kBoxMargin),
-            std::nextafter(static_cast<float>(nearest), std::numeric_limits<float>::infinity()),
-            id});
-      });
-  bin_ = kSmallestBin;
+  for (const Block& block : blocks_) {
+    area += static_cast<double>(block.right - block.left) *
+            static_cast<double>(block.bottom - block.top);
+  }
+  const double mean = blocks_.empty() ? 0.0 : area / static_cast<double>(blocks_.size());
   const double extent = std::max(right, bottom) + 2.0;
-  const double mean = boxes_.empty() ? 0.0 : area / static_cast<double>(boxes_.size());
-  while (16 * bin_ * bin_ < mean && bin_ < extent) bin_ *= 2;
+  const double most = 4.0 * static_cast<double>(blocks_.size()) + 1024.0;
+  bin_ = kSmallestBin;
+  while ((4 * bin_ * bin_ < mean || (right + 2.0) * (bottom + 2.0) / (bin_ * bin_) > most) &&
+         bin_ < extent) {
+    bin_ *= 2;
+  }
   columns_ = static_cast<std::int32_t>(std::floor((right - left_) / bin_)) + 1;
   rows_ = static_cast<std::int32_t>(std::floor((bottom - top_) / bin_)) + 1;
 
   const auto bins = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
   offsets_.assign(bins + 1, 0);
-  auto for_each_bin = [&](const Boxed& box, auto visit) {
+  auto for_each_bin = [&](const Block& box, auto visit) {
     const auto c0 = static_cast<std::int32_t>(std::max(0.0, (box.left - left_) / bin_));
     const auto c1 = std::min(static_cast<std::int32_t>((box.right - left_) / bin_), columns_ - 1);
     const auto r0 = static_cast<std::int32_t>(std::max(0.0, (box.top - top_) / bin_));
@@ -133,8 +201,8 @@ void TriangleIndex::Build(std::span<const MappedVertex> vertices, std::span<cons
     }
   };
   std::size_t total = 0;
-  for (const Boxed& box : boxes_) {
-    for_each_bin(box, [&](std::size_t bin) {
+  for (const Block& block : blocks_) {
+    for_each_bin(block, [&](std::size_t bin) {
       ++offsets_[bin + 1];
       ++total;
     });
@@ -146,22 +214,36 @@ void TriangleIndex::Build(std::span<const MappedVertex> vertices, std::span<cons
   for (std::size_t b = 0; b < bins; ++b) offsets_[b + 1] += offsets_[b];
   entries_.resize(total);
   std::vector<std::uint32_t> next(offsets_.begin(), offsets_.end() - 1);
-  for (const Boxed& box : boxes_) {
-    const auto index = static_cast<std::uint32_t>(&box - boxes_.data());
-    for_each_bin(box, [&](std::size_t bin) { entries_[next[bin]++] = index; });
+  for (const Block& block : blocks_) {
+    const auto index = static_cast<std::uint32_t>(&block - blocks_.data());
+    for_each_bin(block, [&](std::size_t bin) { entries_[next[bin]++] = index; });
   }
 }
 
-bool TriangleIndex::Corners(std::uint32_t id, const MappedVertex*& a, const MappedVertex*& b,
-                            const MappedVertex*& c) const {
-  const std::size_t g = id / 2;
-  for (const GridSpan& grid : grids_) {
-    if (g < grid.First || g - grid.First >= grid.Rows * grid.Columns) continue;
-    const std::size_t n = grid.Columns;
-    a = &vertices_[g];
-    b = (id % 2 == 0) ? &vertices_[g + 1] : &vertices_[g + n + 1];
-    c = (id % 2 == 0) ? &vertices_[g + n + 1] : &vertices_[g + n];
-    return true;
+bool TriangleIndex::BlockCovers(const Block& block, const LinePoint& point) const {
+  const double x = point.At.X;
+  const double y = point.At.Y;
+  for (std::size_t r = 0; r < block.rows; ++r) {
+    const MappedVertex* upper = vertices_.data() + block.first + r * block.stride;
+    const MappedVertex* lower = upper + block.stride;
+    for (std::size_t c = 0; c < block.columns; ++c) {
+      const MappedVertex& v00 = upper[c];
+      const MappedVertex& v01 = upper[c + 1];
+      const MappedVertex& v10 = lower[c];
+      const MappedVertex& v11 = lower[c + 1];
+      if (x < std::min({v00.x, v01.x, v10.x, v11.x}) - kBoxMargin ||
+          x > std::max({v00.x, v01.x, v10.x, v11.x}) + kBoxMargin ||
+          y < std::min({v00.y, v01.y, v10.y, v11.y}) - kBoxMargin ||
+          y > std::max({v00.y, v01.y, v10.y, v11.y}) + kBoxMargin) {
+        continue;
+      }
+      if (!v00.valid || !v01.valid || !v10.valid || !v11.valid) continue;
+      // No corner in front of the point: neither triangle can be.
+      if (!(std::max({v00.depth, v01.depth, v10.depth, v11.depth}) > point.Depth)) continue;
+      if (TriangleCovers(v00, v01, v11, point) || TriangleCovers(v00, v11, v10, point)) {
+        return true;
+      }
+    }
   }
   return false;
 }
@@ -175,38 +257,13 @@ bool TriangleIndex::Covers(const LinePoint& point) const {
   if (!(column >= 0 && column < columns_ && row >= 0 && row < rows_)) return false;
   const std::size_t bin = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
                           static_cast<std::size_t>(column);
-  const double x = qx;
-  const double y = qy;
-  const double size = 1 + std::fabs(x) + std::fabs(y);
   const auto fx = static_cast<float>(qx);
   const auto fy = static_cast<float>(qy);
   for (std::uint32_t e = offsets_[bin]; e < offsets_[bin + 1]; ++e) {
-    const Boxed& box = boxes_[entries_[e]];
-    if (fx < box.left || fx > box.right || fy < box.top || fy > box.bottom) continue;
-    if (!(box.nearest > point.Depth)) continue;  // no corner in front of the point
-    const MappedVertex* a = nullptr;
-    const MappedVertex* b = nullptr;
-    const MappedVertex* c = nullptr;
-    if (!Corners(box.id, a, b, c)) continue;
-    const int shared = (Same(*a, point.From) || Same(*a, point.To) ? 1 : 0) +
-                       (Same(*b, point.From) || Same(*b, point.To) ? 1 : 0) +
-                       (Same(*c, point.From) || Same(*c, point.To) ? 1 : 0);
-    if (shared >= 2) continue;  // the segment is its edge
-    // Twice the signed areas of q with each edge.
-    const double ax = a->x, ay = a->y, bx = b->x, by = b->y, cx = c->x, cy = c->y;
-    const double area = (bx - ax) * (cy - ay) - (cx - ax) * (by - ay);
-    const double wa = (bx - x) * (cy - y) - (cx - x) * (by - y);
-    const double wb = (cx - x) * (ay - y) - (ax - x) * (cy - y);
-    const double wc = (ax - x) * (by - y) - (bx - x) * (ay - y);
-    const bool inside =
-        area > 0 ? (wa >= 0 && wb >= 0 && wc >= 0) : (wa <= 0 && wb <= 0 && wc <= 0);
-    if (!inside) continue;
-    const double depth = (wa * a->depth + wb * b->depth + wc * c->depth) / area;
-    const double bz = b->depth - a->depth;
-    const double cz = c->depth - a->depth;
-    const double slope = (std::fabs((bz * (cy - ay) - cz * (by - ay)) / area) +
-                          std::fabs(((bx - ax) * cz - (cx - ax) * bz) / area));
-    if (depth > point.Depth + kDepthRounding + kPlaceRounding * size * slope) return true;
+    const Block& block = blocks_[entries_[e]];
+    if (fx < block.left || fx > block.right || fy < block.top || fy > block.bottom) continue;
+    if (!(block.nearest > point.Depth)) continue;  // no point in front of the point
+    if (BlockCovers(block, point)) return true;
   }
   return false;
 }

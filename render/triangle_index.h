@@ -1,14 +1,17 @@
-// TriangleIndex: the triangles of a mesh's cells binned over the picture, and
-// the exact test whether a point of a line lies behind one of them.
+// TriangleIndex: the triangles of a mesh's cells found by where they lie in
+// the picture, and the exact test whether a point of a line lies behind one
+// of them.
 //
 // The triangles are those DepthBuffer::Fill raises: each cell of four
 // neighbouring grid points split along the diagonal from (i, j) to
 // (i + 1, j + 1), a cell with a corner left out left out, a triangle of zero
-// area or of a non-finite area left out. Each is kept in the bins its
-// bounding box meets, clipped to the picture widened by a pixel, so a point
-// within a pixel of the picture finds every triangle that can contain it. The
-// bins grow with the triangles' mean size, so the index stays a few entries
-// per triangle however large they are.
+// area or of a non-finite area left out. The cells are taken in square
+// blocks of neighbouring cells, sized so that a block spans a few pixels
+// (single cells where they are larger); each block's box, clipped to the
+// picture widened by a pixel, is kept in the bins it meets. Building reads
+// each grid point about once and writes a few entries per block, not per
+// triangle, so a fine mesh costs little more than its fill; a test looks at
+// the cells of the blocks whose box holds the point.
 //
 // Covers tells whether a triangle contains a point (its edges included) and
 // lies in front of it there by more than the rounding of the two: the point
@@ -55,7 +58,7 @@ struct LinePoint {
 
 class TriangleIndex {
  public:
-  // Bins the triangles of the grids for a picture of width x height. The
+  // Indexes the cells of the grids for a picture of width x height. The
   // vertices must outlive the index and stay unchanged.
   void Build(std::span<const MappedVertex> vertices, std::span<const GridSpan> grids,
              std::int32_t width, std::int32_t height);
@@ -66,30 +69,35 @@ class TriangleIndex {
   bool Covers(const LinePoint& point) const;
 
  private:
-  // The corners of triangle `id` (twice the cell's first vertex, plus the
-  // half).
-  bool Corners(std::uint32_t id, const MappedVertex*& a, const MappedVertex*& b,
-               const MappedVertex*& c) const;
+  // A block of Rows x Columns cells whose first corner is vertex First, in a
+  // grid of Stride points a row: its box, clipped to the indexed area and
+  // widened by more than a float's rounding, and the depth of its nearest
+  // point, rounded up.
+  struct Block {
+    float left;
+    float top;
+    float right;
+    float bottom;
+    float nearest;
+    std::uint32_t first;
+    std::uint32_t stride;
+    std::uint16_t rows;
+    std::uint16_t columns;
+  };
+
+  void AddBlocks(const GridSpan& grid, std::size_t side, double right, double bottom);
+  // Whether a triangle of the block hides the point.
+  bool BlockCovers(const Block& block, const LinePoint& point) const;
 
   std::span<const MappedVertex> vertices_;
-  std::vector<GridSpan> grids_;
-  double left_ = 0.0;  // the binned area's top left corner
+  double left_ = 0.0;  // the indexed area's top left corner
   double top_ = 0.0;
   double bin_ = 1.0;  // a bin's side in pixels
   std::int32_t columns_ = 0;
   std::int32_t rows_ = 0;
   std::vector<std::uint32_t> offsets_;  // bin b holds entries offsets_[b] .. offsets_[b + 1] - 1
-  std::vector<std::uint32_t> entries_;  // indices into boxes_
-  // Each binned triangle's box, clipped to the binned area, and its id.
-  struct Boxed {
-    float left;
-    float top;
-    float right;
-    float bottom;
-    float nearest;  // no corner lies nearer the viewer
-    std::uint32_t id;
-  };
-  std::vector<Boxed> boxes_;
+  std::vector<std::uint32_t> entries_;  // indices into blocks_
+  std::vector<Block> blocks_;
 };
 
 }  // namespace parsurf
