@@ -30,9 +30,19 @@ LinePoint PointAt(const PolylineSegment& segment, PixelPoint pixel) {
 
 void SeenPixels::Decide(const DepthBuffer& buffer, std::span<const PolylineSegment> segments,
                         bool exact) {
-  flags_.clear();
   starts_.clear();
   order_.clear();
+  // Each inside segment's flags are all written before they are read: the
+  // buffer only grows, and is never cleared.
+  std::size_t total = 0;
+  for (const PolylineSegment& segment : segments) {
+    starts_.push_back(total);
+    if (!segment.Inside) continue;
+    const std::int64_t dx = std::int64_t{segment.B.X} - segment.A.X;
+    const std::int64_t dy = std::int64_t{segment.B.Y} - segment.A.Y;
+    total += static_cast<std::size_t>(std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy)) + 1;
+  }
+  if (flags_.size() < total) flags_.resize(total);
   // The buffer's test, pixel by pixel, and each segment's pixels: all seen
   // (1), all hidden (2), or both (3); 0 for a segment left out.
   states_.assign(segments.size(), 0);
@@ -40,12 +50,9 @@ void SeenPixels::Decide(const DepthBuffer& buffer, std::span<const PolylineSegme
   const bool hides = buffer.Hides();
   for (std::size_t s = 0; s < segments.size(); ++s) {
     const PolylineSegment& segment = segments[s];
-    starts_.push_back(flags_.size());
     if (!segment.Inside) continue;
     const SegmentDepth depth(segment.A, segment.B, segment.From.depth, segment.To.depth);
-    const std::size_t first = flags_.size();
-    flags_.resize(first + static_cast<std::size_t>(depth.Steps()) + 1);
-    std::uint8_t* flag = flags_.data() + first;
+    std::uint8_t* flag = flags_.data() + starts_[s];
     std::uint8_t state = 0;
     std::int64_t k = 0;
     const double slack = depth.Slack();
@@ -76,8 +83,7 @@ void SeenPixels::Decide(const DepthBuffer& buffer, std::span<const PolylineSegme
       continue;
     }
     states_[s] = static_cast<std::uint8_t>(states_[s] | kNeeded);
-    const std::size_t steps =
-        (s + 1 < starts_.size() ? starts_[s + 1] : flags_.size()) - starts_[s] - 1;
+    const std::size_t steps = (s + 1 < starts_.size() ? starts_[s + 1] : total) - starts_[s] - 1;
     const bool reversed = segments[s].B.X < segments[s].A.X;
     for (std::size_t j = 0; j <= steps; ++j) {
       order_.push_back(starts_[s] + (reversed ? steps - j : j));

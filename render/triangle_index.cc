@@ -10,7 +10,7 @@ namespace {
 
 // A block spans about this many pixels across; cells larger than that are
 // blocks of their own.
-constexpr double kBlockPixels = 4.0;
+constexpr double kBlockPixels = 2.0;
 // The largest block side in cells.
 constexpr std::size_t kLargestBlock = 64;
 // Cells looked at to find their typical size.
@@ -29,17 +29,35 @@ bool Same(const MappedVertex& a, const MappedVertex& b) {
   return a.x == b.x && a.y == b.y && a.depth == b.depth;
 }
 
-// The larger side of a cell's box clipped to the indexed area, or a negative
-// value for a cell left out or wholly outside.
-double ClippedSide(const MappedVertex& v00, const MappedVertex& v01, const MappedVertex& v10,
-                   const MappedVertex& v11, double left, double top, double right, double bottom) {
-  if (!v00.valid || !v01.valid || !v10.valid || !v11.valid) return -1.0;
-  const double x0 = std::max(left, std::min({v00.x, v01.x, v10.x, v11.x}));
-  const double x1 = std::min(right, std::max({v00.x, v01.x, v10.x, v11.x}));
-  const double y0 = std::max(top, std::min({v00.y, v01.y, v10.y, v11.y}));
-  const double y1 = std::min(bottom, std::max({v00.y, v01.y, v10.y, v11.y}));
-  if (x0 > x1 || y0 > y1) return -1.0;
-  return std::max(x1 - x0, y1 - y0);
+// How far a cell reaches along its rows and along its columns, in pixels
+// (the larger of the two coordinate differences); negative for a cell left
+// out or whose box lies wholly outside the indexed area.
+struct CellReach {
+  double along_rows = -1.0;
+  double along_columns = -1.0;
+};
+
+CellReach ReachOf(const MappedVertex& v00, const MappedVertex& v01, const MappedVertex& v10,
+                  const MappedVertex& v11, double left, double top, double right, double bottom) {
+  if (!v00.valid || !v01.valid || !v10.valid || !v11.valid) return {};
+  if (std::max({v00.x, v01.x, v10.x, v11.x}) < left ||
+      std::min({v00.x, v01.x, v10.x, v11.x}) > right ||
+      std::max({v00.y, v01.y, v10.y, v11.y}) < top ||
+      std::min({v00.y, v01.y, v10.y, v11.y}) > bottom) {
+    return {};
+  }
+  return CellReach{std::max(std::fabs(v01.x - v00.x), std::fabs(v01.y - v00.y)),
+                   std::max(std::fabs(v10.x - v00.x), std::fabs(v10.y - v00.y))};
+}
+
+// The cells a block takes in one direction: kBlockPixels over the median
+// reach of the sampled cells that way.
+std::size_t BlockSide(std::vector<double>& reaches) {
+  if (reaches.empty()) return 1;
+  auto middle = reaches.begin() + static_cast<std::ptrdiff_t>(reaches.size() / 2);
+  std::nth_element(reaches.begin(), middle, reaches.end());
+  if (*middle * static_cast<double>(kLargestBlock) < kBlockPixels) return kLargestBlock;
+  return std::max<std::size_t>(1, static_cast<std::size_t>(kBlockPixels / *middle));
 }
 
 // Whether triangle abc contains the point and lies in front of it there by
@@ -82,12 +100,13 @@ void TriangleIndex::Clear() {
   rows_ = 0;
 }
 
-void TriangleIndex::AddBlocks(const GridSpan& grid, std::size_t side, double right, double bottom) {
+void TriangleIndex::AddBlocks(const GridSpan& grid, std::size_t block_rows,
+                              std::size_t block_columns, double right, double bottom) {
   const std::size_t n = grid.Columns;
-  for (std::size_t i = 0; i + 1 < grid.Rows; i += side) {
-    const std::size_t rows = std::min(side, grid.Rows - 1 - i);
-    for (std::size_t j = 0; j + 1 < n; j += side) {
-      const std::size_t columns = std::min(side, n - 1 - j);
+  for (std::size_t i = 0; i + 1 < grid.Rows; i += block_rows) {
+    const std::size_t rows = std::min(block_rows, grid.Rows - 1 - i);
+    for (std::size_t j = 0; j + 1 < n; j += block_columns) {
+      const std::size_t columns = std::min(block_columns, n - 1 - j);
       const std::size_t first = grid.First + i * n + j;
       double x0 = std::numeric_limits<double>::infinity();
       double y0 = x0;
@@ -143,9 +162,10 @@ void TriangleIndex::Build(std::span<const MappedVertex> vertices, std::span<cons
   }
   if (cells == 0) return;
 
-  // The block side: kBlockPixels over the median size of cells spread evenly
-  // over the grids.
-  std::vector<double> sides;
+  // The blocks' sides: kBlockPixels over the median reach of cells spread
+  // evenly over the grids, along their rows and along their columns.
+  std::vector<double> along_rows;
+  std::vector<double> along_columns;
   const std::size_t every = std::max<std::size_t>(1, cells / kSampledCells);
   std::size_t skip = 0;
   for (const GridSpan& grid : kept) {
@@ -153,23 +173,17 @@ void TriangleIndex::Build(std::span<const MappedVertex> vertices, std::span<cons
     const std::size_t count = (grid.Rows - 1) * (n - 1);
     for (std::size_t k = skip; k < count; k += every) {
       const std::size_t g = grid.First + (k / (n - 1)) * n + k % (n - 1);
-      const double cell = ClippedSide(vertices_[g], vertices_[g + 1], vertices_[g + n],
+      const CellReach reach = ReachOf(vertices_[g], vertices_[g + 1], vertices_[g + n],
                                       vertices_[g + n + 1], left_, top_, right, bottom);
-      if (cell >= 0) sides.push_back(cell);
+      if (reach.along_rows < 0) continue;
+      along_rows.push_back(reach.along_rows);
+      along_columns.push_back(reach.along_columns);
     }
     skip = (skip + every - count % every) % every;
   }
-  std::size_t side = 1;
-  if (!sides.empty()) {
-    auto middle = sides.begin() + static_cast<std::ptrdiff_t>(sides.size() / 2);
-    std::nth_element(sides.begin(), middle, sides.end());
-    if (*middle * static_cast<double>(kLargestBlock) < kBlockPixels) {
-      side = kLargestBlock;
-    } else if (*middle > 0) {
-      side = std::max<std::size_t>(1, static_cast<std::size_t>(kBlockPixels / *middle));
-    }
-  }
-  for (const GridSpan& grid : kept) AddBlocks(grid, side, right, bottom);
+  const std::size_t block_columns = BlockSide(along_rows);
+  const std::size_t block_rows = BlockSide(along_columns);
+  for (const GridSpan& grid : kept) AddBlocks(grid, block_rows, block_columns, right, bottom);
 
   // The bins: about half the mean block's side, and no more than a few per block.
   double area = 0.0;

@@ -5,9 +5,9 @@
 // The triangles are those DepthBuffer::Fill raises: each cell of four
 // neighbouring grid points split along the diagonal from (i, j) to
 // (i + 1, j + 1), a cell with a corner left out left out, a triangle of zero
-// area or of a non-finite area left out. The cells are taken in square
-// blocks of neighbouring cells, sized so that a block spans a few pixels
-// (single cells where they are larger); each block's box, clipped to the
+// area or of a non-finite area left out. The cells are taken in blocks of
+// neighbouring cells, as many along the rows and along the columns as make
+// a block span a few pixels each way (single cells where they are larger); each block's box, clipped to the
 // picture widened by a pixel, is kept in the bins it meets. Building reads
 // each grid point about once and writes a few entries per block, not per
 // triangle, so a fine mesh costs little more than its fill; a test looks at
@@ -85,7 +85,8 @@ class TriangleIndex {
     std::uint16_t columns;
   };
 
-  void AddBlocks(const GridSpan& grid, std::size_t side, double right, double bottom);
+  void AddBlocks(const GridSpan& grid, std::size_t block_rows, std::size_t block_columns,
+                 double right, double bottom);
   // Whether a triangle of the block hides the point.
   bool BlockCovers(const Block& block, const LinePoint& point) const;
 
