@@ -185,7 +185,8 @@ void TriangleIndex::Build(std::span<const MappedVertex> vertices, std::span<cons
   const std::size_t block_rows = BlockSide(along_columns);
   for (const GridSpan& grid : kept) AddBlocks(grid, block_rows, block_columns, right, bottom);
 
-  // The bins: about half the mean block's side, and no more than a few per block.
+  // The bins: about a quarter of the mean block's side, and no more than a
+  // few dozen per block.
   double area = 0.0;
   for (const Block& block : blocks_) {
     area += static_cast<double>(block.right - block.left) *
@@ -193,22 +194,24 @@ void TriangleIndex::Build(std::span<const MappedVertex> vertices, std::span<cons
   }
   const double mean = blocks_.empty() ? 0.0 : area / static_cast<double>(blocks_.size());
   const double extent = std::max(right, bottom) + 2.0;
-  const double most = 4.0 * static_cast<double>(blocks_.size()) + 1024.0;
+  const double most = 16.0 * static_cast<double>(blocks_.size()) + 4096.0;
   bin_ = kSmallestBin;
-  while ((4 * bin_ * bin_ < mean || (right + 2.0) * (bottom + 2.0) / (bin_ * bin_) > most) &&
+  while ((16 * bin_ * bin_ < mean || (right + 2.0) * (bottom + 2.0) / (bin_ * bin_) > most) &&
          bin_ < extent) {
     bin_ *= 2;
   }
-  columns_ = static_cast<std::int32_t>(std::floor((right - left_) / bin_)) + 1;
-  rows_ = static_cast<std::int32_t>(std::floor((bottom - top_) / bin_)) + 1;
+  per_bin_ = 1.0 / bin_;  // exact: bin_ is a power of two
+  columns_ = static_cast<std::int32_t>(std::floor((right - left_) * per_bin_)) + 1;
+  rows_ = static_cast<std::int32_t>(std::floor((bottom - top_) * per_bin_)) + 1;
 
   const auto bins = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
   offsets_.assign(bins + 1, 0);
   auto for_each_bin = [&](const Block& box, auto visit) {
-    const auto c0 = static_cast<std::int32_t>(std::max(0.0, (box.left - left_) / bin_));
-    const auto c1 = std::min(static_cast<std::int32_t>((box.right - left_) / bin_), columns_ - 1);
-    const auto r0 = static_cast<std::int32_t>(std::max(0.0, (box.top - top_) / bin_));
-    const auto r1 = std::min(static_cast<std::int32_t>((box.bottom - top_) / bin_), rows_ - 1);
+    const auto c0 = static_cast<std::int32_t>(std::max(0.0, (box.left - left_) * per_bin_));
+    const auto c1 =
+        std::min(static_cast<std::int32_t>((box.right - left_) * per_bin_), columns_ - 1);
+    const auto r0 = static_cast<std::int32_t>(std::max(0.0, (box.top - top_) * per_bin_));
+    const auto r1 = std::min(static_cast<std::int32_t>((box.bottom - top_) * per_bin_), rows_ - 1);
     for (std::int32_t r = r0; r <= r1; ++r) {
       const std::size_t row = static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_);
       for (std::int32_t c = c0; c <= c1; ++c) visit(row + static_cast<std::size_t>(c));
@@ -266,8 +269,8 @@ bool TriangleIndex::Covers(const LinePoint& point) const {
   if (offsets_.empty()) return false;
   const double qx = point.At.X;
   const double qy = point.At.Y;
-  const double column = std::floor((qx - left_) / bin_);
-  const double row = std::floor((qy - top_) / bin_);
+  const double column = std::floor((qx - left_) * per_bin_);
+  const double row = std::floor((qy - top_) * per_bin_);
   if (!(column >= 0 && column < columns_ && row >= 0 && row < rows_)) return false;
   const std::size_t bin = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
                           static_cast<std::size_t>(column);

@@ -7,11 +7,10 @@
 // (i + 1, j + 1), a cell with a corner left out left out, a triangle of zero
 // area or of a non-finite area left out. The cells are taken in blocks of
 // neighbouring cells, as many along the rows and along the columns as make
-// a block span a few pixels each way (single cells where they are larger); each block's box, clipped to the
-// picture widened by a pixel, is kept in the bins it meets. Building reads
-// each grid point about once and writes a few entries per block, not per
-// triangle, so a fine mesh costs little more than its fill; a test looks at
-// the cells of the blocks whose box holds the point.
+// a block span a few pixels each way (single cells where they are larger); each block's box,
+// clipped to the picture widened by a pixel, is kept in the bins it meets. Building reads each grid
+// point about once and writes a few entries per block, not per triangle, so a fine mesh costs
+// little more than its fill; a test looks at the cells of the blocks whose box holds the point.
 //
 // Covers tells whether a triangle contains a point (its edges included) and
 // lies in front of it there by more than the rounding of the two: the point
@@ -93,7 +92,8 @@ class TriangleIndex {
   std::span<const MappedVertex> vertices_;
   double left_ = 0.0;  // the indexed area's top left corner
   double top_ = 0.0;
-  double bin_ = 1.0;  // a bin's side in pixels
+  double bin_ = 1.0;  // a bin's side in pixels, a power of two
+  double per_bin_ = 1.0;
   std::int32_t columns_ = 0;
   std::int32_t rows_ = 0;
   std::vector<std::uint32_t> offsets_;  // bin b holds entries offsets_[b] .. offsets_[b + 1] - 1
