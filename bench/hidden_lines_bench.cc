@@ -168,7 +168,7 @@ void DrawCurves(benchmark::State& state, bool hidden) {
 }
 
 // What hidden lines add to a run once its curves are mapped: the buffer
-// filled from the grid and its triangles binned, the depths and unrounded
+// filled from the grid and its triangles indexed, the depths and unrounded
 // positions of every curve's points, and every curve drawn.
 void WholeHidden(benchmark::State& state) {
   const DefaultTorus torus = MakeDefaultTorus(40);

@@ -102,8 +102,8 @@ class DepthBuffer {
     return depth + slack >= Threshold(p);
   }
 
-  // Bins the triangles of the last fill for Covers (TriangleIndex). A later
-  // Fill forgets them.
+  // Indexes the triangles of the last fill for Covers (TriangleIndex). A
+  // later Fill forgets them.
   void IndexTriangles();
   // Whether a triangle of the last fill contains the point and lies in front
   // of it (TriangleIndex::Covers); false before IndexTriangles.
@@ -127,7 +127,7 @@ class DepthBuffer {
   // Scratch for Fill, kept to reuse its memory.
   std::vector<Vertex> vertices_;
   std::vector<Extended> raw_depths_;
-  // The grids' places among vertices_, and the triangles binned from them.
+  // The grids' places among vertices_, and the index of their triangles.
   std::vector<GridSpan> grid_spans_;
   TriangleIndex index_;
 };

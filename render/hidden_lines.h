@@ -16,8 +16,8 @@
 // the pixel is decided exactly: a pixel the buffer lets through within
 // kExactReach pixels along the line of one it hides, and a pixel it hides
 // next to one it lets through. The exact test takes the line's point nearest
-// the pixel's centre, with its depth, and asks the binned triangles
-// (TriangleIndex) whether one contains it and lies in front of it: so a line
+// the pixel's centre, with its depth, and asks the mesh's triangles (found
+// through a TriangleIndex) whether one contains it and lies in front of it: so a line
 // that passes behind an outline, a fold or another sheet of the surface
 // stops there, and one that is seen does not break at a joint.
 //

@@ -7,6 +7,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -631,25 +632,31 @@ std::string RowOf(std::span<const PointGrid> grids, std::span<const Point3D> pol
 // 2 .. 18 cross at x = 10.3: the flat square's middle row is seen up to
 // column 10, hidden from 11 to 18 (the tilted square is in front there, by
 // only 0.35 at column 11, well within the depth buffer's tolerance), and
-// seen again at 19 and 20. Its visible pieces end there too.
+// seen again at 19 and 20. Its visible pieces end there too. The tilted
+// square as one cell and as fine meshes whose cells, a fraction of a pixel,
+// are looked up in blocks of many (some of them cut short at its edges).
 TEST(HiddenLinesTest, CrossingIsDecidedExactly) {
   const Surface flat = MakeSurface(3, 3, 0, 20, 0, 20, [](double r, double s) {
     return Point3D{s, r, 0};
   });
-  const Surface tilted = MakeSurface(2, 2, 4, 16, 2, 18, [](double r, double s) {
-    return Point3D{s, r, 0.5 * (s - 10.3)};
-  });
-  const PointGrid grids[] = {flat.Grid(), tilted.Grid()};
   const std::vector<Point3D> middle(flat.points.begin() + 3, flat.points.begin() + 6);
-  EXPECT_EQ(RowOf(grids, middle, 10), "###########........##...");
+  const std::pair<std::size_t, std::size_t> meshes[] = {{2, 2}, {50, 50}, {7, 61}};
+  for (const auto& [rows, columns] : meshes) {
+    SCOPED_TRACE(testing::Message() << rows << " x " << columns);
+    const Surface tilted = MakeSurface(rows, columns, 4, 16, 2, 18, [](double r, double s) {
+      return Point3D{s, r, 0.5 * (s - 10.3)};
+    });
+    const PointGrid grids[] = {flat.Grid(), tilted.Grid()};
+    EXPECT_EQ(RowOf(grids, middle, 10), "###########........##...");
 
-  const HiddenView view(kFromAbove, kPixelMapping, 24, 24, grids);
-  const auto pieces = view.VisiblePieces(middle);
-  ASSERT_EQ(pieces.size(), 2u);
-  EXPECT_EQ(pieces[0].front().X, 0.0);
-  EXPECT_EQ(pieces[0].back().X, 10.5);
-  EXPECT_EQ(pieces[1].front().X, 18.5);
-  EXPECT_EQ(pieces[1].back().X, 20.0);
+    const HiddenView view(kFromAbove, kPixelMapping, 24, 24, grids);
+    const auto pieces = view.VisiblePieces(middle);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[0].front().X, 0.0);
+    EXPECT_EQ(pieces[0].back().X, 10.5);
+    EXPECT_EQ(pieces[1].front().X, 18.5);
+    EXPECT_EQ(pieces[1].back().X, 20.0);
+  }
 }
 
 // A sheet folded back over itself at x = 10: the lower half (z = 0, x from 0
