@@ -56,8 +56,12 @@ class Canvas {
   // The smallest rectangle that holds every pixel SetupCanvas, FillCanvas,
   // DrawPixelLine and DrawPixelLineWhere have written since the last call
   // (an empty rectangle when none), and forgets it. Writes through Bytes()
-  // or Row() are not seen.
+  // or Row() are seen only as MarkChanged adds them.
   PixelRect TakeChangedRect();
+  // Adds the rectangle with these corners, both inside the canvas and
+  // included, for a caller that writes pixels through Row() itself; the
+  // changed rectangle then grows by a few comparisons.
+  void MarkChanged(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
 
  private:
   friend void SetupCanvas(Canvas& canvas, std::int32_t width, std::int32_t height);
@@ -69,9 +73,6 @@ class Canvas {
   friend void DrawPixelLineWhere(Canvas& canvas, PixelPoint p, PixelPoint q, std::uint8_t red,
                                  std::uint8_t green, std::uint8_t blue, Keep keep);
   void MarkWhole() { changed_ = {0, 0, width_, height_}; }
-  // Adds the rectangle with these corners, both inside the canvas and
-  // included; the changed rectangle then grows by a few comparisons.
-  void MarkChanged(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
 
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;

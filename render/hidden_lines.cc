@@ -99,18 +99,7 @@ void HiddenLineDrawer::DrawMapped(Canvas& canvas, std::span<const PixelPoint> pi
     s.From = MappedVertex{from.X, from.Y, depths[i], true};
     s.To = MappedVertex{to.X, to.Y, depths[i + 1], true};
   }
-  seen.Decide(buffer_, segments, exact);
-  for (std::size_t i = 0; i < segments.size(); ++i) {
-    const std::uint8_t state = seen.State(i);
-    if (state == 0 || state == 2) continue;
-    if (state == 1) {
-      DrawPixelLine(canvas, segments[i].A, segments[i].B, red, green, blue);
-      continue;
-    }
-    std::int64_t k = 0;
-    DrawPixelLineWhere(canvas, segments[i].A, segments[i].B, red, green, blue,
-                       [&](PixelPoint) { return seen.Seen(i, k++); });
-  }
+  seen.DrawSeen(buffer_, segments, exact, canvas, LineColour{red, green, blue});
 }
 
 bool HiddenLineDrawer::HidesOn(const Canvas& canvas) const {

@@ -1,12 +1,15 @@
 #include "render/seen_pixels.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "render/pixel_line_walk.h"
 
 namespace parsurf {
 
 namespace {
+
+constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
 // The point of the segment nearest the pixel's centre, with its depth.
 LinePoint PointAt(const PolylineSegment& segment, PixelPoint pixel) {
@@ -26,12 +29,204 @@ LinePoint PointAt(const PolylineSegment& segment, PixelPoint pixel) {
   return point;
 }
 
+// A walk's step: through the buffer's cells, the canvas's bytes and the
+// pixel coordinates at once.
+struct WalkStep {
+  std::ptrdiff_t cells;
+  std::ptrdiff_t bytes;
+  std::int32_t x;
+  std::int32_t y;
+  WalkStep operator+(const WalkStep& o) const {
+    return {cells + o.cells, bytes + o.bytes, x + o.x, y + o.y};
+  }
+  WalkStep operator-(const WalkStep& o) const {
+    return {cells - o.cells, bytes - o.bytes, x - o.x, y - o.y};
+  }
+  WalkStep operator-() const { return {-cells, -bytes, -x, -y}; }
+};
+
+struct WalkCursor {
+  const float* cell;
+  std::uint8_t* pixel;  // null when not drawing
+  PixelPoint at;
+  WalkCursor& operator+=(const WalkStep& step) {
+    cell += step.cells;
+    pixel += step.bytes;
+    at.X += step.x;
+    at.Y += step.y;
+    return *this;
+  }
+};
+
+bool Reversed(const PolylineSegment& segment) {
+  return segment.B.X < segment.A.X;
+}
+
 }  // namespace
 
 void SeenPixels::Decide(const DepthBuffer& buffer, std::span<const PolylineSegment> segments,
                         bool exact) {
+  Run<false>(buffer, segments, exact, nullptr, LineColour{});
+}
+
+void SeenPixels::DrawSeen(const DepthBuffer& buffer, std::span<const PolylineSegment> segments,
+                          bool exact, Canvas& canvas, LineColour colour) {
+  Run<true>(buffer, segments, exact, &canvas, colour);
+}
+
+template <bool kDraw>
+void SeenPixels::WalkSegment(const DepthBuffer& buffer, const PolylineSegment& segment,
+                             std::size_t s, Canvas* canvas, LineColour colour) {
+  const SegmentDepth depth(segment.A, segment.B, segment.From.depth, segment.To.depth);
+  const std::int64_t steps = depth.Steps();
+  const double slack = depth.Slack();
+  const bool hides = buffer.Hides();
+  const std::size_t start = starts_[s];
+  std::uint8_t* const flags = flags_.data() + start;
+
+  std::uint8_t state = 0;
+  std::int64_t k = 0;
+  std::int64_t last_hidden = -kExactReach - 1;
+  bool previous_seen = false;
+  bool previous_held = false;
+  WalkCursor previous{};
+  // Seen pixels waiting for kExactReach seen ones after them.
+  Held waiting[kExactReach];
+  std::size_t waiting_count = 0;
+  bool any = false;
+  PixelPoint first;
+  PixelPoint last;
+  auto hold = [&](std::int64_t at, const WalkCursor& c) {
+    held_.push_back(Held{start + static_cast<std::size_t>(at), s, c.at, c.pixel});
+  };
+  auto draw = [&](std::uint8_t* pixel, PixelPoint at) {
+    if constexpr (kDraw) {
+      pixel[0] = colour.Blue;
+      pixel[1] = colour.Green;
+      pixel[2] = colour.Red;
+      if (!any) first = at;
+      any = true;
+      last = at;
+    }
+  };
+  auto visit = [&](const WalkCursor& c) {
+    const bool seen = !hides || depth.At(k) + slack >= *c.cell;
+    if (seen) {
+      flags[k] = kSeen;
+      state |= 1;
+      if (k > 0 && !previous_seen && !previous_held) hold(k - 1, previous);
+      // The waiting pixel kExactReach back now has seen pixels all round.
+      if (waiting_count > 0 && waiting[0].Flag + static_cast<std::size_t>(kExactReach) ==
+                                   start + static_cast<std::size_t>(k)) {
+        draw(waiting[0].Pixel, waiting[0].At);
+        for (std::size_t i = 1; i < waiting_count; ++i) waiting[i - 1] = waiting[i];
+        --waiting_count;
+      }
+      if (k >= kExactReach && k - last_hidden > kExactReach) {
+        waiting[waiting_count++] = Held{start + static_cast<std::size_t>(k), s, c.at, c.pixel};
+      } else {
+        hold(k, c);
+      }
+    } else {
+      flags[k] = 0;
+      state |= 2;
+      for (std::size_t i = 0; i < waiting_count; ++i) held_.push_back(waiting[i]);
+      waiting_count = 0;
+      last_hidden = k;
+      previous_held = k == 0 || k == steps || previous_seen;
+      if (previous_held) hold(k, c);
+    }
+    previous_seen = seen;
+    previous = c;
+    ++k;
+  };
+  std::uint8_t* bytes = nullptr;
+  std::ptrdiff_t row_bytes = 0;
+  if constexpr (kDraw) {
+    bytes = canvas->Bytes();
+    row_bytes = static_cast<std::ptrdiff_t>(canvas->Stride());
+  }
+  WalkPixelLine(
+      segment.A, segment.B,
+      [&](PixelPoint p) {
+        return WalkCursor{buffer.ThresholdCell(p),
+                          kDraw ? bytes + p.Y * row_bytes + 3 * std::ptrdiff_t{p.X} : nullptr, p};
+      },
+      WalkStep{1, kDraw ? 3 : 0, 1, 0}, WalkStep{buffer.RowStep(), row_bytes, 0, 1}, visit);
+  for (std::size_t i = 0; i < waiting_count; ++i) held_.push_back(waiting[i]);
+  states_[s] = state;
+  if (any) AddDrawn(first, last);
+}
+
+void SeenPixels::AddDrawn(PixelPoint first, PixelPoint last) {
+  const std::int32_t top = std::min(first.Y, last.Y);
+  const std::int32_t bottom = std::max(first.Y, last.Y);
+  if (!drawn_) {
+    drawn_ = true;
+    drawn_rect_ = PixelRect{first.X, top, last.X, bottom};
+    return;
+  }
+  drawn_rect_.Left = std::min(drawn_rect_.Left, first.X);
+  drawn_rect_.Top = std::min(drawn_rect_.Top, top);
+  drawn_rect_.Right = std::max(drawn_rect_.Right, last.X);
+  drawn_rect_.Bottom = std::max(drawn_rect_.Bottom, bottom);
+}
+
+std::size_t SeenPixels::Along(std::span<const PolylineSegment> segments, std::size_t s,
+                              std::size_t k, std::int64_t offset) const {
+  auto steps_of = [&](std::size_t t) {
+    return static_cast<std::int64_t>(starts_[t + 1] - starts_[t]) - 1;
+  };
+  std::int64_t steps = steps_of(s);
+  const auto walked = static_cast<std::int64_t>(k);
+  std::int64_t place = (Reversed(segments[s]) ? steps - walked : walked) + offset;
+  while (place > steps) {
+    place -= steps + 1;
+    if (++s >= segments.size() || needed_[s] == 0) return kNone;
+    steps = steps_of(s);
+  }
+  while (place < 0) {
+    if (s == 0 || needed_[s - 1] == 0) return kNone;
+    --s;
+    steps = steps_of(s);
+    place += steps + 1;
+  }
+  return starts_[s] + static_cast<std::size_t>(Reversed(segments[s]) ? steps - place : place);
+}
+
+void SeenPixels::MarkExact(std::span<const PolylineSegment> segments) {
+  // Only the segments the marks can reach count: those with both kinds of
+  // pixels, or next to a segment of the other kind; the others break the
+  // polyline's run of neighbours, as a segment left out does.
+  for (std::size_t s = 0; s < segments.size(); ++s) {
+    const int state = states_[s];
+    const int before = s > 0 ? states_[s - 1] : 0;
+    const int after = s + 1 < segments.size() ? states_[s + 1] : 0;
+    needed_[s] = state != 0 &&
+                 (state == 3 || (before != 0 && before != state) || (after != 0 && after != state));
+  }
+  // A seen pixel within reach of a hidden one, and a hidden one next to a
+  // seen one. Every hidden pixel next to a seen one is held, and so is every
+  // seen pixel within reach of a hidden one.
+  for (const Held& h : held_) {
+    if ((flags_[h.Flag] & kSeen) != 0 || needed_[h.Segment] == 0) continue;
+    const std::size_t k = h.Flag - starts_[h.Segment];
+    for (std::int64_t offset = -kExactReach; offset <= kExactReach; ++offset) {
+      if (offset == 0) continue;
+      const std::size_t other = Along(segments, h.Segment, k, offset);
+      if (other == kNone || (flags_[other] & kSeen) == 0) continue;
+      flags_[other] |= kExact;
+      if (offset == 1 || offset == -1) flags_[h.Flag] |= kExact;
+    }
+  }
+}
+
+template <bool kDraw>
+void SeenPixels::Run(const DepthBuffer& buffer, std::span<const PolylineSegment> segments,
+                     bool exact, Canvas* canvas, LineColour colour) {
   starts_.clear();
-  order_.clear();
+  held_.clear();
+  drawn_ = false;
   // Each inside segment's flags are all written before they are read: the
   // buffer only grows, and is never cleared.
   std::size_t total = 0;
@@ -42,87 +237,36 @@ void SeenPixels::Decide(const DepthBuffer& buffer, std::span<const PolylineSegme
     const std::int64_t dy = std::int64_t{segment.B.Y} - segment.A.Y;
     total += static_cast<std::size_t>(std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy)) + 1;
   }
+  starts_.push_back(total);
   if (flags_.size() < total) flags_.resize(total);
-  // The buffer's test, pixel by pixel, and each segment's pixels: all seen
-  // (1), all hidden (2), or both (3); 0 for a segment left out.
   states_.assign(segments.size(), 0);
   std::uint8_t all = 0;
-  const bool hides = buffer.Hides();
   for (std::size_t s = 0; s < segments.size(); ++s) {
-    const PolylineSegment& segment = segments[s];
-    if (!segment.Inside) continue;
-    const SegmentDepth depth(segment.A, segment.B, segment.From.depth, segment.To.depth);
-    std::uint8_t* flag = flags_.data() + starts_[s];
-    std::uint8_t state = 0;
-    std::int64_t k = 0;
-    const double slack = depth.Slack();
-    WalkPixelLine(
-        segment.A, segment.B, [&](PixelPoint p) { return buffer.ThresholdCell(p); },
-        std::ptrdiff_t{1}, buffer.RowStep(),
-        [&](const float* cell) {
-          const bool seen = !hides || depth.At(k++) + slack >= *cell;
-          *flag++ = seen ? kSeen : 0;
-          state = static_cast<std::uint8_t>(state | (seen ? 1 : 2));
-        });
-    states_[s] = state;
-    all = static_cast<std::uint8_t>(all | state);
+    if (!segments[s].Inside) continue;
+    WalkSegment<kDraw>(buffer, segments[s], s, canvas, colour);
+    all = static_cast<std::uint8_t>(all | states_[s]);
   }
-  if (!exact || all != 3) return;
 
-  // The pixels in the polyline's order, a segment left out breaking it. Only
-  // the segments the marks can reach: those with both kinds of pixels, or
-  // next to a segment of the other kind.
-  constexpr std::size_t kBreak = static_cast<std::size_t>(-1);
-  for (std::size_t s = 0; s < segments.size(); ++s) {
-    const int before = s > 0 ? states_[s - 1] & 3 : 0;
-    const int after = s + 1 < segments.size() ? states_[s + 1] & 3 : 0;
-    const bool needed = states_[s] == 3 || (before != 0 && before != states_[s]) ||
-                        (after != 0 && after != states_[s]);
-    if (states_[s] == 0 || !needed) {
-      if (order_.empty() || order_.back() != kBreak) order_.push_back(kBreak);
-      continue;
-    }
-    states_[s] = static_cast<std::uint8_t>(states_[s] | kNeeded);
-    const std::size_t steps = (s + 1 < starts_.size() ? starts_[s + 1] : total) - starts_[s] - 1;
-    const bool reversed = segments[s].B.X < segments[s].A.X;
-    for (std::size_t j = 0; j <= steps; ++j) {
-      order_.push_back(starts_[s] + (reversed ? steps - j : j));
+  if (exact && all == 3) {
+    needed_.assign(segments.size(), 0);
+    MarkExact(segments);
+    for (const Held& h : held_) {
+      std::uint8_t& flag = flags_[h.Flag];
+      if ((flag & kExact) == 0) continue;
+      flag = buffer.Covers(PointAt(segments[h.Segment], h.At)) ? 0 : kSeen;
     }
   }
-  // Marks the pixels to decide exactly: forwards and backwards, a seen pixel
-  // within reach of a hidden one, and a hidden one next to a seen one.
-  auto mark = [&](auto begin, auto end) {
-    std::int64_t since_hidden = kExactReach + 1;
-    bool last_seen = false;
-    for (auto it = begin; it != end; ++it) {
-      if (*it == kBreak) {
-        since_hidden = kExactReach + 1;
-        last_seen = false;
-        continue;
-      }
-      std::uint8_t& flag = flags_[*it];
-      if ((flag & kSeen) != 0) {
-        if (++since_hidden <= kExactReach) flag |= kExact;
-        last_seen = true;
-      } else {
-        if (last_seen) flag |= kExact;
-        since_hidden = 0;
-        last_seen = false;
-      }
+  if constexpr (kDraw) {
+    for (const Held& h : held_) {
+      if ((flags_[h.Flag] & kSeen) == 0) continue;
+      h.Pixel[0] = colour.Blue;
+      h.Pixel[1] = colour.Green;
+      h.Pixel[2] = colour.Red;
+      AddDrawn(h.At, h.At);
     }
-  };
-  mark(order_.begin(), order_.end());
-  mark(order_.rbegin(), order_.rend());
-
-  for (std::size_t s = 0; s < segments.size(); ++s) {
-    if ((states_[s] & kNeeded) == 0) continue;
-    std::size_t at = starts_[s];
-    ForEachLinePixel(segments[s].A, segments[s].B, [&](PixelPoint pixel) {
-      std::uint8_t& flag = flags_[at++];
-      if ((flag & kExact) == 0) return;
-      flag = buffer.Covers(PointAt(segments[s], pixel)) ? 0 : kSeen;
-    });
-    states_[s] = 3;
+    if (drawn_) {
+      canvas->MarkChanged(drawn_rect_.Left, drawn_rect_.Top, drawn_rect_.Right, drawn_rect_.Bottom);
+    }
   }
 }
 

@@ -185,8 +185,8 @@ void TriangleIndex::Build(std::span<const MappedVertex> vertices, std::span<cons
   const std::size_t block_rows = BlockSide(along_columns);
   for (const GridSpan& grid : kept) AddBlocks(grid, block_rows, block_columns, right, bottom);
 
-  // The bins: about a quarter of the mean block's side, and no more than a
-  // few dozen per block.
+  // The bins: about half the mean block's side, so that a block lies in a
+  // few bins and a bin holds a few blocks.
   double area = 0.0;
   for (const Block& block : blocks_) {
     area += static_cast<double>(block.right - block.left) *
@@ -196,7 +196,7 @@ void TriangleIndex::Build(std::span<const MappedVertex> vertices, std::span<cons
   const double extent = std::max(right, bottom) + 2.0;
   const double most = 16.0 * static_cast<double>(blocks_.size()) + 4096.0;
   bin_ = kSmallestBin;
-  while ((16 * bin_ * bin_ < mean || (right + 2.0) * (bottom + 2.0) / (bin_ * bin_) > most) &&
+  while ((4 * bin_ * bin_ < mean || (right + 2.0) * (bottom + 2.0) / (bin_ * bin_) > most) &&
          bin_ < extent) {
     bin_ *= 2;
   }
