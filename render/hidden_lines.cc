@@ -99,7 +99,8 @@ void HiddenLineDrawer::DrawMapped(Canvas& canvas, std::span<const PixelPoint> pi
     s.From = MappedVertex{from.X, from.Y, depths[i], true};
     s.To = MappedVertex{to.X, to.Y, depths[i + 1], true};
   }
-  seen.DrawSeen(buffer_, segments, exact, canvas, LineColour{red, green, blue});
+  seen.Decide(buffer_, segments, exact, &canvas);
+  seen.Draw(canvas, LineColour{red, green, blue});
 }
 
 bool HiddenLineDrawer::HidesOn(const Canvas& canvas) const {

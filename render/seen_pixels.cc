@@ -29,31 +29,21 @@ LinePoint PointAt(const PolylineSegment& segment, PixelPoint pixel) {
   return point;
 }
 
-// A walk's step: through the buffer's cells, the canvas's bytes and the
-// pixel coordinates at once.
+// A walk's step: through the buffer's cells and the pixels' places at once.
 struct WalkStep {
   std::ptrdiff_t cells;
-  std::ptrdiff_t bytes;
-  std::int32_t x;
-  std::int32_t y;
-  WalkStep operator+(const WalkStep& o) const {
-    return {cells + o.cells, bytes + o.bytes, x + o.x, y + o.y};
-  }
-  WalkStep operator-(const WalkStep& o) const {
-    return {cells - o.cells, bytes - o.bytes, x - o.x, y - o.y};
-  }
-  WalkStep operator-() const { return {-cells, -bytes, -x, -y}; }
+  std::ptrdiff_t places;
+  WalkStep operator+(const WalkStep& o) const { return {cells + o.cells, places + o.places}; }
+  WalkStep operator-(const WalkStep& o) const { return {cells - o.cells, places - o.places}; }
+  WalkStep operator-() const { return {-cells, -places}; }
 };
 
 struct WalkCursor {
   const float* cell;
-  std::uint8_t* pixel;  // null when not drawing
-  PixelPoint at;
+  std::size_t place;
   WalkCursor& operator+=(const WalkStep& step) {
     cell += step.cells;
-    pixel += step.bytes;
-    at.X += step.x;
-    at.Y += step.y;
+    place += static_cast<std::size_t>(step.places);  // wraps back for negative steps
     return *this;
   }
 };
@@ -65,111 +55,68 @@ bool Reversed(const PolylineSegment& segment) {
 }  // namespace
 
 void SeenPixels::Decide(const DepthBuffer& buffer, std::span<const PolylineSegment> segments,
-                        bool exact) {
-  Run<false>(buffer, segments, exact, nullptr, LineColour{});
-}
-
-void SeenPixels::DrawSeen(const DepthBuffer& buffer, std::span<const PolylineSegment> segments,
-                          bool exact, Canvas& canvas, LineColour colour) {
-  Run<true>(buffer, segments, exact, &canvas, colour);
-}
-
-template <bool kDraw>
-void SeenPixels::WalkSegment(const DepthBuffer& buffer, const PolylineSegment& segment,
-                             std::size_t s, Canvas* canvas, LineColour colour) {
-  const SegmentDepth depth(segment.A, segment.B, segment.From.depth, segment.To.depth);
-  const std::int64_t steps = depth.Steps();
-  const double slack = depth.Slack();
+                        bool exact, const Canvas* canvas) {
+  segments_.assign(segments.begin(), segments.end());
+  starts_.clear();
+  unit_ = canvas ? 3 : 1;
+  row_ = canvas ? canvas->Stride() : static_cast<std::size_t>(buffer.RowStep());
+  // Each inside segment's flags and places are all written before they are
+  // read: the buffers only grow, and are never cleared.
+  std::size_t total = 0;
+  for (const PolylineSegment& segment : segments) {
+    starts_.push_back(total);
+    if (!segment.Inside) continue;
+    const std::int64_t dx = std::int64_t{segment.B.X} - segment.A.X;
+    const std::int64_t dy = std::int64_t{segment.B.Y} - segment.A.Y;
+    total += static_cast<std::size_t>(std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy)) + 1;
+  }
+  starts_.push_back(total);
+  if (flags_.size() < total) {
+    flags_.resize(total);
+    places_.resize(total);
+  }
+  // The buffer's test, pixel by pixel, and each segment's pixels: all seen
+  // (1), all hidden (2), or both (3); 0 for a segment left out.
+  states_.assign(segments.size(), 0);
+  std::uint8_t all = 0;
   const bool hides = buffer.Hides();
-  const std::size_t start = starts_[s];
-  std::uint8_t* const flags = flags_.data() + start;
-
-  std::uint8_t state = 0;
-  std::int64_t k = 0;
-  std::int64_t last_hidden = -kExactReach - 1;
-  bool previous_seen = false;
-  bool previous_held = false;
-  WalkCursor previous{};
-  // Seen pixels waiting for kExactReach seen ones after them.
-  Held waiting[kExactReach];
-  std::size_t waiting_count = 0;
-  bool any = false;
-  PixelPoint first;
-  PixelPoint last;
-  auto hold = [&](std::int64_t at, const WalkCursor& c) {
-    held_.push_back(Held{start + static_cast<std::size_t>(at), s, c.at, c.pixel});
-  };
-  auto draw = [&](std::uint8_t* pixel, PixelPoint at) {
-    if constexpr (kDraw) {
-      pixel[0] = colour.Blue;
-      pixel[1] = colour.Green;
-      pixel[2] = colour.Red;
-      if (!any) first = at;
-      any = true;
-      last = at;
-    }
-  };
-  auto visit = [&](const WalkCursor& c) {
-    const bool seen = !hides || depth.At(k) + slack >= *c.cell;
-    if (seen) {
-      flags[k] = kSeen;
-      state |= 1;
-      if (k > 0 && !previous_seen && !previous_held) hold(k - 1, previous);
-      // The waiting pixel kExactReach back now has seen pixels all round.
-      if (waiting_count > 0 && waiting[0].Flag + static_cast<std::size_t>(kExactReach) ==
-                                   start + static_cast<std::size_t>(k)) {
-        draw(waiting[0].Pixel, waiting[0].At);
-        for (std::size_t i = 1; i < waiting_count; ++i) waiting[i - 1] = waiting[i];
-        --waiting_count;
-      }
-      if (k >= kExactReach && k - last_hidden > kExactReach) {
-        waiting[waiting_count++] = Held{start + static_cast<std::size_t>(k), s, c.at, c.pixel};
-      } else {
-        hold(k, c);
-      }
-    } else {
-      flags[k] = 0;
-      state |= 2;
-      for (std::size_t i = 0; i < waiting_count; ++i) held_.push_back(waiting[i]);
-      waiting_count = 0;
-      last_hidden = k;
-      previous_held = k == 0 || k == steps || previous_seen;
-      if (previous_held) hold(k, c);
-    }
-    previous_seen = seen;
-    previous = c;
-    ++k;
-  };
-  std::uint8_t* bytes = nullptr;
-  std::ptrdiff_t row_bytes = 0;
-  if constexpr (kDraw) {
-    bytes = canvas->Bytes();
-    row_bytes = static_cast<std::ptrdiff_t>(canvas->Stride());
+  const auto row = static_cast<std::ptrdiff_t>(row_);
+  const auto unit = static_cast<std::ptrdiff_t>(unit_);
+  for (std::size_t s = 0; s < segments.size(); ++s) {
+    const PolylineSegment& segment = segments[s];
+    if (!segment.Inside) continue;
+    const SegmentDepth depth(segment.A, segment.B, segment.From.depth, segment.To.depth);
+    std::uint8_t* flag = flags_.data() + starts_[s];
+    std::size_t* place = places_.data() + starts_[s];
+    std::uint8_t state = 0;
+    std::int64_t k = 0;
+    const double slack = depth.Slack();
+    WalkPixelLine(
+        segment.A, segment.B,
+        [&](PixelPoint p) {
+          return WalkCursor{buffer.ThresholdCell(p),
+                            static_cast<std::size_t>(p.Y * row + p.X * unit)};
+        },
+        WalkStep{1, unit}, WalkStep{buffer.RowStep(), row},
+        [&](const WalkCursor& c) {
+          const bool seen = !hides || depth.At(k++) + slack >= *c.cell;
+          *flag++ = seen ? kSeen : 0;
+          *place++ = c.place;
+          state = static_cast<std::uint8_t>(state | (seen ? 1 : 2));
+        });
+    states_[s] = state;
+    all = static_cast<std::uint8_t>(all | state);
   }
-  WalkPixelLine(
-      segment.A, segment.B,
-      [&](PixelPoint p) {
-        return WalkCursor{buffer.ThresholdCell(p),
-                          kDraw ? bytes + p.Y * row_bytes + 3 * std::ptrdiff_t{p.X} : nullptr, p};
-      },
-      WalkStep{1, kDraw ? 3 : 0, 1, 0}, WalkStep{buffer.RowStep(), row_bytes, 0, 1}, visit);
-  for (std::size_t i = 0; i < waiting_count; ++i) held_.push_back(waiting[i]);
-  states_[s] = state;
-  if (any) AddDrawn(first, last);
-}
+  if (!exact || all != 3) return;
 
-void SeenPixels::AddDrawn(PixelPoint first, PixelPoint last) {
-  const std::int32_t top = std::min(first.Y, last.Y);
-  const std::int32_t bottom = std::max(first.Y, last.Y);
-  if (!drawn_) {
-    drawn_ = true;
-    drawn_rect_ = PixelRect{first.X, top, last.X, bottom};
-    return;
+  MarkExact(segments);
+  for (std::size_t s = 0; s < segments.size(); ++s) {
+    if (needed_[s] == 0) continue;
+    for (std::size_t f = starts_[s]; f < starts_[s + 1]; ++f) {
+      if ((flags_[f] & kExact) == 0) continue;
+      flags_[f] = buffer.Covers(PointAt(segments[s], PixelAt(places_[f]))) ? 0 : kSeen;
+    }
   }
-  drawn_rect_.Left = std::min(drawn_rect_.Left, first.X);
-  drawn_rect_.Top = std::min(drawn_rect_.Top, top);
-  drawn_rect_.Right = std::max(drawn_rect_.Right, last.X);
-  drawn_rect_.Bottom = std::max(drawn_rect_.Bottom, bottom);
 }
 
 std::size_t SeenPixels::Along(std::span<const PolylineSegment> segments, std::size_t s,
@@ -198,6 +145,7 @@ void SeenPixels::MarkExact(std::span<const PolylineSegment> segments) {
   // Only the segments the marks can reach count: those with both kinds of
   // pixels, or next to a segment of the other kind; the others break the
   // polyline's run of neighbours, as a segment left out does.
+  needed_.assign(segments.size(), 0);
   for (std::size_t s = 0; s < segments.size(); ++s) {
     const int state = states_[s];
     const int before = s > 0 ? states_[s - 1] : 0;
@@ -205,69 +153,68 @@ void SeenPixels::MarkExact(std::span<const PolylineSegment> segments) {
     needed_[s] = state != 0 &&
                  (state == 3 || (before != 0 && before != state) || (after != 0 && after != state));
   }
-  // A seen pixel within reach of a hidden one, and a hidden one next to a
-  // seen one. Every hidden pixel next to a seen one is held, and so is every
-  // seen pixel within reach of a hidden one.
-  for (const Held& h : held_) {
-    if ((flags_[h.Flag] & kSeen) != 0 || needed_[h.Segment] == 0) continue;
-    const std::size_t k = h.Flag - starts_[h.Segment];
-    for (std::int64_t offset = -kExactReach; offset <= kExactReach; ++offset) {
-      if (offset == 0) continue;
-      const std::size_t other = Along(segments, h.Segment, k, offset);
-      if (other == kNone || (flags_[other] & kSeen) == 0) continue;
-      flags_[other] |= kExact;
-      if (offset == 1 || offset == -1) flags_[h.Flag] |= kExact;
+  // From each hidden pixel next to a seen one or at an end (the nearest
+  // hidden pixel to a seen one always is): the seen pixels within reach, and
+  // the hidden pixel itself when one is next to it.
+  for (std::size_t s = 0; s < segments.size(); ++s) {
+    if (needed_[s] == 0 || states_[s] == 1) continue;
+    const std::size_t first = starts_[s];
+    const std::size_t last = starts_[s + 1] - 1;
+    for (std::size_t f = first; f <= last; ++f) {
+      if ((flags_[f] & kSeen) != 0) continue;
+      const bool edge =
+          f == first || f == last || (flags_[f - 1] & kSeen) != 0 || (flags_[f + 1] & kSeen) != 0;
+      if (!edge) continue;
+      for (std::int64_t offset = -kExactReach; offset <= kExactReach; ++offset) {
+        if (offset == 0) continue;
+        const std::size_t other = Along(segments, s, f - first, offset);
+        if (other == kNone || (flags_[other] & kSeen) == 0) continue;
+        flags_[other] |= kExact;
+        if (offset == 1 || offset == -1) flags_[f] |= kExact;
+      }
     }
   }
 }
 
-template <bool kDraw>
-void SeenPixels::Run(const DepthBuffer& buffer, std::span<const PolylineSegment> segments,
-                     bool exact, Canvas* canvas, LineColour colour) {
-  starts_.clear();
-  held_.clear();
-  drawn_ = false;
-  // Each inside segment's flags are all written before they are read: the
-  // buffer only grows, and is never cleared.
-  std::size_t total = 0;
-  for (const PolylineSegment& segment : segments) {
-    starts_.push_back(total);
-    if (!segment.Inside) continue;
-    const std::int64_t dx = std::int64_t{segment.B.X} - segment.A.X;
-    const std::int64_t dy = std::int64_t{segment.B.Y} - segment.A.Y;
-    total += static_cast<std::size_t>(std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy)) + 1;
-  }
-  starts_.push_back(total);
-  if (flags_.size() < total) flags_.resize(total);
-  states_.assign(segments.size(), 0);
-  std::uint8_t all = 0;
-  for (std::size_t s = 0; s < segments.size(); ++s) {
-    if (!segments[s].Inside) continue;
-    WalkSegment<kDraw>(buffer, segments[s], s, canvas, colour);
-    all = static_cast<std::uint8_t>(all | states_[s]);
-  }
-
-  if (exact && all == 3) {
-    needed_.assign(segments.size(), 0);
-    MarkExact(segments);
-    for (const Held& h : held_) {
-      std::uint8_t& flag = flags_[h.Flag];
-      if ((flag & kExact) == 0) continue;
-      flag = buffer.Covers(PointAt(segments[h.Segment], h.At)) ? 0 : kSeen;
+void SeenPixels::Draw(Canvas& canvas, LineColour colour) const {
+  std::uint8_t* const bytes = canvas.Bytes();
+  bool any = false;
+  PixelRect drawn;  // columns and rows, both ends included
+  for (std::size_t s = 0; s < segments_.size(); ++s) {
+    if (states_[s] == 0) continue;
+    const std::size_t first = starts_[s];
+    const std::size_t last = starts_[s + 1] - 1;
+    std::size_t first_seen = kNone;
+    std::size_t last_seen = kNone;
+    for (std::size_t f = first; f <= last; ++f) {
+      if ((flags_[f] & kSeen) == 0) continue;
+      std::uint8_t* pixel = bytes + places_[f];
+      pixel[0] = colour.Blue;
+      pixel[1] = colour.Green;
+      pixel[2] = colour.Red;
+      if (first_seen == kNone) first_seen = f;
+      last_seen = f;
     }
-  }
-  if constexpr (kDraw) {
-    for (const Held& h : held_) {
-      if ((flags_[h.Flag] & kSeen) == 0) continue;
-      h.Pixel[0] = colour.Blue;
-      h.Pixel[1] = colour.Green;
-      h.Pixel[2] = colour.Red;
-      AddDrawn(h.At, h.At);
+    if (first_seen == kNone) continue;
+    // The walk runs from the left end; the first and the last pixel seen
+    // span the rectangle of every pixel seen.
+    const PolylineSegment& segment = segments_[s];
+    const PixelPoint start = Reversed(segment) ? segment.B : segment.A;
+    const PixelPoint end = Reversed(segment) ? segment.A : segment.B;
+    const PixelPoint a = first_seen == first ? start : PixelAt(places_[first_seen]);
+    const PixelPoint b = last_seen == last ? end : PixelAt(places_[last_seen]);
+    const PixelRect rect{a.X, std::min(a.Y, b.Y), b.X, std::max(a.Y, b.Y)};
+    if (!any) {
+      drawn = rect;
+      any = true;
+      continue;
     }
-    if (drawn_) {
-      canvas->MarkChanged(drawn_rect_.Left, drawn_rect_.Top, drawn_rect_.Right, drawn_rect_.Bottom);
-    }
+    drawn.Left = std::min(drawn.Left, rect.Left);
+    drawn.Top = std::min(drawn.Top, rect.Top);
+    drawn.Right = std::max(drawn.Right, rect.Right);
+    drawn.Bottom = std::max(drawn.Bottom, rect.Bottom);
   }
+  if (any) canvas.MarkChanged(drawn.Left, drawn.Top, drawn.Right, drawn.Bottom);
 }
 
 }  // namespace parsurf

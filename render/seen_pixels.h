@@ -1,6 +1,5 @@
 // SeenPixels: which pixels of a polyline's segments are seen, decided
-// against a DepthBuffer, for HiddenLineDrawer; and, when asked, the seen
-// pixels drawn as they are decided.
+// against a DepthBuffer, for HiddenLineDrawer, and the seen ones drawn.
 //
 // Each pixel is first tested against the buffer (DepthBuffer::Seen). With
 // `exact`, the pixels where that test may be wrong are then decided by the
@@ -10,12 +9,8 @@
 // line's point at a pixel is the point of the unrounded segment nearest the
 // pixel's centre, its depth interpolated between the segment's ends.
 //
-// One walk over each segment tests its pixels and draws at once every seen
-// pixel that no exact test can reach (more than kExactReach pixels from a
-// hidden pixel and from the segment's ends); only the pixels near a change
-// or an end are held back, with their places, until the whole polyline is
-// decided. Every pixel of a polyline is set in the same colour, so the order
-// of the writes does not matter.
+// One walk over each segment tests its pixels and keeps their places, so
+// that the exact tests and the drawing need no second walk.
 //
 // Bad input: segments not marked Inside are left out (and break the
 // polyline's run of neighbours); the ends of an inside segment must lie in
@@ -48,7 +43,7 @@ struct PolylineSegment {
   bool Inside = false;  // both ends inside the buffer
 };
 
-// The colour DrawSeen sets.
+// The colour Draw sets.
 struct LineColour {
   std::uint8_t Red = 0;
   std::uint8_t Green = 0;
@@ -57,11 +52,12 @@ struct LineColour {
 
 class SeenPixels {
  public:
-  void Decide(const DepthBuffer& buffer, std::span<const PolylineSegment> segments, bool exact);
-  // Decide, and sets the seen pixels on the canvas, which must have the
-  // buffer's size.
-  void DrawSeen(const DepthBuffer& buffer, std::span<const PolylineSegment> segments, bool exact,
-                Canvas& canvas, LineColour colour);
+  // Decides every pixel of the segments. With a canvas, keeps each pixel's
+  // place on it for Draw (the canvas must have the buffer's size).
+  void Decide(const DepthBuffer& buffer, std::span<const PolylineSegment> segments, bool exact,
+              const Canvas* canvas = nullptr);
+  // Sets the seen pixels of the last Decide on the canvas it was given.
+  void Draw(Canvas& canvas, LineColour colour) const;
 
   // Whether the k-th pixel of segment s, in the order of WalkPixelLine, is
   // seen; false for a segment left out.
@@ -73,39 +69,28 @@ class SeenPixels {
   static constexpr std::uint8_t kSeen = 1;
   static constexpr std::uint8_t kExact = 2;
 
-  // A pixel held back until the polyline is decided: its flag, its segment,
-  // its place and its bytes on the canvas (null when not drawing).
-  struct Held {
-    std::size_t Flag;
-    std::size_t Segment;
-    PixelPoint At;
-    std::uint8_t* Pixel;
-  };
-
-  template <bool kDraw>
-  void Run(const DepthBuffer& buffer, std::span<const PolylineSegment> segments, bool exact,
-           Canvas* canvas, LineColour colour);
-  template <bool kDraw>
-  void WalkSegment(const DepthBuffer& buffer, const PolylineSegment& segment, std::size_t s,
-                   Canvas* canvas, LineColour colour);
-  // Marks the pixels to decide exactly around the held hidden pixels.
+  // The pixel at a place: places step by unit_ along a row and by row_ from
+  // one row to the next.
+  PixelPoint PixelAt(std::size_t place) const {
+    return PixelPoint{static_cast<std::int32_t>(place % row_ / unit_),
+                      static_cast<std::int32_t>(place / row_)};
+  }
+  // Marks the pixels to decide exactly: a seen pixel within kExactReach of a
+  // hidden one, and a hidden one next to a seen one.
   void MarkExact(std::span<const PolylineSegment> segments);
   // The flag `offset` places along the polyline from the k-th pixel of the
-  // walk of segment s, or npos across a break.
+  // walk of segment s, or kNone across a break.
   std::size_t Along(std::span<const PolylineSegment> segments, std::size_t s, std::size_t k,
                     std::int64_t offset) const;
-  // Adds the rectangle from `first` to `last` (x not decreasing) to the
-  // pixels drawn.
-  void AddDrawn(PixelPoint first, PixelPoint last);
 
   std::vector<std::uint8_t> flags_;
-  std::vector<std::size_t> starts_;   // per segment, then the total
-  std::vector<std::uint8_t> states_;  // per segment: 1 all seen, 2 all hidden, 3 both
-  std::vector<std::uint8_t> needed_;  // per segment: within reach of a change
-  std::vector<Held> held_;
-  // The pixels drawn so far, when any: columns and rows, both ends included.
-  bool drawn_ = false;
-  PixelRect drawn_rect_;
+  std::vector<std::size_t> places_;        // per pixel, on the buffer or the canvas
+  std::vector<std::size_t> starts_;        // per segment, then the total
+  std::vector<std::uint8_t> states_;       // per segment: 1 all seen, 2 all hidden, 3 both
+  std::vector<std::uint8_t> needed_;       // per segment: within reach of a change
+  std::vector<PolylineSegment> segments_;  // the segments of the last Decide
+  std::size_t unit_ = 1;
+  std::size_t row_ = 1;
 };
 
 }  // namespace parsurf
