@@ -100,7 +100,7 @@ void HiddenLineDrawer::DrawMapped(Canvas& canvas, std::span<const PixelPoint> pi
     s.To = MappedVertex{to.X, to.Y, depths[i + 1], true};
   }
   seen.Decide(buffer_, segments, exact, &canvas);
-  seen.Draw(canvas, LineColour{red, green, blue});
+  seen.Draw(canvas, segments, LineColour{red, green, blue});
 }
 
 bool HiddenLineDrawer::HidesOn(const Canvas& canvas) const {

@@ -56,7 +56,6 @@ bool Reversed(const PolylineSegment& segment) {
 
 void SeenPixels::Decide(const DepthBuffer& buffer, std::span<const PolylineSegment> segments,
                         bool exact, const Canvas* canvas) {
-  segments_.assign(segments.begin(), segments.end());
   starts_.clear();
   unit_ = canvas ? 3 : 1;
   row_ = canvas ? canvas->Stride() : static_cast<std::size_t>(buffer.RowStep());
@@ -176,11 +175,12 @@ void SeenPixels::MarkExact(std::span<const PolylineSegment> segments) {
   }
 }
 
-void SeenPixels::Draw(Canvas& canvas, LineColour colour) const {
+void SeenPixels::Draw(Canvas& canvas, std::span<const PolylineSegment> segments,
+                      LineColour colour) const {
   std::uint8_t* const bytes = canvas.Bytes();
   bool any = false;
   PixelRect drawn;  // columns and rows, both ends included
-  for (std::size_t s = 0; s < segments_.size(); ++s) {
+  for (std::size_t s = 0; s < segments.size() && s < states_.size(); ++s) {
     if (states_[s] == 0) continue;
     const std::size_t first = starts_[s];
     const std::size_t last = starts_[s + 1] - 1;
@@ -198,7 +198,7 @@ void SeenPixels::Draw(Canvas& canvas, LineColour colour) const {
     if (first_seen == kNone) continue;
     // The walk runs from the left end; the first and the last pixel seen
     // span the rectangle of every pixel seen.
-    const PolylineSegment& segment = segments_[s];
+    const PolylineSegment& segment = segments[s];
     const PixelPoint start = Reversed(segment) ? segment.B : segment.A;
     const PixelPoint end = Reversed(segment) ? segment.A : segment.B;
     const PixelPoint a = first_seen == first ? start : PixelAt(places_[first_seen]);

@@ -56,8 +56,9 @@ class SeenPixels {
   // place on it for Draw (the canvas must have the buffer's size).
   void Decide(const DepthBuffer& buffer, std::span<const PolylineSegment> segments, bool exact,
               const Canvas* canvas = nullptr);
-  // Sets the seen pixels of the last Decide on the canvas it was given.
-  void Draw(Canvas& canvas, LineColour colour) const;
+  // Sets the seen pixels of the last Decide, given the same segments, on
+  // the canvas it was given.
+  void Draw(Canvas& canvas, std::span<const PolylineSegment> segments, LineColour colour) const;
 
   // Whether the k-th pixel of segment s, in the order of WalkPixelLine, is
   // seen; false for a segment left out.
@@ -84,11 +85,10 @@ class SeenPixels {
                     std::int64_t offset) const;
 
   std::vector<std::uint8_t> flags_;
-  std::vector<std::size_t> places_;        // per pixel, on the buffer or the canvas
-  std::vector<std::size_t> starts_;        // per segment, then the total
-  std::vector<std::uint8_t> states_;       // per segment: 1 all seen, 2 all hidden, 3 both
-  std::vector<std::uint8_t> needed_;       // per segment: within reach of a change
-  std::vector<PolylineSegment> segments_;  // the segments of the last Decide
+  std::vector<std::size_t> places_;   // per pixel, on the buffer or the canvas
+  std::vector<std::size_t> starts_;   // per segment, then the total
+  std::vector<std::uint8_t> states_;  // per segment: 1 all seen, 2 all hidden, 3 both
+  std::vector<std::uint8_t> needed_;  // per segment: within reach of a change
   std::size_t unit_ = 1;
   std::size_t row_ = 1;
 };

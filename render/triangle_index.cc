@@ -63,19 +63,25 @@ std::size_t BlockSide(std::vector<double>& reaches) {
 // Whether triangle abc contains the point and lies in front of it there by
 // more than their rounding; a triangle with the point's segment as its edge
 // never does.
-bool TriangleCovers(const MappedVertex& a, const MappedVertex& b, const MappedVertex& c,
-                    const LinePoint& point) {
+inline __attribute__((always_inline)) bool TriangleCovers(const MappedVertex& a,
+                                                          const MappedVertex& b,
+                                                          const MappedVertex& c,
+                                                          const LinePoint& point) {
   const double x = point.At.X;
   const double y = point.At.Y;
   // Twice the signed areas of the point with each edge.
   const double ax = a.x, ay = a.y, bx = b.x, by = b.y, cx = c.x, cy = c.y;
   const double area = (bx - ax) * (cy - ay) - (cx - ax) * (by - ay);
   if (area == 0.0 || !std::isfinite(area)) return false;
+  // Inside: each of them has the sign of the area, or is 0 (a NaN is not).
+  const bool positive = area > 0;
+  auto outside = [positive](double w) { return positive ? !(w >= 0) : !(w <= 0); };
   const double wa = (bx - x) * (cy - y) - (cx - x) * (by - y);
+  if (outside(wa)) return false;
   const double wb = (cx - x) * (ay - y) - (ax - x) * (cy - y);
+  if (outside(wb)) return false;
   const double wc = (ax - x) * (by - y) - (bx - x) * (ay - y);
-  const bool inside = area > 0 ? (wa >= 0 && wb >= 0 && wc >= 0) : (wa <= 0 && wb <= 0 && wc <= 0);
-  if (!inside) return false;
+  if (outside(wc)) return false;
   const int shared = (Same(a, point.From) || Same(a, point.To) ? 1 : 0) +
                      (Same(b, point.From) || Same(b, point.To) ? 1 : 0) +
                      (Same(c, point.From) || Same(c, point.To) ? 1 : 0);
@@ -240,6 +246,8 @@ void TriangleIndex::Build(std::span<const MappedVertex> vertices, std::span<cons
 bool TriangleIndex::BlockCovers(const Block& block, const LinePoint& point) const {
   const double x = point.At.X;
   const double y = point.At.Y;
+  // A block of one cell: its box, already passed, is the cell's.
+  const bool single = block.rows == 1 && block.columns == 1;
   for (std::size_t r = 0; r < block.rows; ++r) {
     const MappedVertex* upper = vertices_.data() + block.first + r * block.stride;
     const MappedVertex* lower = upper + block.stride;
@@ -248,15 +256,18 @@ bool TriangleIndex::BlockCovers(const Block& block, const LinePoint& point) cons
       const MappedVertex& v01 = upper[c + 1];
       const MappedVertex& v10 = lower[c];
       const MappedVertex& v11 = lower[c + 1];
-      if (x < std::min({v00.x, v01.x, v10.x, v11.x}) - kBoxMargin ||
-          x > std::max({v00.x, v01.x, v10.x, v11.x}) + kBoxMargin ||
-          y < std::min({v00.y, v01.y, v10.y, v11.y}) - kBoxMargin ||
-          y > std::max({v00.y, v01.y, v10.y, v11.y}) + kBoxMargin) {
+      // No corner in front of the point: neither triangle can be.
+      if (!(std::max(std::max(v00.depth, v01.depth), std::max(v10.depth, v11.depth)) >
+            point.Depth)) {
+        continue;
+      }
+      if (!single && (x < std::min({v00.x, v01.x, v10.x, v11.x}) - kBoxMargin ||
+                      x > std::max({v00.x, v01.x, v10.x, v11.x}) + kBoxMargin ||
+                      y < std::min({v00.y, v01.y, v10.y, v11.y}) - kBoxMargin ||
+                      y > std::max({v00.y, v01.y, v10.y, v11.y}) + kBoxMargin)) {
         continue;
       }
       if (!v00.valid || !v01.valid || !v10.valid || !v11.valid) continue;
-      // No corner in front of the point: neither triangle can be.
-      if (!(std::max({v00.depth, v01.depth, v10.depth, v11.depth}) > point.Depth)) continue;
       if (TriangleCovers(v00, v01, v11, point) || TriangleCovers(v00, v11, v10, point)) {
         return true;
       }
