@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -17,14 +18,24 @@
 namespace parsurf {
 namespace {
 
-// The viridis map's 256 entries, looked up without a call per pixel; entry
-// i is ViridisColor(i / 255).
-const std::array<Color, 256>& ViridisTable() {
-  static const std::array<Color, 256> table = [] {
-    std::array<Color, 256> colors;
-    for (std::size_t i = 0; i < colors.size(); ++i)
-      colors[i] = ViridisColor(static_cast<double>(i) / 255.0);
-    return colors;
+// The viridis map's 256 entries, entry i being ViridisColor(i / 255), one
+// channel at a time as doubles, looked up without a call per pixel.
+struct ViridisChannels {
+  std::array<double, 256> blue;
+  std::array<double, 256> green;
+  std::array<double, 256> red;
+};
+
+const ViridisChannels& ViridisTable() {
+  static const ViridisChannels table = [] {
+    ViridisChannels channels;
+    for (std::size_t i = 0; i < 256; ++i) {
+      const Color color = ViridisColor(static_cast<double>(i) / 255.0);
+      channels.blue[i] = color.blue;
+      channels.green[i] = color.green;
+      channels.red[i] = color.red;
+    }
+    return channels;
   }();
   return table;
 }
@@ -35,10 +46,137 @@ __m128d UnitRange(__m128d v) {
   return _mm_and_pd(_mm_cmpgt_pd(v, _mm_setzero_pd()), below_one);
 }
 
-// The colour's channel times the brightness, rounded half up.
-std::uint8_t LitChannel(std::uint8_t channel, double brightness) {
-  return static_cast<std::uint8_t>(channel * brightness + 0.5);
+// Four pixels' channel, each the channel times the pixel's brightness
+// rounded half up, from two pairs of lanes.
+__m128i LitChannels(__m128d channel_low, __m128d channel_high, __m128d light_low,
+                    __m128d light_high) {
+  const __m128d half = _mm_set1_pd(0.5);
+  return _mm_unpacklo_epi64(
+      _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(channel_low, light_low), half)),
+      _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(channel_high, light_high), half)));
 }
+
+// Fills runs of one triangle's rows, four pixels at a time. Every lane works
+// out what one pixel at a time would: the depth
+// (float)(start + step * k), and for the nearer pixels the brightness and
+// height in doubles; channel = (uint8)(colour channel * brightness + 0.5).
+class RunFiller {
+ public:
+  RunFiller(double depth_step, double light_step, double level_step, bool by_height, Color side)
+      : depth_step_(_mm_set1_pd(depth_step)),
+        light_step_(_mm_set1_pd(light_step)),
+        level_step_(_mm_set1_pd(level_step)),
+        side_blue_(_mm_set1_pd(side.blue)),
+        side_green_(_mm_set1_pd(side.green)),
+        side_red_(_mm_set1_pd(side.red)),
+        viridis_(by_height ? &ViridisTable() : nullptr) {}
+
+  // Fills `count` pixels from `pixels` on, `room` of which lie in the row
+  // (room >= count), with their depths at `depths`.
+  void Fill(std::uint8_t* pixels, float* depths, std::int32_t count, std::int32_t room,
+            double depth, double light, double level) const {
+    const __m128d depth_start = _mm_set1_pd(depth);
+    const __m128d light_start = _mm_set1_pd(light);
+    const __m128d level_start = _mm_set1_pd(level);
+    const __m128d four = _mm_set1_pd(4.0);
+    const __m128i counts = _mm_set1_epi32(count);
+    __m128d k_low = _mm_setr_pd(0.0, 1.0);
+    __m128d k_high = _mm_setr_pd(2.0, 3.0);
+    __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    for (std::int32_t k = 0; k < count; k += 4) {
+      const __m128 z =
+          _mm_movelh_ps(_mm_cvtpd_ps(_mm_add_pd(depth_start, _mm_mul_pd(depth_step_, k_low))),
+                        _mm_cvtpd_ps(_mm_add_pd(depth_start, _mm_mul_pd(depth_step_, k_high))));
+      const __m128 held = _mm_loadu_ps(depths + k);
+      const __m128 nearer =
+          _mm_and_ps(_mm_cmpgt_ps(z, held), _mm_castsi128_ps(_mm_cmplt_epi32(lanes, counts)));
+      if (_mm_movemask_ps(nearer) != 0) {
+        _mm_storeu_ps(depths + k, _mm_or_ps(_mm_and_ps(nearer, z), _mm_andnot_ps(nearer, held)));
+        const __m128d light_low =
+            UnitRange(_mm_add_pd(light_start, _mm_mul_pd(light_step_, k_low)));
+        const __m128d light_high =
+            UnitRange(_mm_add_pd(light_start, _mm_mul_pd(light_step_, k_high)));
+        __m128i words;
+        if (viridis_ == nullptr) {
+          words = Words(LitChannels(side_blue_, side_blue_, light_low, light_high),
+                        LitChannels(side_green_, side_green_, light_low, light_high),
+                        LitChannels(side_red_, side_red_, light_low, light_high));
+        } else {
+          words = HeightWords(level_start, k_low, k_high, light_low, light_high);
+        }
+        Write(pixels + 3 * static_cast<std::size_t>(k), _mm_castps_si128(nearer), words,
+              k + 4 < room);
+      }
+      k_low = _mm_add_pd(k_low, four);
+      k_high = _mm_add_pd(k_high, four);
+      lanes = _mm_add_epi32(lanes, _mm_set1_epi32(4));
+    }
+  }
+
+ private:
+  // Each pixel's blue, green and red as the low three bytes of a word.
+  static __m128i Words(__m128i blue, __m128i green, __m128i red) {
+    return _mm_or_si128(blue, _mm_or_si128(_mm_slli_epi32(green, 8), _mm_slli_epi32(red, 16)));
+  }
+
+  __m128i HeightWords(__m128d level_start, __m128d k_low, __m128d k_high, __m128d light_low,
+                      __m128d light_high) const {
+    const __m128d scale = _mm_set1_pd(255.0);
+    const __m128d half = _mm_set1_pd(0.5);
+    auto index = [&](__m128d k_values) {
+      const __m128d t = UnitRange(_mm_add_pd(level_start, _mm_mul_pd(level_step_, k_values)));
+      return _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(t, scale), half));
+    };
+    alignas(16) std::int32_t at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at),
+                    _mm_unpacklo_epi64(index(k_low), index(k_high)));
+    const ViridisChannels& v = *viridis_;
+    auto pick = [&at](const std::array<double, 256>& channel, int lane) {
+      return _mm_setr_pd(channel[static_cast<std::size_t>(at[lane])],
+                         channel[static_cast<std::size_t>(at[lane + 1])]);
+    };
+    return Words(LitChannels(pick(v.blue, 0), pick(v.blue, 2), light_low, light_high),
+                 LitChannels(pick(v.green, 0), pick(v.green, 2), light_low, light_high),
+                 LitChannels(pick(v.red, 0), pick(v.red, 2), light_low, light_high));
+  }
+
+  // Writes the pixels whose lanes are set in `nearer`. With room for a
+  // 32-bit word at each pixel (the row goes on beyond the fourth), all four
+  // are written as words, each pixel's fourth byte being what the next
+  // pixel held: the pixels not nearer keep their bytes. Else pixel by pixel.
+  static void Write(std::uint8_t* pixels, __m128i nearer, __m128i words, bool room_for_words) {
+    alignas(16) std::uint32_t put[4];
+    if (room_for_words) {
+      std::uint32_t held[4];
+      for (int lane = 0; lane < 4; ++lane) std::memcpy(&held[lane], pixels + 3 * lane, 4);
+      const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(held));
+      const __m128i fourth = _mm_and_si128(old, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+      const __m128i lit = _mm_or_si128(words, fourth);
+      _mm_store_si128(reinterpret_cast<__m128i*>(put),
+                      _mm_or_si128(_mm_and_si128(nearer, lit), _mm_andnot_si128(nearer, old)));
+      for (int lane = 0; lane < 4; ++lane) std::memcpy(pixels + 3 * lane, &put[lane], 4);
+      return;
+    }
+    alignas(16) std::int32_t set[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(put), words);
+    _mm_store_si128(reinterpret_cast<__m128i*>(set), nearer);
+    for (int lane = 0; lane < 4; ++lane) {
+      if (set[lane] == 0) continue;
+      std::uint8_t* pixel = pixels + 3 * lane;
+      pixel[0] = static_cast<std::uint8_t>(put[lane]);
+      pixel[1] = static_cast<std::uint8_t>(put[lane] >> 8);
+      pixel[2] = static_cast<std::uint8_t>(put[lane] >> 16);
+    }
+  }
+
+  __m128d depth_step_;
+  __m128d light_step_;
+  __m128d level_step_;
+  __m128d side_blue_;
+  __m128d side_green_;
+  __m128d side_red_;
+  const ViridisChannels* viridis_;
+};
 
 bool Below(const ShadedCorner& a, const ShadedCorner& b) {
   return a.y < b.y || (a.y == b.y && a.x < b.x);
@@ -123,6 +261,7 @@ void ShadedTriangleFill::FillBand(const ShadeBand& band) const {
   const std::int32_t from = std::max(rows_.First, band.First);
   const std::int32_t to = std::min(rows_.Last, band.End - 1);
   const double last_column = width_ - 1;
+  const RunFiller filler(depth_.dx, light_.dx, level_.dx, by_height_, side_);
   for (std::int32_t row = from; row <= to; ++row) {
     const double y = row;
     // Rows above the middle corner cross the long and the upper edge, rows
@@ -145,60 +284,9 @@ void ShadedTriangleFill::FillBand(const ShadeBand& band) const {
     if (first > last) continue;
     const double fx = first - ax_, fy = y - ay_;
     const std::size_t offset = static_cast<std::size_t>(row - band.First) * band.Stride;
-    FillRun(band.Picture->Row(row) + 3 * static_cast<std::size_t>(first),
-            band.Depths + offset + first, last - first + 1, depth_.Start(fx, fy),
-            light_.Start(fx, fy), level_.Start(fx, fy));
-  }
-}
-
-// Four pixels at a time: the depths as floats against the band's, and for
-// the nearer ones the brightness and height in doubles, as
-// start + slope * k for k = 0, 1, ... along the run.
-void ShadedTriangleFill::FillRun(std::uint8_t* pixels, float* depths, std::int32_t count,
-                                 double depth, double light, double level) const {
-  const std::array<Color, 256>& viridis = ViridisTable();
-  const __m128d depth_start = _mm_set1_pd(depth);
-  const __m128d depth_step = _mm_set1_pd(depth_.dx);
-  const __m128d light_start = _mm_set1_pd(light);
-  const __m128d light_step = _mm_set1_pd(light_.dx);
-  const __m128d level_start = _mm_set1_pd(level);
-  const __m128d level_step = _mm_set1_pd(level_.dx);
-  const __m128d four = _mm_set1_pd(4.0);
-  __m128d k_low = _mm_setr_pd(0.0, 1.0);
-  __m128d k_high = _mm_setr_pd(2.0, 3.0);
-  for (std::int32_t k = 0; k < count;
-       k += 4, k_low = _mm_add_pd(k_low, four), k_high = _mm_add_pd(k_high, four)) {
-    const __m128 z =
-        _mm_movelh_ps(_mm_cvtpd_ps(_mm_add_pd(depth_start, _mm_mul_pd(depth_step, k_low))),
-                      _mm_cvtpd_ps(_mm_add_pd(depth_start, _mm_mul_pd(depth_step, k_high))));
-    const int inside = count - k >= 4 ? 0xF : (1 << (count - k)) - 1;
-    const int nearer = _mm_movemask_ps(_mm_cmpgt_ps(z, _mm_loadu_ps(depths + k))) & inside;
-    if (nearer == 0) continue;
-    alignas(16) float zs[4];
-    alignas(16) double lights[4];
-    alignas(16) std::int32_t levels[4];
-    _mm_store_ps(zs, z);
-    _mm_store_pd(lights, UnitRange(_mm_add_pd(light_start, _mm_mul_pd(light_step, k_low))));
-    _mm_store_pd(lights + 2, UnitRange(_mm_add_pd(light_start, _mm_mul_pd(light_step, k_high))));
-    if (by_height_) {
-      const __m128d scale = _mm_set1_pd(255.0);
-      const __m128d half = _mm_set1_pd(0.5);
-      auto index = [&](__m128d k_values) {
-        const __m128d t = UnitRange(_mm_add_pd(level_start, _mm_mul_pd(level_step, k_values)));
-        return _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(t, scale), half));
-      };
-      _mm_store_si128(reinterpret_cast<__m128i*>(levels),
-                      _mm_unpacklo_epi64(index(k_low), index(k_high)));
-    }
-    for (int lane = 0; lane < 4; ++lane) {
-      if ((nearer & (1 << lane)) == 0) continue;
-      depths[k + lane] = zs[lane];
-      const Color color = by_height_ ? viridis[static_cast<std::size_t>(levels[lane])] : side_;
-      std::uint8_t* pixel = pixels + 3 * static_cast<std::size_t>(k + lane);
-      pixel[0] = LitChannel(color.blue, lights[lane]);
-      pixel[1] = LitChannel(color.green, lights[lane]);
-      pixel[2] = LitChannel(color.red, lights[lane]);
-    }
+    filler.Fill(band.Picture->Row(row) + 3 * static_cast<std::size_t>(first),
+                band.Depths + offset + first, last - first + 1, width_ - first,
+                depth_.Start(fx, fy), light_.Start(fx, fy), level_.Start(fx, fy));
   }
 }
 

@@ -99,9 +99,6 @@ class ShadedTriangleFill {
     void Cross(double y, double& left, double& right) const;
   };
 
-  void FillRun(std::uint8_t* pixels, float* depths, std::int32_t count, double depth, double light,
-               double level) const;
-
   bool covers_ = false;
   bool by_height_ = false;
   Color side_;
