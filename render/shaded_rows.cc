@@ -56,11 +56,13 @@ __m128i LitChannels(__m128d channel_low, __m128d channel_high, __m128d light_low
       _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(channel_high, light_high), half)));
 }
 
+}  // namespace
+
 // Fills runs of one triangle's rows, four pixels at a time. Every lane works
 // out what one pixel at a time would: the depth
 // (float)(start + step * k), and for the nearer pixels the brightness and
 // height in doubles; channel = (uint8)(colour channel * brightness + 0.5).
-class RunFiller {
+class ShadedTriangleFill::RunFiller {
  public:
   RunFiller(double depth_step, double light_step, double level_step, bool by_height, Color side)
       : depth_step_(_mm_set1_pd(depth_step)),
@@ -145,18 +147,19 @@ class RunFiller {
   // are written as words, each pixel's fourth byte being what the next
   // pixel held: the pixels not nearer keep their bytes. Else pixel by pixel.
   static void Write(std::uint8_t* pixels, __m128i nearer, __m128i words, bool room_for_words) {
-    alignas(16) std::uint32_t put[4];
     if (room_for_words) {
-      std::uint32_t held[4];
-      for (int lane = 0; lane < 4; ++lane) std::memcpy(&held[lane], pixels + 3 * lane, 4);
-      const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(held));
+      const __m128i old =
+          _mm_setr_epi32(Word(pixels), Word(pixels + 3), Word(pixels + 6), Word(pixels + 9));
       const __m128i fourth = _mm_and_si128(old, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
-      const __m128i lit = _mm_or_si128(words, fourth);
-      _mm_store_si128(reinterpret_cast<__m128i*>(put),
-                      _mm_or_si128(_mm_and_si128(nearer, lit), _mm_andnot_si128(nearer, old)));
-      for (int lane = 0; lane < 4; ++lane) std::memcpy(pixels + 3 * lane, &put[lane], 4);
+      const __m128i put = _mm_or_si128(_mm_and_si128(nearer, _mm_or_si128(words, fourth)),
+                                       _mm_andnot_si128(nearer, old));
+      PutWord(pixels, _mm_cvtsi128_si32(put));
+      PutWord(pixels + 3, _mm_cvtsi128_si32(_mm_srli_si128(put, 4)));
+      PutWord(pixels + 6, _mm_cvtsi128_si32(_mm_srli_si128(put, 8)));
+      PutWord(pixels + 9, _mm_cvtsi128_si32(_mm_srli_si128(put, 12)));
       return;
     }
+    alignas(16) std::int32_t put[4];
     alignas(16) std::int32_t set[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(put), words);
     _mm_store_si128(reinterpret_cast<__m128i*>(set), nearer);
@@ -169,6 +172,15 @@ class RunFiller {
     }
   }
 
+  static std::int32_t Word(const std::uint8_t* bytes) {
+    std::int32_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+  }
+  static void PutWord(std::uint8_t* bytes, std::int32_t word) {
+    std::memcpy(bytes, &word, sizeof word);
+  }
+
   __m128d depth_step_;
   __m128d light_step_;
   __m128d level_step_;
@@ -177,6 +189,8 @@ class RunFiller {
   __m128d side_red_;
   const ViridisChannels* viridis_;
 };
+
+namespace {
 
 bool Below(const ShadedCorner& a, const ShadedCorner& b) {
   return a.y < b.y || (a.y == b.y && a.x < b.x);
@@ -259,35 +273,60 @@ ShadedTriangleFill::ShadedTriangleFill(const ShadedCorner& a, const ShadedCorner
 void ShadedTriangleFill::FillBand(const ShadeBand& band) const {
   if (!covers_) return;
   const std::int32_t from = std::max(rows_.First, band.First);
-  const std::int32_t to = std::min(rows_.Last, band.End - 1);
-  const double last_column = width_ - 1;
+  const std::int32_t end = std::min(rows_.Last, band.End - 1) + 1;
+  if (from >= end) return;
   const RunFiller filler(depth_.dx, light_.dx, level_.dx, by_height_, side_);
-  for (std::int32_t row = from; row <= to; ++row) {
-    const double y = row;
-    // Rows above the middle corner cross the long and the upper edge, rows
-    // below it the long and the lower edge, and a row through it all three;
-    // neither of the first two kinds meets a horizontal edge.
+  // Rows above the middle corner cross the long and the upper edge, rows
+  // below it the long and the lower edge, and a row through it all three;
+  // neither of the first two kinds meets a horizontal edge.
+  const auto upper_end = static_cast<std::int32_t>(
+      std::clamp(std::ceil(middle_y_), static_cast<double>(from), static_cast<double>(end)));
+  FillRowsBetween(band, filler, from, upper_end, upper_);
+  std::int32_t row = upper_end;
+  if (row < end && static_cast<double>(row) == middle_y_) {
     double left = std::numeric_limits<double>::infinity();
-    double right = -std::numeric_limits<double>::infinity();
-    long_.Cross(y, left, right);
-    if (y <= middle_y_) upper_.Cross(y, left, right);
-    if (y >= middle_y_) lower_.Cross(y, left, right);
-    if (!(left <= last_column) || !(right >= 0)) continue;
-    // ceil(left) and floor(right) within the picture, by integer
-    // conversions: left is at most the last column, right at least 0.
-    std::int32_t first = 0;
-    if (left > 0) {
-      const auto whole = static_cast<std::int32_t>(left);
-      first = whole + (static_cast<double>(whole) < left ? 1 : 0);
-    }
-    const std::int32_t last = right >= last_column ? width_ - 1 : static_cast<std::int32_t>(right);
-    if (first > last) continue;
-    const double fx = first - ax_, fy = y - ay_;
-    const std::size_t offset = static_cast<std::size_t>(row - band.First) * band.Stride;
-    filler.Fill(band.Picture->Row(row) + 3 * static_cast<std::size_t>(first),
-                band.Depths + offset + first, last - first + 1, width_ - first,
-                depth_.Start(fx, fy), light_.Start(fx, fy), level_.Start(fx, fy));
+    double right = -left;
+    long_.Cross(row, left, right);
+    upper_.Cross(row, left, right);
+    lower_.Cross(row, left, right);
+    FillRow(band, filler, row, left, right);
+    ++row;
   }
+  FillRowsBetween(band, filler, row, end, lower_);
+}
+
+void ShadedTriangleFill::FillRowsBetween(const ShadeBand& band, const RunFiller& filler,
+                                         std::int32_t from, std::int32_t end,
+                                         const Edge& other) const {
+  constexpr double kNone = std::numeric_limits<double>::infinity();
+  for (std::int32_t row = from; row < end; ++row) {
+    const double y = row;
+    // As Edge::Cross finds them, NaN crossings passed over alike.
+    const double x_long = long_.x0 + (y - long_.y0) * long_.slope;
+    const double x_other = other.x0 + (y - other.y0) * other.slope;
+    FillRow(band, filler, row, std::min(std::min(kNone, x_long), x_other),
+            std::max(std::max(-kNone, x_long), x_other));
+  }
+}
+
+void ShadedTriangleFill::FillRow(const ShadeBand& band, const RunFiller& filler, std::int32_t row,
+                                 double left, double right) const {
+  const double last_column = width_ - 1;
+  if (!(left <= last_column) || !(right >= 0)) return;
+  // ceil(left) and floor(right) within the picture, by integer conversions:
+  // left is at most the last column, right at least 0.
+  std::int32_t first = 0;
+  if (left > 0) {
+    const auto whole = static_cast<std::int32_t>(left);
+    first = whole + (static_cast<double>(whole) < left ? 1 : 0);
+  }
+  const std::int32_t last = right >= last_column ? width_ - 1 : static_cast<std::int32_t>(right);
+  if (first > last) return;
+  const double fx = first - ax_, fy = row - ay_;
+  const std::size_t offset = static_cast<std::size_t>(row - band.First) * band.Stride;
+  filler.Fill(band.Picture->Row(row) + 3 * static_cast<std::size_t>(first),
+              band.Depths + offset + first, last - first + 1, width_ - first, depth_.Start(fx, fy),
+              light_.Start(fx, fy), by_height_ ? level_.Start(fx, fy) : 0.0);
 }
 
 }  // namespace parsurf

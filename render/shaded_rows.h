@@ -82,6 +82,7 @@ class ShadedTriangleFill {
   void FillBand(const ShadeBand& band) const;
 
  private:
+  class RunFiller;
   // A value that varies linearly over the triangle, from its corner a.
   struct Plane {
     double at_a = 0.0;
@@ -98,6 +99,11 @@ class ShadedTriangleFill {
     bool horizontal = true;
     void Cross(double y, double& left, double& right) const;
   };
+
+  void FillRowsBetween(const ShadeBand& band, const RunFiller& filler, std::int32_t from,
+                       std::int32_t end, const Edge& other) const;
+  void FillRow(const ShadeBand& band, const RunFiller& filler, std::int32_t row, double left,
+               double right) const;
 
   bool covers_ = false;
   bool by_height_ = false;
