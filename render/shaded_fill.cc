@@ -129,61 +129,106 @@ bool StopRequested(const std::atomic<bool>* stop) {
   return stop != nullptr && stop->load(std::memory_order_relaxed);
 }
 
-// The picture is filled in bands of this many rows, one band's depths at a
-// time: a small buffer that stays in the cache, whatever the picture's size.
-constexpr std::int32_t kBandRows = 32;
+// What each triangle of one fill is made from.
+struct FillJob {
+  const ShadeScene& scene;
+  const PointGrid& grid;
+  const std::vector<Vertex>& vertices;
+  ViewDirection direction;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
 
-// The triangles that cover some row of the picture, each listed under the
-// band of its first row, in the grid's order within each band.
-struct TrianglesByBand {
-  std::vector<std::size_t> starts;  // band k's triangles: ids[starts[k] .. starts[k + 1])
-  std::vector<std::size_t> ids;
+  // Triangle `id`, whose rows are `rows`.
+  ShadedTriangleFill Triangle(std::size_t id, ShadedRows rows) const {
+    const TriangleOfGrid t(id, grid.Columns);
+    const Color side =
+        t.ShowsFront(grid, direction, scene.reversed) ? kFrontSideColor : kBackSideColor;
+    return ShadedTriangleFill(vertices[t.a], vertices[t.b], vertices[t.c], rows, width,
+                              scene.style == ShadeStyle::kHeight, side);
+  }
+  ShadedRows Rows(std::size_t id) const {
+    const TriangleOfGrid t(id, grid.Columns);
+    return RowsOfTriangle(vertices[t.a], vertices[t.b], vertices[t.c], width, height);
+  }
 };
 
-TrianglesByBand SortIntoBands(const PointGrid& grid, const std::vector<Vertex>& vertices,
-                              std::int32_t width, std::int32_t height) {
+// Depths for the rows first .. end - 1 of the picture.
+struct BandDepths {
+  std::vector<float> cells;
+  std::size_t stride = 0;
+
+  BandDepths(std::int32_t width, std::int32_t rows)
+      : cells((static_cast<std::size_t>(width) + ShadeBand::kPadding) *
+              static_cast<std::size_t>(rows)),
+        stride(static_cast<std::size_t>(width) + ShadeBand::kPadding) {}
+
+  ShadeBand Start(Canvas& canvas, std::int32_t first, std::int32_t end) {
+    std::fill(cells.begin(), cells.end(), -std::numeric_limits<float>::infinity());
+    return ShadeBand{&canvas, cells.data(), stride, first, end};
+  }
+};
+
+// The whole picture as one band: each triangle in the grid's order. One
+// cell can cover the whole picture: the stop is looked at before each.
+bool FillAsOneBand(Canvas& canvas, const FillJob& job, const std::atomic<bool>* stop) {
+  BandDepths depths(job.width, job.height);
+  const ShadeBand band = depths.Start(canvas, 0, job.height);
+  bool stopped = false;
+  ForEachTriangle(job.grid, job.vertices, [&](std::size_t id) {
+    if (StopRequested(stop)) {
+      stopped = true;
+      return false;
+    }
+    const ShadedRows rows = job.Rows(id);
+    if (!rows.Empty()) job.Triangle(id, rows).FillBand(band);
+    return true;
+  });
+  return !stopped;
+}
+
+// Bands of this many rows, one band's depths at a time: a small buffer
+// that stays in the cache, whatever the picture's size.
+constexpr std::int32_t kBandRows = 32;
+constexpr std::uint16_t kMostBands = 0xFFFF;
+
+// The triangles that cover some row of the picture, each listed under the
+// band of its first row, in the grid's order within each band. Used only
+// for fewer triangles than pixels, fewer than 2^32.
+struct TrianglesByBand {
+  std::vector<std::size_t> starts;  // band k's triangles: ids[starts[k] .. starts[k + 1])
+  std::vector<std::uint32_t> ids;
+};
+
+TrianglesByBand SortIntoBands(const FillJob& job) {
+  constexpr std::uint16_t kNone = kMostBands;
   TrianglesByBand bands;
-  const auto count = static_cast<std::size_t>((height + kBandRows - 1) / kBandRows);
+  const auto count = static_cast<std::size_t>((job.height + kBandRows - 1) / kBandRows);
   bands.starts.assign(count + 1, 0);
-  auto first_band = [&](std::size_t id) -> std::optional<std::size_t> {
-    const TriangleOfGrid t(id, grid.Columns);
-    const ShadedRows rows =
-        RowsOfTriangle(vertices[t.a], vertices[t.b], vertices[t.c], width, height);
-    if (rows.Empty()) return std::nullopt;
-    return static_cast<std::size_t>(rows.First / kBandRows);
-  };
-  ForEachTriangle(grid, vertices, [&](std::size_t id) {
-    if (const auto band = first_band(id)) ++bands.starts[*band + 1];
+  std::vector<std::uint16_t> band_of;
+  ForEachTriangle(job.grid, job.vertices, [&](std::size_t id) {
+    const ShadedRows rows = job.Rows(id);
+    band_of.push_back(rows.Empty() ? kNone : static_cast<std::uint16_t>(rows.First / kBandRows));
+    if (!rows.Empty()) ++bands.starts[band_of.back() + 1u];
     return true;
   });
   for (std::size_t k = 0; k < count; ++k) bands.starts[k + 1] += bands.starts[k];
   bands.ids.resize(bands.starts[count]);
   std::vector<std::size_t> next(bands.starts.begin(), bands.starts.end() - 1);
-  ForEachTriangle(grid, vertices, [&](std::size_t id) {
-    if (const auto band = first_band(id)) bands.ids[next[*band]++] = id;
+  std::size_t n = 0;
+  ForEachTriangle(job.grid, job.vertices, [&](std::size_t id) {
+    const std::uint16_t band = band_of[n++];
+    if (band != kNone) bands.ids[next[band]++] = static_cast<std::uint32_t>(id);
     return true;
   });
   return bands;
 }
 
-}  // namespace
-
-bool FillShadedSurface(Canvas& canvas, const ShadeScene& scene, const PointGrid& grid,
-                       const std::atomic<bool>* stop) {
-  if (!grid.Complete() || ViewDirectionOf(scene.axes).IsZero()) return !StopRequested(stop);
-  const std::int32_t width = canvas.Width();
-  const std::int32_t height = canvas.Height();
-  if (width <= 0 || height <= 0) return !StopRequested(stop);
-  const ViewDirection d = ViewDirectionOf(scene.axes);
-  const bool by_height = scene.style == ShadeStyle::kHeight;
-  const std::vector<Vertex> vertices = PrepareVertices(scene, grid);
-  const TrianglesByBand bands = SortIntoBands(grid, vertices, width, height);
-
-  // Each band takes, in the grid's order, the triangles that begin in it
-  // and those carried from the bands above that reach into it; of equally
-  // near triangles the first in the grid's order keeps a pixel.
-  const std::size_t stride = static_cast<std::size_t>(width) + ShadeBand::kPadding;
-  std::vector<float> depths(stride * static_cast<std::size_t>(std::min(kBandRows, height)));
+// Band after band, each taking in the grid's order the triangles that begin
+// in it and those carried from the bands above that reach into it. The stop
+// is looked at before each triangle in each band.
+bool FillInBands(Canvas& canvas, const FillJob& job, const std::atomic<bool>* stop) {
+  const TrianglesByBand bands = SortIntoBands(job);
+  BandDepths depths(job.width, std::min(kBandRows, job.height));
   struct Carried {
     std::size_t id;
     ShadedTriangleFill fill;
@@ -191,20 +236,13 @@ bool FillShadedSurface(Canvas& canvas, const ShadeScene& scene, const PointGrid&
   std::vector<Carried> carried;
   std::vector<Carried> still_carried;
   for (std::size_t k = 0; k + 1 < bands.starts.size(); ++k) {
-    ShadeBand band;
-    band.Picture = &canvas;
-    band.Depths = depths.data();
-    band.Stride = stride;
-    band.First = static_cast<std::int32_t>(k) * kBandRows;
-    band.End = std::min(height, band.First + kBandRows);
-    std::fill(depths.begin(), depths.end(), -std::numeric_limits<float>::infinity());
+    const auto first = static_cast<std::int32_t>(k) * kBandRows;
+    const ShadeBand band = depths.Start(canvas, first, std::min(job.height, first + kBandRows));
     still_carried.clear();
     auto fill = [&](std::size_t id, const ShadedTriangleFill& triangle) {
       triangle.FillBand(band);
       if (triangle.Rows().Last >= band.End) still_carried.push_back({id, triangle});
     };
-    // One cell can cover the whole picture: the stop is looked at before
-    // each triangle in each band.
     std::size_t next_carried = 0;
     for (std::size_t n = bands.starts[k]; n < bands.starts[k + 1]; ++n) {
       const std::size_t id = bands.ids[n];
@@ -213,10 +251,7 @@ bool FillShadedSurface(Canvas& canvas, const ShadeScene& scene, const PointGrid&
         fill(carried[next_carried].id, carried[next_carried].fill);
       }
       if (StopRequested(stop)) return false;
-      const TriangleOfGrid t(id, grid.Columns);
-      const ShadedTriangleFill triangle(
-          vertices[t.a], vertices[t.b], vertices[t.c], width, height, by_height,
-          t.ShowsFront(grid, d, scene.reversed) ? kFrontSideColor : kBackSideColor);
+      const ShadedTriangleFill triangle = job.Triangle(id, job.Rows(id));
       if (triangle.Covers()) fill(id, triangle);
     }
     for (; next_carried < carried.size(); ++next_carried) {
@@ -227,6 +262,28 @@ bool FillShadedSurface(Canvas& canvas, const ShadeScene& scene, const PointGrid&
   }
   return true;
 }
+
+}  // namespace
+
+bool FillShadedSurface(Canvas& canvas, const ShadeScene& scene, const PointGrid& grid,
+                       const std::atomic<bool>* stop) {
+  if (!grid.Complete() || ViewDirectionOf(scene.axes).IsZero()) return !StopRequested(stop);
+  const std::int32_t width = canvas.Width();
+  const std::int32_t height = canvas.Height();
+  if (width <= 0 || height <= 0) return !StopRequested(stop);
+  const std::vector<Vertex> vertices = PrepareVertices(scene, grid);
+  const FillJob job{scene, grid, vertices, ViewDirectionOf(scene.axes), width, height};
+  // Bands need a list of the triangles, six bytes each; with many
+  // triangles, depths for the whole picture, four bytes a pixel, take less
+  // room than that list.
+  const std::size_t triangles = 2 * (grid.Rows - 1) * (grid.Columns - 1);
+  if (3 * triangles >= 2 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height) ||
+      height / kBandRows >= kMostBands) {
+    return FillAsOneBand(canvas, job, stop);
+  }
+  return FillInBands(canvas, job, stop);
+}
+
 std::vector<ShadedTriangle> ShadedTriangles(const ShadeScene& scene, const PointGrid& grid,
                                             std::int32_t width, std::int32_t height,
                                             const std::atomic<bool>* stop) {

@@ -40,6 +40,11 @@ const ViridisChannels& ViridisTable() {
   return table;
 }
 
+// The value clamped into 0 .. 1, NaN to 0.
+double UnitRange(double v) {
+  return v > 0.0 ? (v < 1.0 ? v : 1.0) : 0.0;
+}
+
 // Each lane clamped into 0 .. 1, NaN to 0: v > 0 ? (v < 1 ? v : 1) : 0.
 __m128d UnitRange(__m128d v) {
   const __m128d below_one = _mm_min_pd(v, _mm_set1_pd(1.0));  // v < 1 ? v : 1
@@ -77,6 +82,10 @@ class ShadedTriangleFill::RunFiller {
   // (room >= count), with their depths at `depths`.
   void Fill(std::uint8_t* pixels, float* depths, std::int32_t count, std::int32_t room,
             double depth, double light, double level) const {
+    if (count == 1) {
+      FillOne(pixels, depths, depth, light, level);
+      return;
+    }
     const __m128d depth_start = _mm_set1_pd(depth);
     const __m128d light_start = _mm_set1_pd(light);
     const __m128d level_start = _mm_set1_pd(level);
@@ -116,6 +125,28 @@ class ShadedTriangleFill::RunFiller {
   }
 
  private:
+  // A run of one pixel, the most common in a fine mesh, without the lanes.
+  void FillOne(std::uint8_t* pixel, float* held, double depth, double light, double level) const {
+    const double k = 0.0;
+    const auto z = static_cast<float>(depth + _mm_cvtsd_f64(depth_step_) * k);
+    if (!(z > *held)) return;
+    *held = z;
+    const double brightness = UnitRange(light + _mm_cvtsd_f64(light_step_) * k);
+    double blue = _mm_cvtsd_f64(side_blue_);
+    double green = _mm_cvtsd_f64(side_green_);
+    double red = _mm_cvtsd_f64(side_red_);
+    if (viridis_ != nullptr) {
+      const double t = UnitRange(level + _mm_cvtsd_f64(level_step_) * k);
+      const auto at = static_cast<std::size_t>(t * 255.0 + 0.5);
+      blue = viridis_->blue[at];
+      green = viridis_->green[at];
+      red = viridis_->red[at];
+    }
+    pixel[0] = static_cast<std::uint8_t>(blue * brightness + 0.5);
+    pixel[1] = static_cast<std::uint8_t>(green * brightness + 0.5);
+    pixel[2] = static_cast<std::uint8_t>(red * brightness + 0.5);
+  }
+
   // Each pixel's blue, green and red as the low three bytes of a word.
   static __m128i Words(__m128i blue, __m128i green, __m128i red) {
     return _mm_or_si128(blue, _mm_or_si128(_mm_slli_epi32(green, 8), _mm_slli_epi32(red, 16)));
@@ -192,6 +223,18 @@ class ShadedTriangleFill::RunFiller {
 
 namespace {
 
+// ceil and floor of a value within 2^40 of 0, as corners are, by an integer
+// conversion (std::ceil and std::floor are calls without SSE4.1); a zero
+// result may differ from theirs in its sign only.
+double Ceil(double v) {
+  const auto whole = static_cast<double>(static_cast<std::int64_t>(v));
+  return whole < v ? whole + 1.0 : whole;
+}
+double Floor(double v) {
+  const auto whole = static_cast<double>(static_cast<std::int64_t>(v));
+  return whole > v ? whole - 1.0 : whole;
+}
+
 bool Below(const ShadedCorner& a, const ShadedCorner& b) {
   return a.y < b.y || (a.y == b.y && a.x < b.x);
 }
@@ -200,16 +243,18 @@ bool Below(const ShadedCorner& a, const ShadedCorner& b) {
 
 ShadedRows RowsOfTriangle(const ShadedCorner& a, const ShadedCorner& b, const ShadedCorner& c,
                           std::int32_t width, std::int32_t height) {
-  const double top = std::min({a.y, b.y, c.y});
-  const double bottom = std::max({a.y, b.y, c.y});
+  const double top = std::min(std::min(a.y, b.y), c.y);
+  const double bottom = std::max(std::max(a.y, b.y), c.y);
+  const double leftmost = std::min(std::min(a.x, b.x), c.x);
+  const double rightmost = std::max(std::max(a.x, b.x), c.x);
   const double last_column = width - 1;
   const double last_row = height - 1;
-  if (bottom < 0 || top > last_row || std::max({a.x, b.x, c.x}) < 0 ||
-      std::min({a.x, b.x, c.x}) > last_column) {
-    return {};
-  }
-  return ShadedRows{static_cast<std::int32_t>(std::max(0.0, std::ceil(top))),
-                    static_cast<std::int32_t>(std::min(last_row, std::floor(bottom)))};
+  if (bottom < 0 || top > last_row || rightmost < 0 || leftmost > last_column) return {};
+  // A triangle smaller than a pixel often holds no pixel centre: none when
+  // no column lies between its leftmost and rightmost corners.
+  if (std::max(0.0, Ceil(leftmost)) > std::min(last_column, Floor(rightmost))) return {};
+  return ShadedRows{static_cast<std::int32_t>(std::max(0.0, Ceil(top))),
+                    static_cast<std::int32_t>(std::min(last_row, Floor(bottom)))};
 }
 
 void ShadedTriangleFill::Edge::Cross(double y, double& left, double& right) const {
@@ -226,10 +271,9 @@ void ShadedTriangleFill::Edge::Cross(double y, double& left, double& right) cons
 }
 
 ShadedTriangleFill::ShadedTriangleFill(const ShadedCorner& a, const ShadedCorner& b,
-                                       const ShadedCorner& c, std::int32_t width,
-                                       std::int32_t height, bool by_height, Color side)
-    : by_height_(by_height), side_(side), width_(width), ax_(a.x), ay_(a.y) {
-  rows_ = RowsOfTriangle(a, b, c, width, height);
+                                       const ShadedCorner& c, ShadedRows rows, std::int32_t width,
+                                       bool by_height, Color side)
+    : by_height_(by_height), side_(side), rows_(rows), width_(width), ax_(a.x), ay_(a.y) {
   if (rows_.Empty()) return;
   const double bx = b.x - a.x, by = b.y - a.y;
   const double cx = c.x - a.x, cy = c.y - a.y;
@@ -280,7 +324,7 @@ void ShadedTriangleFill::FillBand(const ShadeBand& band) const {
   // below it the long and the lower edge, and a row through it all three;
   // neither of the first two kinds meets a horizontal edge.
   const auto upper_end = static_cast<std::int32_t>(
-      std::clamp(std::ceil(middle_y_), static_cast<double>(from), static_cast<double>(end)));
+      std::clamp(Ceil(middle_y_), static_cast<double>(from), static_cast<double>(end)));
   FillRowsBetween(band, filler, from, upper_end, upper_);
   std::int32_t row = upper_end;
   if (row < end && static_cast<double>(row) == middle_y_) {

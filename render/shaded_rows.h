@@ -57,7 +57,7 @@ struct ShadeBand {
 };
 
 // The rows First .. Last whose centres a triangle may cover in a picture;
-// none when First > Last.
+// none when First > Last, as when no column's centres lie within it either.
 struct ShadedRows {
   std::int32_t First = 0;
   std::int32_t Last = -1;
@@ -70,9 +70,10 @@ ShadedRows RowsOfTriangle(const ShadedCorner& a, const ShadedCorner& b, const Sh
 // A triangle ready to be filled into any band of a width x height picture.
 class ShadedTriangleFill {
  public:
-  // `by_height` colours it by the viridis map, else it is of colour `side`.
+  // `rows` is RowsOfTriangle of the same corners and picture; `by_height`
+  // colours it by the viridis map, else it is of colour `side`.
   ShadedTriangleFill(const ShadedCorner& a, const ShadedCorner& b, const ShadedCorner& c,
-                     std::int32_t width, std::int32_t height, bool by_height, Color side);
+                     ShadedRows rows, std::int32_t width, bool by_height, Color side);
 
   // Whether it covers a pixel centre of the picture at all.
   bool Covers() const { return covers_; }

@@ -108,7 +108,8 @@ void FillInBands(Canvas& canvas, const std::vector<std::array<ShadedCorner, 3>>&
     for (std::size_t i = 0; i < triangles.size(); ++i) {
       const auto& [a, b, c] = triangles[i];
       const Color side = i % 2 == 0 ? kFrontSideColor : kBackSideColor;
-      ShadedTriangleFill(a, b, c, canvas.Width(), canvas.Height(), by_height, side).FillBand(band);
+      const ShadedRows rows = RowsOfTriangle(a, b, c, canvas.Width(), canvas.Height());
+      ShadedTriangleFill(a, b, c, rows, canvas.Width(), by_height, side).FillBand(band);
     }
   }
 }
