@@ -58,7 +58,7 @@ void FillCells(benchmark::State& state) {
   ShadeScene scene;
   scene.axes = AxisImages{-0.6, -0.6, 1.0, 0.0, 0.0, 1.0};
   SetWindow(scene.mapping, kPictureWidth, kPictureHeight, -8.0, 8.0, -5.0, 5.0);
-  const PointGrid grid{n + 1, n + 1, points};
+  const PointGrid grid{n + 1, n + 1, points, {}};
   scene.style = ShadeStyle::kHeight;
   Canvas canvas;
   SetupCanvas(canvas, kPictureWidth, kPictureHeight);

@@ -366,9 +366,10 @@ RunResult WithGaps(RunResult result, const GapTally& tally) {
 // The shaded cells of the grid for the pass to hand over: as triangles for
 // a vector picture, else filled on a canvas of the background colour.
 // Points left out (gaps) are not finite for the shading, so the cells that
-// touch them are left out as every cell with such a point is.
-void ShadeGrid(const ViewState& state, const PointGrid& grid, const RunOptions& options,
-               FamilyPass& pass) {
+// touch them are left out as every cell with such a point is. False when
+// the stop request ended the shading.
+bool ShadeGrid(const ViewState& state, const PointGrid& grid, const RunOptions& options,
+               const StopRequest* stop, FamilyPass& pass) {
   PointGrid withHoles;
   if (!grid.Gaps.empty()) {
     withHoles = grid;
@@ -386,14 +387,15 @@ void ShadeGrid(const ViewState& state, const PointGrid& grid, const RunOptions& 
   pass.noLines = !options.mesh;
   if (options.fillTriangles) {
     pass.triangles = std::make_shared<const std::vector<ShadedTriangle>>(
-        ShadedTriangles(scene, shaded, state.PictureWidth, state.PictureHeight));
-    return;
+        ShadedTriangles(scene, shaded, state.PictureWidth, state.PictureHeight, stop));
+    return !IsStopRequested(stop);
   }
   auto fill = std::make_shared<Canvas>();
   SetupCanvas(*fill, state.PictureWidth, state.PictureHeight);
   FillCanvas(*fill, options.background.red, options.background.green, options.background.blue);
-  FillShadedSurface(*fill, scene, shaded);
+  if (!FillShadedSurface(*fill, scene, shaded, stop)) return false;
   pass.fill = std::move(fill);
+  return true;
 }
 
 // Sets up everything a run reads besides the texts' values, for a picture of
@@ -561,7 +563,8 @@ RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, Curve
       pass.source = &grid;
       pass.sourcePixels = &pixels;
       pass.tally = nullptr;
-      if (options.shading != Shading::kNone) ShadeGrid(state, grid, options, pass);
+      if (options.shading != Shading::kNone && !ShadeGrid(state, grid, options, stop, pass))
+        return WithGaps(Ended(RunOutcome::kStopped), tally);
       if (!ViewDirectionOf(state.Axes).IsZero() && !pass.noLines) {
         // With points left out, only the cells whose corners all have a value hide.
         const std::vector<PointGrid> cells =

@@ -6,10 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "numeric/fp_faults.h"
 #include "render/color_map.h"
 #include "render/lighting.h"
+#include "render/shaded_rows.h"
 
 namespace parsurf {
 namespace {
@@ -18,12 +20,8 @@ namespace {
 // in the depth buffer.
 constexpr double kFarthestPixel = 1099511627776.0;  // 2^40
 
-struct Vertex {
-  double x = 0.0;
-  double y = 0.0;
-  double depth = 0.0;       // -1 (farthest point) .. 1 (nearest)
-  double brightness = 0.0;  // kAmbient .. 1
-  double height = 0.0;      // 0 (lowest z) .. 1 (highest)
+// A grid point as a corner of its cells' triangles.
+struct Vertex : ShadedCorner {
   bool valid = false;
 };
 
@@ -89,220 +87,238 @@ bool ShowsFront(const Point3D& a, const Point3D& b, const Point3D& c, const View
   return (facing > 0.0) != reversed;
 }
 
-// A triangle's edge for scanning rows, taken from its endpoint with the
-// smaller (y, x) so that two triangles sharing it find the same crossings.
-struct Edge {
-  double x0 = 0.0;
-  double y0 = 0.0;
-  double x1 = 0.0;
-  double y1 = 0.0;
-  double slope = 0.0;
+// The corners of triangle `id` of the grid: cell (i, j) holds triangles
+// 2 * (i * columns + j) and the one after it, split along the diagonal from
+// (i, j) to (i + 1, j + 1); each walks its edges along r and along s in that
+// order.
+struct TriangleOfGrid {
+  std::size_t a = 0;
+  std::size_t b = 0;
+  std::size_t c = 0;
+  bool second = false;
 
-  Edge(const Vertex& a, const Vertex& b) {
-    const bool a_first = a.y < b.y || (a.y == b.y && a.x < b.x);
-    const Vertex& p = a_first ? a : b;
-    const Vertex& q = a_first ? b : a;
-    x0 = p.x;
-    y0 = p.y;
-    x1 = q.x;
-    y1 = q.y;
-    if (y1 > y0) slope = (x1 - x0) / (y1 - y0);
+  TriangleOfGrid(std::size_t id, std::size_t columns) : a(id / 2), second(id % 2 != 0) {
+    b = second ? a + columns + 1 : a + 1;
+    c = second ? a + columns : a + columns + 1;
   }
-  // Widens [left, right] by the edge's crossing of row y, when it has one.
-  void Cross(double y, double& left, double& right) const {
-    if (y < y0 || y > y1) return;
-    if (y1 == y0) {
-      left = std::min({left, x0, x1});
-      right = std::max({right, x0, x1});
-      return;
-    }
-    const double x = x0 + (y - y0) * slope;
-    left = std::min(left, x);
-    right = std::max(right, x);
+  bool ShowsFront(const PointGrid& grid, const ViewDirection& d, bool reversed) const {
+    const auto& P = grid.Points;
+    return second ? parsurf::ShowsFront(P[a], P[c], P[b], d, reversed)
+                  : parsurf::ShowsFront(P[b], P[a], P[c], d, reversed);
   }
 };
 
-// The value clamped into 0 .. 1, NaN to 0, so that it always indexes and
-// scales safely.
-double UnitRange(double v) {
-  return v > 0.0 ? (v < 1.0 ? v : 1.0) : 0.0;
-}
-
-// A value that varies linearly over a triangle, from its corner a.
-struct Plane {
-  double at_a = 0.0;
-  double dx = 0.0;
-  double dy = 0.0;
-};
-
-// Rasterises triangles onto a canvas with a depth per pixel.
-class Rasteriser {
- public:
-  explicit Rasteriser(Canvas& canvas)
-      : canvas_(canvas),
-        width_(canvas.Width()),
-        height_(canvas.Height()),
-        depths_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
-                -std::numeric_limits<float>::infinity()) {}
-
-  // Fills the triangle; `base` is its colour for kSides, unused for kHeight.
-  void Fill(const Vertex& a, const Vertex& b, const Vertex& c, ShadeStyle style, Color base) {
-    const double top = std::min({a.y, b.y, c.y});
-    const double bottom = std::max({a.y, b.y, c.y});
-    const double last_column = width_ - 1;
-    const double last_row = height_ - 1;
-    if (bottom < 0 || top > last_row || std::max({a.x, b.x, c.x}) < 0 ||
-        std::min({a.x, b.x, c.x}) > last_column) {
-      return;
-    }
-    const auto row_first = static_cast<std::int32_t>(std::max(0.0, std::ceil(top)));
-    const auto row_last = static_cast<std::int32_t>(std::min(last_row, std::floor(bottom)));
-    if (row_first > row_last) return;
-    const double bx = b.x - a.x, by = b.y - a.y;
-    const double cx = c.x - a.x, cy = c.y - a.y;
-    const double area = bx * cy - cx * by;
-    if (area == 0.0 || !std::isfinite(area)) return;
-    auto plane = [&](double qa, double qb, double qc) {
-      const double u = qb - qa, w = qc - qa;
-      return Plane{qa, (u * cy - w * by) / area, (bx * w - cx * u) / area};
-    };
-    const Plane depth = plane(a.depth, b.depth, c.depth);
-    const Plane light = plane(a.brightness, b.brightness, c.brightness);
-    const Plane level = plane(a.height, b.height, c.height);
-    // A sliver so thin that a gradient overflows covers no pixel worth
-    // its values; leaving it out keeps every value below finite.
-    for (const Plane* p : {&depth, &light, &level}) {
-      if (!std::isfinite(p->dx) || !std::isfinite(p->dy)) return;
-    }
-    const Edge edges[3] = {Edge(a, b), Edge(b, c), Edge(c, a)};
-    for (std::int32_t row = row_first; row <= row_last; ++row) {
-      const double y = row;
-      double left = std::numeric_limits<double>::infinity();
-      double right = -std::numeric_limits<double>::infinity();
-      for (const Edge& e : edges) e.Cross(y, left, right);
-      if (!(left <= last_column) || !(right >= 0)) continue;
-      const auto first = static_cast<std::int32_t>(std::max(0.0, std::ceil(left)));
-      const auto last = static_cast<std::int32_t>(std::min(last_column, std::floor(right)));
-      if (first > last) continue;
-      const double fx = first - a.x, fy = y - a.y;
-      FillRun(row, first, last, Start(depth, fx, fy), depth.dx, Start(light, fx, fy), light.dx,
-              Start(level, fx, fy), level.dx, style, base);
-    }
-  }
-
- private:
-  static double Start(const Plane& p, double fx, double fy) {
-    return p.at_a + p.dx * fx + p.dy * fy;
-  }
-
-  // The viridis map's 256 entries, looked up without a call per pixel;
-  // entry i is ViridisColor(i / 255).
-  static const std::array<Color, 256>& ViridisTable() {
-    static const std::array<Color, 256> table = [] {
-      std::array<Color, 256> colors;
-      for (std::size_t i = 0; i < colors.size(); ++i)
-        colors[i] = ViridisColor(static_cast<double>(i) / 255.0);
-      return colors;
-    }();
-    return table;
-  }
-
-  // Fills columns first .. last of the row where the plane is nearer than
-  // what the row holds, stepping depth, brightness and height along it.
-  void FillRun(std::int32_t row, std::int32_t first, std::int32_t last, double depth,
-               double depth_step, double light, double light_step, double level, double level_step,
-               ShadeStyle style, Color base) {
-    float* depths =
-        depths_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width_);
-    std::uint8_t* pixel = canvas_.Row(row) + 3 * static_cast<std::size_t>(first);
-    const std::array<Color, 256>& viridis = ViridisTable();
-    const bool by_height = style == ShadeStyle::kHeight;
-    for (std::int32_t x = first; x <= last; ++x, pixel += 3) {
-      const auto k = static_cast<double>(x - first);
-      const auto z = static_cast<float>(depth + depth_step * k);
-      if (!(z > depths[x])) continue;
-      depths[x] = z;
-      const double b = UnitRange(light + light_step * k);
-      Color color = base;
-      if (by_height) {
-        const double t = UnitRange(level + level_step * k);
-        color = viridis[static_cast<std::size_t>(t * 255.0 + 0.5)];
-      }
-      pixel[0] = static_cast<std::uint8_t>(color.blue * b + 0.5);
-      pixel[1] = static_cast<std::uint8_t>(color.green * b + 0.5);
-      pixel[2] = static_cast<std::uint8_t>(color.red * b + 0.5);
-    }
-  }
-
-  Canvas& canvas_;
-  std::int32_t width_;
-  std::int32_t height_;
-  std::vector<float> depths_;
-};
-
-// Calls visit(a, b, c, front) for each triangle of each usable cell, with
-// the vertices' indices, in the grid's order.
+// Calls visit(id) for each triangle of each cell whose four corners are
+// usable, in the grid's order; stops early when visit returns false.
 template <typename Visit>
-void ForEachTriangle(const ShadeScene& scene, const PointGrid& grid,
-                     const std::vector<Vertex>& vertices, Visit visit) {
-  const ViewDirection d = ViewDirectionOf(scene.axes);
+void ForEachTriangle(const PointGrid& grid, const std::vector<Vertex>& vertices, Visit visit) {
   for (std::size_t i = 0; i + 1 < grid.Rows; ++i) {
     for (std::size_t j = 0; j + 1 < grid.Columns; ++j) {
       const std::size_t i00 = i * grid.Columns + j;
-      const std::size_t i01 = i00 + 1;
       const std::size_t i10 = i00 + grid.Columns;
-      const std::size_t i11 = i10 + 1;
-      if (!vertices[i00].valid || !vertices[i01].valid || !vertices[i10].valid ||
-          !vertices[i11].valid) {
+      if (!vertices[i00].valid || !vertices[i00 + 1].valid || !vertices[i10].valid ||
+          !vertices[i10 + 1].valid) {
         continue;
       }
-      const auto& P = grid.Points;
-      // Each triangle's two edges along r and along s, crossed in that order.
-      visit(i00, i01, i11, ShowsFront(P[i01], P[i00], P[i11], d, scene.reversed));
-      visit(i00, i11, i10, ShowsFront(P[i00], P[i10], P[i11], d, scene.reversed));
+      if (!visit(2 * i00) || !visit(2 * i00 + 1)) return;
     }
   }
+}
+
+bool StopRequested(const std::atomic<bool>* stop) {
+  return stop != nullptr && stop->load(std::memory_order_relaxed);
+}
+
+// What each triangle of one fill is made from.
+struct FillJob {
+  const ShadeScene& scene;
+  const PointGrid& grid;
+  const std::vector<Vertex>& vertices;
+  ViewDirection direction;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+
+  // Triangle `id`, whose rows are `rows`.
+  ShadedTriangleFill Triangle(std::size_t id, ShadedRows rows) const {
+    const TriangleOfGrid t(id, grid.Columns);
+    const Color side =
+        t.ShowsFront(grid, direction, scene.reversed) ? kFrontSideColor : kBackSideColor;
+    return ShadedTriangleFill(vertices[t.a], vertices[t.b], vertices[t.c], rows, width,
+                              scene.style == ShadeStyle::kHeight, side);
+  }
+  ShadedRows Rows(std::size_t id) const {
+    const TriangleOfGrid t(id, grid.Columns);
+    return RowsOfTriangle(vertices[t.a], vertices[t.b], vertices[t.c], width, height);
+  }
+};
+
+// Depths for the rows first .. end - 1 of the picture.
+struct BandDepths {
+  std::vector<float> cells;
+  std::size_t stride = 0;
+
+  BandDepths(std::int32_t width, std::int32_t rows)
+      : cells((static_cast<std::size_t>(width) + ShadeBand::kPadding) *
+              static_cast<std::size_t>(rows)),
+        stride(static_cast<std::size_t>(width) + ShadeBand::kPadding) {}
+
+  ShadeBand Start(Canvas& canvas, std::int32_t first, std::int32_t end) {
+    std::fill(cells.begin(), cells.end(), -std::numeric_limits<float>::infinity());
+    return ShadeBand{&canvas, cells.data(), stride, first, end};
+  }
+};
+
+// The whole picture as one band: each triangle in the grid's order. One
+// cell can cover the whole picture: the stop is looked at before each.
+bool FillAsOneBand(Canvas& canvas, const FillJob& job, const std::atomic<bool>* stop) {
+  BandDepths depths(job.width, job.height);
+  const ShadeBand band = depths.Start(canvas, 0, job.height);
+  bool stopped = false;
+  ForEachTriangle(job.grid, job.vertices, [&](std::size_t id) {
+    if (StopRequested(stop)) {
+      stopped = true;
+      return false;
+    }
+    const ShadedRows rows = job.Rows(id);
+    if (!rows.Empty()) job.Triangle(id, rows).FillBand(band);
+    return true;
+  });
+  return !stopped;
+}
+
+// Bands of this many rows, one band's depths at a time: a small buffer
+// that stays in the cache, whatever the picture's size.
+constexpr std::int32_t kBandRows = 32;
+constexpr std::uint16_t kMostBands = 0xFFFF;
+
+// The triangles that cover some row of the picture, each listed under the
+// band of its first row, in the grid's order within each band. Used only
+// for fewer triangles than pixels, fewer than 2^32.
+struct TrianglesByBand {
+  std::vector<std::size_t> starts;  // band k's triangles: ids[starts[k] .. starts[k + 1])
+  std::vector<std::uint32_t> ids;
+};
+
+TrianglesByBand SortIntoBands(const FillJob& job) {
+  constexpr std::uint16_t kNone = kMostBands;
+  TrianglesByBand bands;
+  const auto count = static_cast<std::size_t>((job.height + kBandRows - 1) / kBandRows);
+  bands.starts.assign(count + 1, 0);
+  std::vector<std::uint16_t> band_of;
+  ForEachTriangle(job.grid, job.vertices, [&](std::size_t id) {
+    const ShadedRows rows = job.Rows(id);
+    band_of.push_back(rows.Empty() ? kNone : static_cast<std::uint16_t>(rows.First / kBandRows));
+    if (!rows.Empty()) ++bands.starts[band_of.back() + 1u];
+    return true;
+  });
+  for (std::size_t k = 0; k < count; ++k) bands.starts[k + 1] += bands.starts[k];
+  bands.ids.resize(bands.starts[count]);
+  std::vector<std::size_t> next(bands.starts.begin(), bands.starts.end() - 1);
+  std::size_t n = 0;
+  ForEachTriangle(job.grid, job.vertices, [&](std::size_t id) {
+    const std::uint16_t band = band_of[n++];
+    if (band != kNone) bands.ids[next[band]++] = static_cast<std::uint32_t>(id);
+    return true;
+  });
+  return bands;
+}
+
+// Band after band, each taking in the grid's order the triangles that begin
+// in it and those carried from the bands above that reach into it. The stop
+// is looked at before each triangle in each band.
+bool FillInBands(Canvas& canvas, const FillJob& job, const std::atomic<bool>* stop) {
+  const TrianglesByBand bands = SortIntoBands(job);
+  BandDepths depths(job.width, std::min(kBandRows, job.height));
+  struct Carried {
+    std::size_t id;
+    ShadedTriangleFill fill;
+  };
+  std::vector<Carried> carried;
+  std::vector<Carried> still_carried;
+  for (std::size_t k = 0; k + 1 < bands.starts.size(); ++k) {
+    const auto first = static_cast<std::int32_t>(k) * kBandRows;
+    const ShadeBand band = depths.Start(canvas, first, std::min(job.height, first + kBandRows));
+    still_carried.clear();
+    auto fill = [&](std::size_t id, const ShadedTriangleFill& triangle) {
+      triangle.FillBand(band);
+      if (triangle.Rows().Last >= band.End) still_carried.push_back({id, triangle});
+    };
+    std::size_t next_carried = 0;
+    for (std::size_t n = bands.starts[k]; n < bands.starts[k + 1]; ++n) {
+      const std::size_t id = bands.ids[n];
+      for (; next_carried < carried.size() && carried[next_carried].id < id; ++next_carried) {
+        if (StopRequested(stop)) return false;
+        fill(carried[next_carried].id, carried[next_carried].fill);
+      }
+      if (StopRequested(stop)) return false;
+      const ShadedTriangleFill triangle = job.Triangle(id, job.Rows(id));
+      if (triangle.Covers()) fill(id, triangle);
+    }
+    for (; next_carried < carried.size(); ++next_carried) {
+      if (StopRequested(stop)) return false;
+      fill(carried[next_carried].id, carried[next_carried].fill);
+    }
+    std::swap(carried, still_carried);
+  }
+  return true;
 }
 
 }  // namespace
 
-void FillShadedSurface(Canvas& canvas, const ShadeScene& scene, const PointGrid& grid) {
-  if (!grid.Complete() || ViewDirectionOf(scene.axes).IsZero()) return;
-  if (canvas.Width() <= 0 || canvas.Height() <= 0) return;
+bool FillShadedSurface(Canvas& canvas, const ShadeScene& scene, const PointGrid& grid,
+                       const std::atomic<bool>* stop) {
+  if (!grid.Complete() || ViewDirectionOf(scene.axes).IsZero()) return !StopRequested(stop);
+  const std::int32_t width = canvas.Width();
+  const std::int32_t height = canvas.Height();
+  if (width <= 0 || height <= 0) return !StopRequested(stop);
   const std::vector<Vertex> vertices = PrepareVertices(scene, grid);
-  Rasteriser rasteriser(canvas);
-  ForEachTriangle(scene, grid, vertices,
-                  [&](std::size_t a, std::size_t b, std::size_t c, bool front) {
-                    rasteriser.Fill(vertices[a], vertices[b], vertices[c], scene.style,
-                                    front ? kFrontSideColor : kBackSideColor);
-                  });
+  const FillJob job{scene, grid, vertices, ViewDirectionOf(scene.axes), width, height};
+  // Bands need a list of the triangles, six bytes each; with many
+  // triangles, depths for the whole picture, four bytes a pixel, take less
+  // room than that list.
+  const std::size_t triangles = 2 * (grid.Rows - 1) * (grid.Columns - 1);
+  if (3 * triangles >= 2 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height) ||
+      height / kBandRows >= kMostBands) {
+    return FillAsOneBand(canvas, job, stop);
+  }
+  return FillInBands(canvas, job, stop);
 }
 
 std::vector<ShadedTriangle> ShadedTriangles(const ShadeScene& scene, const PointGrid& grid,
-                                            std::int32_t width, std::int32_t height) {
+                                            std::int32_t width, std::int32_t height,
+                                            const std::atomic<bool>* stop) {
   std::vector<ShadedTriangle> triangles;
   if (!grid.Complete() || ViewDirectionOf(scene.axes).IsZero()) return triangles;
+  const ViewDirection d = ViewDirectionOf(scene.axes);
   const std::vector<Vertex> vertices = PrepareVertices(scene, grid);
-  ForEachTriangle(
-      scene, grid, vertices, [&](std::size_t ia, std::size_t ib, std::size_t ic, bool front) {
-        const Vertex& a = vertices[ia];
-        const Vertex& b = vertices[ib];
-        const Vertex& c = vertices[ic];
-        if (std::max({a.y, b.y, c.y}) < -0.5 || std::min({a.y, b.y, c.y}) > height - 0.5 ||
-            std::max({a.x, b.x, c.x}) < -0.5 || std::min({a.x, b.x, c.x}) > width - 0.5) {
-          return;
-        }
-        const double area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
-        if (area == 0.0 || !std::isfinite(area)) return;
-        const Color base = scene.style == ShadeStyle::kHeight
-                               ? ViridisColor((a.height + b.height + c.height) / 3.0)
-                               : (front ? kFrontSideColor : kBackSideColor);
-        ShadedTriangle t;
-        t.corners = {UnroundedPixel{a.x, a.y}, UnroundedPixel{b.x, b.y}, UnroundedPixel{c.x, c.y}};
-        t.color = Lit(base, (a.brightness + b.brightness + c.brightness) / 3.0);
-        t.depth = (a.depth + b.depth + c.depth) / 3.0;
-        triangles.push_back(t);
-      });
+  bool stopped = false;
+  ForEachTriangle(grid, vertices, [&](std::size_t id) {
+    if (StopRequested(stop)) {
+      stopped = true;
+      return false;
+    }
+    const TriangleOfGrid corners(id, grid.Columns);
+    const Vertex& a = vertices[corners.a];
+    const Vertex& b = vertices[corners.b];
+    const Vertex& c = vertices[corners.c];
+    if (std::max({a.y, b.y, c.y}) < -0.5 || std::min({a.y, b.y, c.y}) > height - 0.5 ||
+        std::max({a.x, b.x, c.x}) < -0.5 || std::min({a.x, b.x, c.x}) > width - 0.5) {
+      return true;
+    }
+    const double area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    if (area == 0.0 || !std::isfinite(area)) return true;
+    const Color base =
+        scene.style == ShadeStyle::kHeight
+            ? ViridisColor((a.height + b.height + c.height) / 3.0)
+            : (corners.ShowsFront(grid, d, scene.reversed) ? kFrontSideColor : kBackSideColor);
+    ShadedTriangle t;
+    t.corners = {UnroundedPixel{a.x, a.y}, UnroundedPixel{b.x, b.y}, UnroundedPixel{c.x, c.y}};
+    t.color = Lit(base, (a.brightness + b.brightness + c.brightness) / 3.0);
+    t.depth = (a.depth + b.depth + c.depth) / 3.0;
+    triangles.push_back(t);
+    return true;
+  });
+  if (stopped) return {};
   std::stable_sort(
       triangles.begin(), triangles.end(),
       [](const ShadedTriangle& p, const ShadedTriangle& q) { return p.depth < q.depth; });

@@ -530,6 +530,38 @@ TEST(ComputeCurvesTest, StopRequestEndsTheDepthFillAtOnce) {
   EXPECT_LT(std::chrono::duration<double>(ended - asked).count(), 2.0);
 }
 
+// The shaded fill looks at the stop request before each triangle too: cells
+// that each cover the whole picture, 800 steps of them, end at once.
+TEST(ComputeCurvesTest, StopRequestEndsTheShadedFillAtOnce) {
+  PanelTexts texts = DefaultPanelTexts();
+  texts.x = "8*COS(R*200)";  // r and s alternate between the picture's sides
+  texts.y = "8*COS(S*400)";
+  texts.z = "R";
+  RunOptions options;
+  options.steps = 800;
+  options.shading = Shading::kSides;
+  ViewState state;
+  Canvas canvas;
+  SetupCanvas(canvas, kPictureWidth, kPictureHeight);
+  SurfacePrograms programs;
+  QuietPlotHost host;
+  ASSERT_EQ(PrepareRun(state, canvas, texts, host, programs, options), std::nullopt);
+  StopRequest stop{false};
+  CollectingSink sink;
+  std::chrono::steady_clock::time_point asked;
+  std::thread asker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    asked = std::chrono::steady_clock::now();
+    stop.store(true);
+  });
+  const RunResult result = ComputeCurves(state, programs, sink, &stop, options);
+  const auto ended = std::chrono::steady_clock::now();
+  asker.join();
+  EXPECT_EQ(result.outcome, RunOutcome::kStopped);
+  EXPECT_TRUE(sink.curves.empty());
+  EXPECT_LT(std::chrono::duration<double>(ended - asked).count(), 2.0);
+}
+
 // The default surface, pixel for pixel, against the picture kept in
 // tests/data (binary PPM, rows top to bottom, red, green, blue).
 TEST_F(RunTest, DefaultSurfaceMatchesTheGoldenPicture) {
