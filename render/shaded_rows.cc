@@ -78,14 +78,7 @@ class ShadedTriangleFill::RunFiller {
         side_blue_(_mm_set1_ps(side.blue)),
         side_green_(_mm_set1_ps(side.green)),
         side_red_(_mm_set1_ps(side.red)),
-        viridis_(by_height ? ViridisTable().data() : nullptr) {
-    // step * k for the first four pixels of a run, made once.
-    first_.depth_low = _mm_mul_pd(depth_step_, _mm_setr_pd(0.0, 1.0));
-    first_.depth_high = _mm_mul_pd(depth_step_, _mm_setr_pd(2.0, 3.0));
-    first_.level_low = _mm_mul_pd(level_step_, _mm_setr_pd(0.0, 1.0));
-    first_.level_high = _mm_mul_pd(level_step_, _mm_setr_pd(2.0, 3.0));
-    first_.light = _mm_mul_ps(light_step_, _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f));
-  }
+        viridis_(by_height ? ViridisTable().data() : nullptr) {}
 
   // Fills `count` pixels from `pixels` on, `room` of which lie in the row
   // (room >= count), with their depths at `depths`.
@@ -97,8 +90,7 @@ class ShadedTriangleFill::RunFiller {
     }
     const Starts starts{_mm_set1_pd(depth), _mm_set1_pd(level),
                         _mm_set1_ps(static_cast<float>(light)), _mm_set1_epi32(count)};
-    FillFour(pixels, depths, 0, room, starts, first_);
-    for (std::int32_t k = 4; k < count; k += 4) {
+    for (std::int32_t k = 0; k < count; k += 4) {
       const __m128d k_low = _mm_setr_pd(k, k + 1);
       const __m128d k_high = _mm_setr_pd(k + 2, k + 3);
       const Steps steps{_mm_mul_pd(depth_step_, k_low), _mm_mul_pd(depth_step_, k_high),
@@ -244,7 +236,6 @@ class ShadedTriangleFill::RunFiller {
   __m128d depth_step_;
   __m128d level_step_;
   __m128 light_step_;
-  Steps first_{};
   __m128 side_blue_;
   __m128 side_green_;
   __m128 side_red_;
