@@ -197,7 +197,6 @@ constexpr std::uint16_t kMostBands = 0xFFFF;
 struct TrianglesByBand {
   std::vector<std::size_t> starts;  // band k's triangles: ids[starts[k] .. starts[k + 1])
   std::vector<std::uint32_t> ids;
-  std::vector<ShadedRows> rows;  // of each triangle in ids
 };
 
 TrianglesByBand SortIntoBands(const FillJob& job) {
@@ -206,26 +205,19 @@ TrianglesByBand SortIntoBands(const FillJob& job) {
   const auto count = static_cast<std::size_t>((job.height + kBandRows - 1) / kBandRows);
   bands.starts.assign(count + 1, 0);
   std::vector<std::uint16_t> band_of;
-  std::vector<ShadedRows> rows_of;
   ForEachTriangle(job.grid, job.vertices, [&](std::size_t id) {
     const ShadedRows rows = job.Rows(id);
     band_of.push_back(rows.Empty() ? kNone : static_cast<std::uint16_t>(rows.First / kBandRows));
-    rows_of.push_back(rows);
     if (!rows.Empty()) ++bands.starts[band_of.back() + 1u];
     return true;
   });
   for (std::size_t k = 0; k < count; ++k) bands.starts[k + 1] += bands.starts[k];
   bands.ids.resize(bands.starts[count]);
-  bands.rows.resize(bands.starts[count]);
   std::vector<std::size_t> next(bands.starts.begin(), bands.starts.end() - 1);
   std::size_t n = 0;
   ForEachTriangle(job.grid, job.vertices, [&](std::size_t id) {
-    const std::uint16_t band = band_of[n];
-    if (band != kNone) {
-      bands.rows[next[band]] = rows_of[n];
-      bands.ids[next[band]++] = static_cast<std::uint32_t>(id);
-    }
-    ++n;
+    const std::uint16_t band = band_of[n++];
+    if (band != kNone) bands.ids[next[band]++] = static_cast<std::uint32_t>(id);
     return true;
   });
   return bands;
@@ -259,7 +251,7 @@ bool FillInBands(Canvas& canvas, const FillJob& job, const std::atomic<bool>* st
         fill(carried[next_carried].id, carried[next_carried].fill);
       }
       if (StopRequested(stop)) return false;
-      const ShadedTriangleFill triangle = job.Triangle(id, bands.rows[n]);
+      const ShadedTriangleFill triangle = job.Triangle(id, job.Rows(id));
       if (triangle.Covers()) fill(id, triangle);
     }
     for (; next_carried < carried.size(); ++next_carried) {
