@@ -18,24 +18,22 @@
 namespace parsurf {
 namespace {
 
-// The viridis map's 256 entries, entry i being ViridisColor(i / 255), one
-// channel at a time as doubles, looked up without a call per pixel.
-struct ViridisChannels {
-  std::array<double, 256> blue;
-  std::array<double, 256> green;
-  std::array<double, 256> red;
+// The viridis map's 256 entries, entry i being ViridisColor(i / 255), as
+// floats blue, green, red and 0, one aligned block per entry: one load
+// gives a pixel's three channels.
+struct alignas(16) ViridisEntry {
+  std::array<float, 4> channels;
 };
 
-const ViridisChannels& ViridisTable() {
-  static const ViridisChannels table = [] {
-    ViridisChannels channels;
+const std::array<ViridisEntry, 256>& ViridisTable() {
+  static const std::array<ViridisEntry, 256> table = [] {
+    std::array<ViridisEntry, 256> entries{};
     for (std::size_t i = 0; i < 256; ++i) {
       const Color color = ViridisColor(static_cast<double>(i) / 255.0);
-      channels.blue[i] = color.blue;
-      channels.green[i] = color.green;
-      channels.red[i] = color.red;
+      entries[i].channels = {static_cast<float>(color.blue), static_cast<float>(color.green),
+                             static_cast<float>(color.red), 0.0f};
     }
-    return channels;
+    return entries;
   }();
   return table;
 }
@@ -50,33 +48,37 @@ __m128d UnitRange(__m128d v) {
   const __m128d below_one = _mm_min_pd(v, _mm_set1_pd(1.0));  // v < 1 ? v : 1
   return _mm_and_pd(_mm_cmpgt_pd(v, _mm_setzero_pd()), below_one);
 }
+float UnitRange(float v) {
+  return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+}
+__m128 UnitRange(__m128 v) {
+  const __m128 below_one = _mm_min_ps(v, _mm_set1_ps(1.0f));  // v < 1 ? v : 1
+  return _mm_and_ps(_mm_cmpgt_ps(v, _mm_setzero_ps()), below_one);
+}
 
-// Four pixels' channel, each the channel times the pixel's brightness
-// rounded half up, from two pairs of lanes.
-__m128i LitChannels(__m128d channel_low, __m128d channel_high, __m128d light_low,
-                    __m128d light_high) {
-  const __m128d half = _mm_set1_pd(0.5);
-  return _mm_unpacklo_epi64(
-      _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(channel_low, light_low), half)),
-      _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(channel_high, light_high), half)));
+// Four lanes' channel times brightness, rounded half up: in floats,
+// (int)(channel * light + 0.5f).
+__m128i LitChannel(__m128 channel, __m128 light) {
+  return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(channel, light), _mm_set1_ps(0.5f)));
 }
 
 }  // namespace
 
 // Fills runs of one triangle's rows, four pixels at a time. Every lane works
-// out what one pixel at a time would: the depth
-// (float)(start + step * k), and for the nearer pixels the brightness and
-// height in doubles; channel = (uint8)(colour channel * brightness + 0.5).
+// out what one pixel at a time would: the depth (float)(start + step * k)
+// and the height (for the viridis entry) in doubles; the brightness in
+// floats, (float)start + (float)step * k; each value clamped into 0 .. 1;
+// channel = (uint8)(colour channel * brightness + 0.5f) in floats.
 class ShadedTriangleFill::RunFiller {
  public:
   RunFiller(double depth_step, double light_step, double level_step, bool by_height, Color side)
       : depth_step_(_mm_set1_pd(depth_step)),
-        light_step_(_mm_set1_pd(light_step)),
         level_step_(_mm_set1_pd(level_step)),
-        side_blue_(_mm_set1_pd(side.blue)),
-        side_green_(_mm_set1_pd(side.green)),
-        side_red_(_mm_set1_pd(side.red)),
-        viridis_(by_height ? &ViridisTable() : nullptr) {}
+        light_step_(_mm_set1_ps(static_cast<float>(light_step))),
+        side_blue_(_mm_set1_ps(side.blue)),
+        side_green_(_mm_set1_ps(side.green)),
+        side_red_(_mm_set1_ps(side.red)),
+        viridis_(by_height ? ViridisTable().data() : nullptr) {}
 
   // Fills `count` pixels from `pixels` on, `room` of which lie in the row
   // (room >= count), with their depths at `depths`.
@@ -86,42 +88,55 @@ class ShadedTriangleFill::RunFiller {
       FillOne(pixels, depths, depth, light, level);
       return;
     }
-    const __m128d depth_start = _mm_set1_pd(depth);
-    const __m128d light_start = _mm_set1_pd(light);
-    const __m128d level_start = _mm_set1_pd(level);
-    const __m128d four = _mm_set1_pd(4.0);
-    const __m128i counts = _mm_set1_epi32(count);
-    __m128d k_low = _mm_setr_pd(0.0, 1.0);
-    __m128d k_high = _mm_setr_pd(2.0, 3.0);
-    __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    const Starts starts{_mm_set1_pd(depth), _mm_set1_pd(level),
+                        _mm_set1_ps(static_cast<float>(light)), _mm_set1_epi32(count)};
     for (std::int32_t k = 0; k < count; k += 4) {
-      const __m128 z =
-          _mm_movelh_ps(_mm_cvtpd_ps(_mm_add_pd(depth_start, _mm_mul_pd(depth_step_, k_low))),
-                        _mm_cvtpd_ps(_mm_add_pd(depth_start, _mm_mul_pd(depth_step_, k_high))));
-      const __m128 held = _mm_loadu_ps(depths + k);
-      const __m128 nearer =
-          _mm_and_ps(_mm_cmpgt_ps(z, held), _mm_castsi128_ps(_mm_cmplt_epi32(lanes, counts)));
-      if (_mm_movemask_ps(nearer) != 0) {
-        _mm_storeu_ps(depths + k, _mm_or_ps(_mm_and_ps(nearer, z), _mm_andnot_ps(nearer, held)));
-        const __m128d light_low =
-            UnitRange(_mm_add_pd(light_start, _mm_mul_pd(light_step_, k_low)));
-        const __m128d light_high =
-            UnitRange(_mm_add_pd(light_start, _mm_mul_pd(light_step_, k_high)));
-        __m128i words;
-        if (viridis_ == nullptr) {
-          words = Words(LitChannels(side_blue_, side_blue_, light_low, light_high),
-                        LitChannels(side_green_, side_green_, light_low, light_high),
-                        LitChannels(side_red_, side_red_, light_low, light_high));
-        } else {
-          words = HeightWords(level_start, k_low, k_high, light_low, light_high);
-        }
-        Write(pixels + 3 * static_cast<std::size_t>(k), _mm_castps_si128(nearer), words,
-              k + 4 < room);
-      }
-      k_low = _mm_add_pd(k_low, four);
-      k_high = _mm_add_pd(k_high, four);
-      lanes = _mm_add_epi32(lanes, _mm_set1_epi32(4));
+      const __m128d k_low = _mm_setr_pd(k, k + 1);
+      const __m128d k_high = _mm_setr_pd(k + 2, k + 3);
+      const Steps steps{_mm_mul_pd(depth_step_, k_low), _mm_mul_pd(depth_step_, k_high),
+                        _mm_mul_pd(level_step_, k_low), _mm_mul_pd(level_step_, k_high),
+                        _mm_mul_ps(light_step_, _mm_cvtepi32_ps(Lanes(k)))};
+      FillFour(pixels, depths, k, room, starts, steps);
     }
+  }
+
+ private:
+  // The values at a run's first pixel, and its length in every lane.
+  struct Starts {
+    __m128d depth;
+    __m128d level;
+    __m128 light;
+    __m128i count;
+  };
+  // step * k for four pixels k of a run, two at a time for the doubles.
+  struct Steps {
+    __m128d depth_low;
+    __m128d depth_high;
+    __m128d level_low;
+    __m128d level_high;
+    __m128 light;
+  };
+
+  static __m128i Lanes(std::int32_t k) {
+    return _mm_add_epi32(_mm_set1_epi32(k), _mm_setr_epi32(0, 1, 2, 3));
+  }
+
+  // The pixels k .. k + 3 of the run that lie in it.
+  void FillFour(std::uint8_t* pixels, float* depths, std::int32_t k, std::int32_t room,
+                const Starts& starts, const Steps& steps) const {
+    const __m128 z = _mm_movelh_ps(_mm_cvtpd_ps(_mm_add_pd(starts.depth, steps.depth_low)),
+                                   _mm_cvtpd_ps(_mm_add_pd(starts.depth, steps.depth_high)));
+    const __m128 held = _mm_loadu_ps(depths + k);
+    const __m128 nearer = _mm_and_ps(_mm_cmpgt_ps(z, held),
+                                     _mm_castsi128_ps(_mm_cmplt_epi32(Lanes(k), starts.count)));
+    if (_mm_movemask_ps(nearer) == 0) return;
+    _mm_storeu_ps(depths + k, _mm_or_ps(_mm_and_ps(nearer, z), _mm_andnot_ps(nearer, held)));
+    const __m128 light = UnitRange(_mm_add_ps(starts.light, steps.light));
+    const __m128i words = viridis_ == nullptr
+                              ? SideWords(light)
+                              : HeightWords(_mm_add_pd(starts.level, steps.level_low),
+                                            _mm_add_pd(starts.level, steps.level_high), light);
+    Write(pixels + 3 * static_cast<std::size_t>(k), _mm_castps_si128(nearer), words, k + 4 < room);
   }
 
  private:
@@ -131,48 +146,54 @@ class ShadedTriangleFill::RunFiller {
     const auto z = static_cast<float>(depth + _mm_cvtsd_f64(depth_step_) * k);
     if (!(z > *held)) return;
     *held = z;
-    const double brightness = UnitRange(light + _mm_cvtsd_f64(light_step_) * k);
-    double blue = _mm_cvtsd_f64(side_blue_);
-    double green = _mm_cvtsd_f64(side_green_);
-    double red = _mm_cvtsd_f64(side_red_);
+    const float brightness =
+        UnitRange(static_cast<float>(light) + _mm_cvtss_f32(light_step_) * static_cast<float>(k));
+    float blue = _mm_cvtss_f32(side_blue_);
+    float green = _mm_cvtss_f32(side_green_);
+    float red = _mm_cvtss_f32(side_red_);
     if (viridis_ != nullptr) {
       const double t = UnitRange(level + _mm_cvtsd_f64(level_step_) * k);
-      const auto at = static_cast<std::size_t>(t * 255.0 + 0.5);
-      blue = viridis_->blue[at];
-      green = viridis_->green[at];
-      red = viridis_->red[at];
+      const std::array<float, 4>& entry =
+          viridis_[static_cast<std::size_t>(t * 255.0 + 0.5)].channels;
+      blue = entry[0];
+      green = entry[1];
+      red = entry[2];
     }
-    pixel[0] = static_cast<std::uint8_t>(blue * brightness + 0.5);
-    pixel[1] = static_cast<std::uint8_t>(green * brightness + 0.5);
-    pixel[2] = static_cast<std::uint8_t>(red * brightness + 0.5);
+    pixel[0] = static_cast<std::uint8_t>(blue * brightness + 0.5f);
+    pixel[1] = static_cast<std::uint8_t>(green * brightness + 0.5f);
+    pixel[2] = static_cast<std::uint8_t>(red * brightness + 0.5f);
   }
 
   // Each pixel's blue, green and red as the low three bytes of a word.
-  static __m128i Words(__m128i blue, __m128i green, __m128i red) {
+  __m128i SideWords(__m128 light) const {
+    const __m128i blue = LitChannel(side_blue_, light);
+    const __m128i green = LitChannel(side_green_, light);
+    const __m128i red = LitChannel(side_red_, light);
     return _mm_or_si128(blue, _mm_or_si128(_mm_slli_epi32(green, 8), _mm_slli_epi32(red, 16)));
   }
 
-  __m128i HeightWords(__m128d level_start, __m128d k_low, __m128d k_high, __m128d light_low,
-                      __m128d light_high) const {
+  // As SideWords, each pixel's colour the viridis entry nearest its height:
+  // each entry's three channels lit at once, then packed into bytes.
+  __m128i HeightWords(__m128d level_low, __m128d level_high, __m128 light) const {
     const __m128d scale = _mm_set1_pd(255.0);
     const __m128d half = _mm_set1_pd(0.5);
-    auto index = [&](__m128d k_values) {
-      const __m128d t = UnitRange(_mm_add_pd(level_start, _mm_mul_pd(level_step_, k_values)));
-      return _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(t, scale), half));
+    auto index = [&](__m128d level) {
+      return _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(UnitRange(level), scale), half));
     };
     alignas(16) std::int32_t at[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(at),
-                    _mm_unpacklo_epi64(index(k_low), index(k_high)));
-    const ViridisChannels& v = *viridis_;
-    auto pick = [&at](const std::array<double, 256>& channel, int lane) {
-      return _mm_setr_pd(channel[static_cast<std::size_t>(at[lane])],
-                         channel[static_cast<std::size_t>(at[lane + 1])]);
+                    _mm_unpacklo_epi64(index(level_low), index(level_high)));
+    auto lit = [&](int lane, __m128 lane_light) {
+      const __m128 entry =
+          _mm_load_ps(viridis_[static_cast<std::size_t>(at[lane])].channels.data());
+      return LitChannel(entry, lane_light);
     };
-    return Words(LitChannels(pick(v.blue, 0), pick(v.blue, 2), light_low, light_high),
-                 LitChannels(pick(v.green, 0), pick(v.green, 2), light_low, light_high),
-                 LitChannels(pick(v.red, 0), pick(v.red, 2), light_low, light_high));
+    const __m128i first = _mm_packs_epi32(lit(0, _mm_shuffle_ps(light, light, 0x00)),
+                                          lit(1, _mm_shuffle_ps(light, light, 0x55)));
+    const __m128i second = _mm_packs_epi32(lit(2, _mm_shuffle_ps(light, light, 0xAA)),
+                                           lit(3, _mm_shuffle_ps(light, light, 0xFF)));
+    return _mm_packus_epi16(first, second);
   }
-
   // Writes the pixels whose lanes are set in `nearer`. With room for a
   // 32-bit word at each pixel (the row goes on beyond the fourth), all four
   // are written as words, each pixel's fourth byte being what the next
@@ -213,12 +234,12 @@ class ShadedTriangleFill::RunFiller {
   }
 
   __m128d depth_step_;
-  __m128d light_step_;
   __m128d level_step_;
-  __m128d side_blue_;
-  __m128d side_green_;
-  __m128d side_red_;
-  const ViridisChannels* viridis_;
+  __m128 light_step_;
+  __m128 side_blue_;
+  __m128 side_green_;
+  __m128 side_red_;
+  const ViridisEntry* viridis_;
 };
 
 namespace {
@@ -279,9 +300,11 @@ ShadedTriangleFill::ShadedTriangleFill(const ShadedCorner& a, const ShadedCorner
   const double cx = c.x - a.x, cy = c.y - a.y;
   const double area = bx * cy - cx * by;
   if (area == 0.0 || !std::isfinite(area)) return;
+  // One division for the three planes' six slopes.
+  const double inverse = 1.0 / area;
   auto plane = [&](double qa, double qb, double qc) {
     const double u = qb - qa, w = qc - qa;
-    return Plane{qa, (u * cy - w * by) / area, (bx * w - cx * u) / area};
+    return Plane{qa, (u * cy - w * by) * inverse, (bx * w - cx * u) * inverse};
   };
   depth_ = plane(a.depth, b.depth, c.depth);
   light_ = plane(a.brightness, b.brightness, c.brightness);

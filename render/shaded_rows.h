@@ -6,14 +6,17 @@
 // an edge is taken from the edge's endpoint with the smaller (y, x), so two
 // triangles that share an edge find bit for bit the same crossing. Depth,
 // brightness and height vary linearly over the triangle (planes through its
-// corners' values); along a row each is taken at the row's first covered
-// pixel and stepped in doubles: value(first + k) = start + slope * k. The
-// depth is then rounded to a float, and a pixel is set only where it is
-// strictly nearer than the band's depth there (of two equally near
-// triangles the first filled keeps the pixel). Brightness and height are
-// clamped into 0 .. 1 (NaN to 0); the colour is the side's colour, or the
-// viridis entry nearest the height, each channel times the brightness,
-// rounded half up.
+// corners' values, their slopes taken with one reciprocal of the doubled
+// area); along a row each is taken at the row's first covered pixel, in
+// doubles, and stepped: value(first + k) = start + slope * k, in doubles for
+// the depth and the height, in floats (start and slope rounded to floats)
+// for the brightness. The depth is then rounded to a float, and a pixel is
+// set only where it is strictly nearer than the band's depth there (of two
+// equally near triangles the first filled keeps the pixel). Brightness and
+// height are clamped into 0 .. 1 (NaN to 0); the colour is the side's
+// colour, or the viridis entry nearest the height, each channel times the
+// brightness in floats, rounded half up. Floats for the colour change a
+// channel by at most 1 against doubles, in a few pixels of a picture.
 //
 // The depth test and the values are worked out four pixels at a time with
 // SSE2, which every x86-64 processor has; the arithmetic is the same as one

@@ -24,11 +24,16 @@ namespace {
 double UnitRange(double v) {
   return v > 0.0 ? (v < 1.0 ? v : 1.0) : 0.0;
 }
+float UnitRange(float v) {
+  return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+}
 
 // The scalar reference, filling the whole picture: each row's crossings of
 // the three edges, each taken from its end with the smaller (y, x), the
 // columns ceil(left) .. floor(right) within the picture, and per pixel the
-// planes from corner a stepped in doubles along the row.
+// planes from corner a (slopes times one reciprocal of the area) stepped
+// along the row: depth and height in doubles, brightness in floats from the
+// row's start rounded to a float; each channel lit in floats.
 void ReferenceFill(Canvas& canvas, std::vector<float>& depths, const ShadedCorner& a,
                    const ShadedCorner& b, const ShadedCorner& c, bool by_height, Color side) {
   const ShadedRows rows = RowsOfTriangle(a, b, c, canvas.Width(), canvas.Height());
@@ -39,9 +44,10 @@ void ReferenceFill(Canvas& canvas, std::vector<float>& depths, const ShadedCorne
   struct Plane {
     double at_a, dx, dy;
   };
+  const double inverse = 1.0 / area;
   auto plane = [&](double qa, double qb, double qc) {
     const double u = qb - qa, w = qc - qa;
-    return Plane{qa, (u * cy - w * by) / area, (bx * w - cx * u) / area};
+    return Plane{qa, (u * cy - w * by) * inverse, (bx * w - cx * u) * inverse};
   };
   const Plane planes[3] = {plane(a.depth, b.depth, c.depth),
                            plane(a.brightness, b.brightness, c.brightness),
@@ -81,16 +87,18 @@ void ReferenceFill(Canvas& canvas, std::vector<float>& depths, const ShadedCorne
       const auto z = static_cast<float>(start[0] + planes[0].dx * k);
       if (!(z > held)) continue;
       held = z;
-      const double light = UnitRange(start[1] + planes[1].dx * k);
+      const float light =
+          UnitRange(static_cast<float>(start[1]) +
+                    static_cast<float>(planes[1].dx) * static_cast<float>(x - first));
       Color color = side;
       if (by_height) {
         const double t = UnitRange(start[2] + planes[2].dx * k);
         color = ViridisColor(static_cast<double>(static_cast<int>(t * 255.0 + 0.5)) / 255.0);
       }
       std::uint8_t* pixel = canvas.Row(row) + 3 * x;
-      pixel[0] = static_cast<std::uint8_t>(color.blue * light + 0.5);
-      pixel[1] = static_cast<std::uint8_t>(color.green * light + 0.5);
-      pixel[2] = static_cast<std::uint8_t>(color.red * light + 0.5);
+      pixel[0] = static_cast<std::uint8_t>(static_cast<float>(color.blue) * light + 0.5f);
+      pixel[1] = static_cast<std::uint8_t>(static_cast<float>(color.green) * light + 0.5f);
+      pixel[2] = static_cast<std::uint8_t>(static_cast<float>(color.red) * light + 0.5f);
     }
   }
 }
@@ -144,7 +152,10 @@ std::vector<std::array<ShadedCorner, 3>> RandomTriangles(std::int32_t width, std
     if (i % 11 == 0) c = {a.x + 1e-9, a.y, 0, 0.5, 0.5};  // a sliver
     if (i % 13 == 0) b = a;                               // no area
     if (i % 3 == 0) a.depth = b.depth = c.depth = 0.25;   // ties where they overlap
-    if (i % 5 == 0 && !triangles.empty()) {               // an edge shared with the last one
+    if (i % 17 == 0) {  // 236 times it rounds to 94 in doubles, to 95 in floats
+      a.brightness = b.brightness = c.brightness = 0.40042372881355925;
+    }
+    if (i % 5 == 0 && !triangles.empty()) {  // an edge shared with the last one
       a = triangles.back()[0];
       b = triangles.back()[2];
     }
