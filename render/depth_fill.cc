@@ -7,6 +7,8 @@
 #include <limits>
 #include <utility>
 
+#include "render/scan_edge.h"
+
 #if !defined(__SSE2__)
 #error "the depth fill needs SSE2, which every x86-64 processor has"
 #endif
@@ -14,40 +16,11 @@
 namespace parsurf {
 namespace {
 
-// An edge of a triangle for scanning rows, always taken from its endpoint
-// with the smaller (y, x): two triangles that share an edge then find bit for
-// bit the same crossing in every row.
-struct Edge {
-  double x0 = 0.0;
-  double y0 = 0.0;
-  double x1 = 0.0;
-  double slope = 0.0;  // dx / dy, unused for a horizontal edge
-  bool horizontal = true;
-
-  Edge(double ax, double ay, double bx, double by) : x0(ax), y0(ay), x1(bx) {
-    if (by > ay) {
-      slope = (bx - ax) / (by - ay);
-      horizontal = false;
-    }
-  }
-  // Widens [left, right] by the edge's crossing of row y, which lies within
-  // the edge's rows; a horizontal edge adds both its ends.
-  void Cross(double y, double& left, double& right) const {
-    if (horizontal) {
-      left = std::min(left, std::min(x0, x1));
-      right = std::max(right, std::max(x0, x1));
-      return;
-    }
-    const double x = x0 + (y - y0) * slope;
-    left = std::min(left, x);
-    right = std::max(right, x);
-  }
-  // The crossings of the two rows y by an edge that is not horizontal.
-  __m128d At(__m128d y) const {
-    return _mm_add_pd(_mm_set1_pd(x0),
-                      _mm_mul_pd(_mm_sub_pd(y, _mm_set1_pd(y0)), _mm_set1_pd(slope)));
-  }
-};
+// The crossings of the two rows y by an edge that is not horizontal.
+__m128d CrossingsAt(const ScanEdge& edge, __m128d y) {
+  return _mm_add_pd(_mm_set1_pd(edge.x0),
+                    _mm_mul_pd(_mm_sub_pd(y, _mm_set1_pd(edge.y0)), _mm_set1_pd(edge.slope)));
+}
 
 // Fills runs of a row's cells from the plane, four cells at a time: raises the
 // k-th cell of a run to start + step * k (in floats) clamped to
@@ -138,14 +111,15 @@ class TriangleFill {
   // Fills the rows first .. end - 1 between two edges that are not
   // horizontal, as FillRow does, two rows at a time: the same operations on
   // pairs of doubles give the same runs and starts.
-  void FillRowsBetween(std::int32_t first, std::int32_t end, const Edge& e, const Edge& f) const {
+  void FillRowsBetween(std::int32_t first, std::int32_t end, const ScanEdge& e,
+                       const ScanEdge& f) const {
     std::int32_t row = first;
     const __m128d zero = _mm_setzero_pd();
     const __m128d last_column = _mm_set1_pd(last_column_);
     for (; end - row >= 2; row += 2) {
       const __m128d y = _mm_setr_pd(row, row + 1);
-      const __m128d x_e = e.At(y);
-      const __m128d x_f = f.At(y);
+      const __m128d x_e = CrossingsAt(e, y);
+      const __m128d x_f = CrossingsAt(f, y);
       const __m128d left = _mm_min_pd(x_f, x_e);   // std::min(x_e, x_f)
       const __m128d right = _mm_max_pd(x_f, x_e);  // std::max(x_e, x_f)
       const __m128i inside =
@@ -227,9 +201,9 @@ void RaiseTriangle(const DepthCells& cells, const UnroundedPixel& a, const Unrou
   if (Below(p1, p0)) std::swap(p0, p1);
   if (Below(p2, p1)) std::swap(p1, p2);
   if (Below(p1, p0)) std::swap(p0, p1);
-  const Edge long_edge(p0.X, p0.Y, p2.X, p2.Y);
-  const Edge upper_edge(p0.X, p0.Y, p1.X, p1.Y);
-  const Edge lower_edge(p1.X, p1.Y, p2.X, p2.Y);
+  const ScanEdge long_edge(p0.X, p0.Y, p2.X, p2.Y);
+  const ScanEdge upper_edge(p0.X, p0.Y, p1.X, p1.Y);
+  const ScanEdge lower_edge(p1.X, p1.Y, p2.X, p2.Y);
 
   // Rows above the middle corner cross the long and the upper edge, rows
   // below it the long and the lower edge, and a row through it all three;

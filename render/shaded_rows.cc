@@ -278,19 +278,6 @@ ShadedRows RowsOfTriangle(const ShadedCorner& a, const ShadedCorner& b, const Sh
                     static_cast<std::int32_t>(std::min(last_row, Floor(bottom)))};
 }
 
-void ShadedTriangleFill::Edge::Cross(double y, double& left, double& right) const {
-  if (horizontal) {
-    left = std::min({left, x0, x1});
-    right = std::max({right, x0, x1});
-    return;
-  }
-  // A crossing that is NaN (a slope that overflowed, at the edge's end) is
-  // passed over, as std::min and std::max pass it over here.
-  const double x = x0 + (y - y0) * slope;
-  left = std::min(left, x);
-  right = std::max(right, x);
-}
-
 ShadedTriangleFill::ShadedTriangleFill(const ShadedCorner& a, const ShadedCorner& b,
                                        const ShadedCorner& c, ShadedRows rows, std::int32_t width,
                                        bool by_height, Color side)
@@ -322,17 +309,9 @@ ShadedTriangleFill::ShadedTriangleFill(const ShadedCorner& a, const ShadedCorner
   if (Below(*p1, *p0)) std::swap(p0, p1);
   if (Below(*p2, *p1)) std::swap(p1, p2);
   if (Below(*p1, *p0)) std::swap(p0, p1);
-  auto edge = [](const ShadedCorner& p, const ShadedCorner& q) {
-    Edge e{p.x, p.y, q.x, 0.0, true};
-    if (q.y > p.y) {
-      e.slope = (q.x - p.x) / (q.y - p.y);
-      e.horizontal = false;
-    }
-    return e;
-  };
-  long_ = edge(*p0, *p2);
-  upper_ = edge(*p0, *p1);
-  lower_ = edge(*p1, *p2);
+  long_ = ScanEdge(p0->x, p0->y, p2->x, p2->y);
+  upper_ = ScanEdge(p0->x, p0->y, p1->x, p1->y);
+  lower_ = ScanEdge(p1->x, p1->y, p2->x, p2->y);
   middle_y_ = p1->y;
   covers_ = true;
 }
@@ -364,13 +343,13 @@ void ShadedTriangleFill::FillBand(const ShadeBand& band) const {
 
 void ShadedTriangleFill::FillRowsBetween(const ShadeBand& band, const RunFiller& filler,
                                          std::int32_t from, std::int32_t end,
-                                         const Edge& other) const {
+                                         const ScanEdge& other) const {
   constexpr double kNone = std::numeric_limits<double>::infinity();
   for (std::int32_t row = from; row < end; ++row) {
     const double y = row;
-    // As Edge::Cross finds them, NaN crossings passed over alike.
-    const double x_long = long_.x0 + (y - long_.y0) * long_.slope;
-    const double x_other = other.x0 + (y - other.y0) * other.slope;
+    // As ScanEdge::Cross finds them, NaN crossings passed over alike.
+    const double x_long = long_.At(y);
+    const double x_other = other.At(y);
     FillRow(band, filler, row, std::min(std::min(kNone, x_long), x_other),
             std::max(std::max(-kNone, x_long), x_other));
   }

@@ -33,6 +33,7 @@
 
 #include "render/canvas.h"
 #include "render/color.h"
+#include "render/scan_edge.h"
 
 namespace parsurf {
 
@@ -94,18 +95,8 @@ class ShadedTriangleFill {
     double dy = 0.0;
     double Start(double fx, double fy) const { return at_a + dx * fx + dy * fy; }
   };
-  // An edge from its endpoint with the smaller (y, x).
-  struct Edge {
-    double x0 = 0.0;
-    double y0 = 0.0;
-    double x1 = 0.0;
-    double slope = 0.0;  // dx / dy, unused for a horizontal edge
-    bool horizontal = true;
-    void Cross(double y, double& left, double& right) const;
-  };
-
   void FillRowsBetween(const ShadeBand& band, const RunFiller& filler, std::int32_t from,
-                       std::int32_t end, const Edge& other) const;
+                       std::int32_t end, const ScanEdge& other) const;
   void FillRow(const ShadeBand& band, const RunFiller& filler, std::int32_t row, double left,
                double right) const;
 
@@ -117,9 +108,9 @@ class ShadedTriangleFill {
   double ax_ = 0.0;
   double ay_ = 0.0;
   double middle_y_ = 0.0;  // rows above it cross the long and the upper edge
-  Edge long_;
-  Edge upper_;
-  Edge lower_;
+  ScanEdge long_;
+  ScanEdge upper_;
+  ScanEdge lower_;
   Plane depth_;
   Plane light_;
   Plane level_;
