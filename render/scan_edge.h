@@ -1,5 +1,5 @@
-// ScanEdge: an edge of a triangle for scanning its pixel rows, shared by the
-// depth fill and the shaded fill so that both find the same crossings.
+// ScanEdge: an edge of a triangle for scanning its pixel rows in the depth
+// fill.
 //
 // An edge is always taken from its endpoint with the smaller (y, x): two
 // triangles that share an edge then find bit for bit the same crossing in

@@ -1,17 +1,20 @@
 #include "render/shaded_fill.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 
 #include "numeric/fp_faults.h"
 #include "render/color_map.h"
 #include "render/lighting.h"
-#include "render/shaded_rows.h"
 
 namespace parsurf {
 namespace {
@@ -21,7 +24,12 @@ namespace {
 constexpr double kFarthestPixel = 1099511627776.0;  // 2^40
 
 // A grid point as a corner of its cells' triangles.
-struct Vertex : ShadedCorner {
+struct Vertex {
+  double x = 0.0;  // unrounded pixel
+  double y = 0.0;
+  double depth = 0.0;       // larger is nearer
+  double brightness = 0.0;  // 0 .. 1
+  double height = 0.0;      // 0 .. 1, for the colour map
   bool valid = false;
 };
 
@@ -129,136 +137,244 @@ bool StopRequested(const std::atomic<bool>* stop) {
   return stop != nullptr && stop->load(std::memory_order_relaxed);
 }
 
-// What each triangle of one fill is made from.
-struct FillJob {
-  const ShadeScene& scene;
-  const PointGrid& grid;
-  const std::vector<Vertex>& vertices;
-  ViewDirection direction;
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-
-  // Triangle `id`, whose rows are `rows`.
-  ShadedTriangleFill Triangle(std::size_t id, ShadedRows rows) const {
-    const TriangleOfGrid t(id, grid.Columns);
-    const Color side =
-        t.ShowsFront(grid, direction, scene.reversed) ? kFrontSideColor : kBackSideColor;
-    return ShadedTriangleFill(vertices[t.a], vertices[t.b], vertices[t.c], rows, width,
-                              scene.style == ShadeStyle::kHeight, side);
-  }
-  ShadedRows Rows(std::size_t id) const {
-    const TriangleOfGrid t(id, grid.Columns);
-    return RowsOfTriangle(vertices[t.a], vertices[t.b], vertices[t.c], width, height);
-  }
+// A colour as floats in the canvas's byte order: blue, green, red, 0.
+struct alignas(16) FloatColour {
+  std::array<float, 4> channels{};
 };
 
-// Depths for the rows first .. end - 1 of the picture.
-struct BandDepths {
-  std::vector<float> cells;
-  std::size_t stride = 0;
+FloatColour ToFloats(Color color) {
+  return {{static_cast<float>(color.blue), static_cast<float>(color.green),
+           static_cast<float>(color.red), 0.0f}};
+}
 
-  BandDepths(std::int32_t width, std::int32_t rows)
-      : cells((static_cast<std::size_t>(width) + ShadeBand::kPadding) *
-              static_cast<std::size_t>(rows)),
-        stride(static_cast<std::size_t>(width) + ShadeBand::kPadding) {}
-
-  ShadeBand Start(Canvas& canvas, std::int32_t first, std::int32_t end) {
-    std::fill(cells.begin(), cells.end(), -std::numeric_limits<float>::infinity());
-    return ShadeBand{&canvas, cells.data(), stride, first, end};
-  }
-};
-
-// The whole picture as one band: each triangle in the grid's order. One
-// cell can cover the whole picture: the stop is looked at before each.
-bool FillAsOneBand(Canvas& canvas, const FillJob& job, const std::atomic<bool>* stop) {
-  BandDepths depths(job.width, job.height);
-  const ShadeBand band = depths.Start(canvas, 0, job.height);
-  bool stopped = false;
-  ForEachTriangle(job.grid, job.vertices, [&](std::size_t id) {
-    if (StopRequested(stop)) {
-      stopped = true;
-      return false;
+// The viridis map's 256 entries, entry i being ViridisColor(i / 255).
+const std::array<FloatColour, 256>& ViridisTable() {
+  static const std::array<FloatColour, 256> table = [] {
+    std::array<FloatColour, 256> entries{};
+    for (std::size_t i = 0; i < 256; ++i) {
+      entries[i] = ToFloats(ViridisColor(static_cast<double>(i) / 255.0));
     }
-    const ShadedRows rows = job.Rows(id);
-    if (!rows.Empty()) job.Triangle(id, rows).FillBand(band);
-    return true;
-  });
-  return !stopped;
+    return entries;
+  }();
+  return table;
 }
 
-// Bands of this many rows, one band's depths at a time: a small buffer
-// that stays in the cache, whatever the picture's size.
-constexpr std::int32_t kBandRows = 32;
-constexpr std::uint16_t kMostBands = 0xFFFF;
-
-// The triangles that cover some row of the picture, each listed under the
-// band of its first row, in the grid's order within each band. Used only
-// for fewer triangles than pixels, fewer than 2^32.
-struct TrianglesByBand {
-  std::vector<std::size_t> starts;  // band k's triangles: ids[starts[k] .. starts[k + 1])
-  std::vector<std::uint32_t> ids;
+// A value that varies linearly over a triangle: at_a at its corner a,
+// changing by dx and dy per pixel.
+struct FloatPlane {
+  float at_a = 0.0f;
+  float dx = 0.0f;
+  float dy = 0.0f;
+  float At(float fx, float fy) const { return at_a + dx * fx + dy * fy; }
 };
 
-TrianglesByBand SortIntoBands(const FillJob& job) {
-  constexpr std::uint16_t kNone = kMostBands;
-  TrianglesByBand bands;
-  const auto count = static_cast<std::size_t>((job.height + kBandRows - 1) / kBandRows);
-  bands.starts.assign(count + 1, 0);
-  std::vector<std::uint16_t> band_of;
-  ForEachTriangle(job.grid, job.vertices, [&](std::size_t id) {
-    const ShadedRows rows = job.Rows(id);
-    band_of.push_back(rows.Empty() ? kNone : static_cast<std::uint16_t>(rows.First / kBandRows));
-    if (!rows.Empty()) ++bands.starts[band_of.back() + 1u];
-    return true;
-  });
-  for (std::size_t k = 0; k < count; ++k) bands.starts[k + 1] += bands.starts[k];
-  bands.ids.resize(bands.starts[count]);
-  std::vector<std::size_t> next(bands.starts.begin(), bands.starts.end() - 1);
-  std::size_t n = 0;
-  ForEachTriangle(job.grid, job.vertices, [&](std::size_t id) {
-    const std::uint16_t band = band_of[n++];
-    if (band != kNone) bands.ids[next[band]++] = static_cast<std::uint32_t>(id);
-    return true;
-  });
-  return bands;
-}
+// What a pixel's colour needs of the triangle nearest there: its corner a
+// (ax, ay), planes of its brightness and height, and its side's colour.
+struct alignas(16) TriangleShade {
+  float ax = 0.0f;
+  float ay = 0.0f;
+  FloatPlane light;
+  FloatPlane level;
+  FloatColour side;
+};
+// BlockColourer loads ax .. light.dx and light.dy .. level.dy as four floats each.
+static_assert(offsetof(TriangleShade, light) == 2 * sizeof(float) &&
+              offsetof(TriangleShade, level) == 5 * sizeof(float) &&
+              offsetof(TriangleShade, side) == 8 * sizeof(float));
 
-// Band after band, each taking in the grid's order the triangles that begin
-// in it and those carried from the bands above that reach into it. The stop
-// is looked at before each triangle in each band.
-bool FillInBands(Canvas& canvas, const FillJob& job, const std::atomic<bool>* stop) {
-  const TrianglesByBand bands = SortIntoBands(job);
-  BandDepths depths(job.width, std::min(kBandRows, job.height));
-  struct Carried {
-    std::size_t id;
-    ShadedTriangleFill fill;
-  };
-  std::vector<Carried> carried;
-  std::vector<Carried> still_carried;
-  for (std::size_t k = 0; k + 1 < bands.starts.size(); ++k) {
-    const auto first = static_cast<std::int32_t>(k) * kBandRows;
-    const ShadeBand band = depths.Start(canvas, first, std::min(job.height, first + kBandRows));
-    still_carried.clear();
-    auto fill = [&](std::size_t id, const ShadedTriangleFill& triangle) {
-      triangle.FillBand(band);
-      if (triangle.Rows().Last >= band.End) still_carried.push_back({id, triangle});
+// The shade of each triangle the buffer may name, by its number (see
+// DepthBuffer): planes through its corners' brightness and height.
+std::vector<TriangleShade> TriangleShades(const ShadeScene& scene, const PointGrid& grid,
+                                          const std::vector<Vertex>& vertices) {
+  std::vector<TriangleShade> shades(2 * grid.Points.size());
+  const ViewDirection d = ViewDirectionOf(scene.axes);
+  const FloatColour front = ToFloats(kFrontSideColor);
+  const FloatColour back = ToFloats(kBackSideColor);
+  ForEachTriangle(grid, vertices, [&](std::size_t id) {
+    const TriangleOfGrid t(id, grid.Columns);
+    const Vertex& a = vertices[t.a];
+    const Vertex& b = vertices[t.b];
+    const Vertex& c = vertices[t.c];
+    const double bx = b.x - a.x, by = b.y - a.y;
+    const double cx = c.x - a.x, cy = c.y - a.y;
+    const double area = bx * cy - cx * by;
+    if (area == 0.0 || !std::isfinite(area)) return true;  // covers no pixel
+    const double inverse = 1.0 / area;
+    auto plane = [&](double qa, double qb, double qc) {
+      const double u = qb - qa, w = qc - qa;
+      return FloatPlane{static_cast<float>(qa), static_cast<float>((u * cy - w * by) * inverse),
+                        static_cast<float>((bx * w - cx * u) * inverse)};
     };
-    std::size_t next_carried = 0;
-    for (std::size_t n = bands.starts[k]; n < bands.starts[k + 1]; ++n) {
-      const std::size_t id = bands.ids[n];
-      for (; next_carried < carried.size() && carried[next_carried].id < id; ++next_carried) {
-        if (StopRequested(stop)) return false;
-        fill(carried[next_carried].id, carried[next_carried].fill);
-      }
-      if (StopRequested(stop)) return false;
-      const ShadedTriangleFill triangle = job.Triangle(id, job.Rows(id));
-      if (triangle.Covers()) fill(id, triangle);
+    TriangleShade& shade = shades[id];
+    shade.ax = static_cast<float>(a.x);
+    shade.ay = static_cast<float>(a.y);
+    shade.light = plane(a.brightness, b.brightness, c.brightness);
+    shade.level = plane(a.height, b.height, c.height);
+    shade.side = t.ShowsFront(grid, d, scene.reversed) ? front : back;
+    return true;
+  });
+  return shades;
+}
+
+// Four lanes' channel times brightness, rounded half up in floats.
+__m128i LitChannel(__m128 channel, __m128 light) {
+  return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(channel, light), _mm_set1_ps(0.5f)));
+}
+
+// Each lane clamped into 0 .. 1, NaN to 0: v > 0 ? (v < 1 ? v : 1) : 0.
+__m128 UnitRange(__m128 v) {
+  return _mm_and_ps(_mm_cmpgt_ps(v, _mm_setzero_ps()), _mm_min_ps(v, _mm_set1_ps(1.0f)));
+}
+
+std::int32_t Word(const std::uint8_t* bytes) {
+  std::int32_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+void PutWord(std::uint8_t* bytes, std::int32_t word) {
+  std::memcpy(bytes, &word, sizeof word);
+}
+
+// Colours the pixels of a row four at a time, each lane from its own
+// nearest triangle: no branch depends on where one triangle's pixels end
+// and the next one's begin. Brightness and height are the triangle's planes
+// at the pixel, in floats; the colour is the side's or the viridis entry
+// nearest the height, times the brightness, each channel rounded half up.
+template <bool kByHeight>
+class BlockColourer {
+ public:
+  BlockColourer(const std::vector<TriangleShade>& shades,
+                const std::array<FloatColour, 256>& viridis)
+      : shades_(shades), viridis_(viridis) {}
+
+  // The four pixels from x on of row y (`pixels` is the first), those set in
+  // `covered` (a lane mask), whose triangles are `ids`; `room` pixels of the
+  // row lie from x on.
+  void Colour(std::uint8_t* pixels, std::int32_t x, std::int32_t y, int covered,
+              const std::int32_t* ids, std::int32_t room) const {
+    alignas(16) const TriangleShade* shade[4];
+    for (int lane = 0; lane < 4; ++lane) {
+      // A lane not covered reads the first shade; its result is not written.
+      const auto id = static_cast<std::size_t>((covered >> lane) & 1 ? ids[lane] : 0);
+      shade[lane] = &shades_[id < shades_.size() ? id : 0];
     }
-    for (; next_carried < carried.size(); ++next_carried) {
-      if (StopRequested(stop)) return false;
-      fill(carried[next_carried].id, carried[next_carried].fill);
+    // Corner, brightness plane and its start: ax, ay, light.at_a, light.dx.
+    __m128 ax = _mm_loadu_ps(&shade[0]->ax);
+    __m128 ay = _mm_loadu_ps(&shade[1]->ax);
+    __m128 light_at = _mm_loadu_ps(&shade[2]->ax);
+    __m128 light_dx = _mm_loadu_ps(&shade[3]->ax);
+    _MM_TRANSPOSE4_PS(ax, ay, light_at, light_dx);
+    // light.dy, level.at_a, level.dx, level.dy.
+    __m128 light_dy = _mm_loadu_ps(&shade[0]->light.dy);
+    __m128 level_at = _mm_loadu_ps(&shade[1]->light.dy);
+    __m128 level_dx = _mm_loadu_ps(&shade[2]->light.dy);
+    __m128 level_dy = _mm_loadu_ps(&shade[3]->light.dy);
+    _MM_TRANSPOSE4_PS(light_dy, level_at, level_dx, level_dy);
+    const __m128 fx =
+        _mm_sub_ps(_mm_add_ps(_mm_set1_ps(static_cast<float>(x)), _mm_setr_ps(0, 1, 2, 3)), ax);
+    const __m128 fy = _mm_sub_ps(_mm_set1_ps(static_cast<float>(y)), ay);
+    const __m128 light = UnitRange(
+        _mm_add_ps(_mm_add_ps(light_at, _mm_mul_ps(light_dx, fx)), _mm_mul_ps(light_dy, fy)));
+    __m128i words;
+    if constexpr (kByHeight) {
+      const __m128 level = UnitRange(
+          _mm_add_ps(_mm_add_ps(level_at, _mm_mul_ps(level_dx, fx)), _mm_mul_ps(level_dy, fy)));
+      words = HeightWords(level, light);
+    } else {
+      words = SideWords(shade, light);
     }
-    std::swap(carried, still_carried);
+    Write(pixels, covered, words, room);
+  }
+
+ private:
+  // Each lane's blue, green and red as the low three bytes of a word.
+  static __m128i SideWords(const TriangleShade* const shade[4], __m128 light) {
+    __m128 blue = _mm_load_ps(shade[0]->side.channels.data());
+    __m128 green = _mm_load_ps(shade[1]->side.channels.data());
+    __m128 red = _mm_load_ps(shade[2]->side.channels.data());
+    __m128 none = _mm_load_ps(shade[3]->side.channels.data());
+    _MM_TRANSPOSE4_PS(blue, green, red, none);
+    const __m128i b = LitChannel(blue, light);
+    const __m128i g = LitChannel(green, light);
+    const __m128i r = LitChannel(red, light);
+    return _mm_or_si128(b, _mm_or_si128(_mm_slli_epi32(g, 8), _mm_slli_epi32(r, 16)));
+  }
+
+  // As SideWords, each lane's colour the viridis entry nearest its level.
+  __m128i HeightWords(__m128 level, __m128 light) const {
+    alignas(16) std::int32_t at[4];
+    _mm_store_si128(
+        reinterpret_cast<__m128i*>(at),
+        _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(level, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f))));
+    auto lit = [&](int lane, __m128 lane_light) {
+      return LitChannel(_mm_load_ps(viridis_[static_cast<std::size_t>(at[lane])].channels.data()),
+                        lane_light);
+    };
+    const __m128i first = _mm_packs_epi32(lit(0, _mm_shuffle_ps(light, light, 0x00)),
+                                          lit(1, _mm_shuffle_ps(light, light, 0x55)));
+    const __m128i second = _mm_packs_epi32(lit(2, _mm_shuffle_ps(light, light, 0xAA)),
+                                           lit(3, _mm_shuffle_ps(light, light, 0xFF)));
+    return _mm_packus_epi16(first, second);
+  }
+
+  // Writes the covered lanes' pixels. With room for a 32-bit word at each
+  // of the four pixels (the row goes on beyond the fourth), all four are
+  // written as words, each keeping its fourth byte (the next pixel's) and
+  // the lanes not covered keeping theirs. Else pixel by pixel.
+  static void Write(std::uint8_t* pixels, int covered, __m128i words, std::int32_t room) {
+    if (room > 4) {
+      const __m128i set = _mm_cmpgt_epi32(
+          _mm_and_si128(_mm_set1_epi32(covered), _mm_setr_epi32(1, 2, 4, 8)), _mm_setzero_si128());
+      const __m128i old =
+          _mm_setr_epi32(Word(pixels), Word(pixels + 3), Word(pixels + 6), Word(pixels + 9));
+      const __m128i fourth = _mm_and_si128(old, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+      const __m128i put =
+          _mm_or_si128(_mm_and_si128(set, _mm_or_si128(words, fourth)), _mm_andnot_si128(set, old));
+      PutWord(pixels, _mm_cvtsi128_si32(put));
+      PutWord(pixels + 3, _mm_cvtsi128_si32(_mm_srli_si128(put, 4)));
+      PutWord(pixels + 6, _mm_cvtsi128_si32(_mm_srli_si128(put, 8)));
+      PutWord(pixels + 9, _mm_cvtsi128_si32(_mm_srli_si128(put, 12)));
+      return;
+    }
+    alignas(16) std::uint32_t put[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(put), words);
+    for (int lane = 0; lane < 4 && lane < room; ++lane) {
+      if (((covered >> lane) & 1) == 0) continue;
+      std::uint8_t* pixel = pixels + 3 * lane;
+      pixel[0] = static_cast<std::uint8_t>(put[lane]);
+      pixel[1] = static_cast<std::uint8_t>(put[lane] >> 8);
+      pixel[2] = static_cast<std::uint8_t>(put[lane] >> 16);
+    }
+  }
+
+  const std::vector<TriangleShade>& shades_;
+  const std::array<FloatColour, 256>& viridis_;
+};
+
+// Colours each pixel whose nearest triangle the buffer names, four pixels
+// at a time, passing over blocks of the background at once.
+template <bool kByHeight>
+bool ColourNearest(Canvas& canvas, const std::vector<TriangleShade>& shades,
+                   const DepthBuffer& buffer, const std::atomic<bool>* stop) {
+  if (shades.empty()) return !StopRequested(stop);
+  const std::int32_t height = std::min(canvas.Height(), buffer.Height());
+  const std::int32_t width = std::min(canvas.Width(), buffer.Width());
+  const __m128 none = _mm_set1_ps(-std::numeric_limits<float>::infinity());
+  const BlockColourer<kByHeight> colourer(shades, ViridisTable());
+  for (std::int32_t y = 0; y < height; ++y) {
+    if (StopRequested(stop)) return false;
+    const DepthBuffer::NearestRow nearest = buffer.NearestTriangles(y);
+    // Each row holds DepthCells::kBlock values beyond the picture.
+    if (nearest.Covered.size() < static_cast<std::size_t>(width) + 4) return true;
+    std::uint8_t* row = canvas.Row(y);
+    for (std::int32_t x = 0; x < width; x += 4) {
+      int covered = _mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(nearest.Covered.data() + x), none));
+      if (width - x < 4) covered &= (1 << (width - x)) - 1;
+      if (covered == 0) continue;
+      colourer.Colour(row + 3 * static_cast<std::size_t>(x), x, y, covered, nearest.Ids.data() + x,
+                      width - x);
+    }
   }
   return true;
 }
@@ -266,22 +382,24 @@ bool FillInBands(Canvas& canvas, const FillJob& job, const std::atomic<bool>* st
 }  // namespace
 
 bool FillShadedSurface(Canvas& canvas, const ShadeScene& scene, const PointGrid& grid,
-                       const std::atomic<bool>* stop) {
+                       const DepthBuffer& nearest, const std::atomic<bool>* stop) {
   if (!grid.Complete() || ViewDirectionOf(scene.axes).IsZero()) return !StopRequested(stop);
-  const std::int32_t width = canvas.Width();
-  const std::int32_t height = canvas.Height();
-  if (width <= 0 || height <= 0) return !StopRequested(stop);
+  if (canvas.Width() <= 0 || canvas.Height() <= 0) return !StopRequested(stop);
   const std::vector<Vertex> vertices = PrepareVertices(scene, grid);
-  const FillJob job{scene, grid, vertices, ViewDirectionOf(scene.axes), width, height};
-  // Bands need a list of the triangles, six bytes each; with many
-  // triangles, depths for the whole picture, four bytes a pixel, take less
-  // room than that list.
-  const std::size_t triangles = 2 * (grid.Rows - 1) * (grid.Columns - 1);
-  if (3 * triangles >= 2 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height) ||
-      height / kBandRows >= kMostBands) {
-    return FillAsOneBand(canvas, job, stop);
+  const std::vector<TriangleShade> shades = TriangleShades(scene, grid, vertices);
+  return scene.style == ShadeStyle::kHeight ? ColourNearest<true>(canvas, shades, nearest, stop)
+                                            : ColourNearest<false>(canvas, shades, nearest, stop);
+}
+
+bool FillShadedSurface(Canvas& canvas, const ShadeScene& scene, const PointGrid& grid,
+                       const std::atomic<bool>* stop) {
+  DepthBuffer buffer;
+  buffer.RecordNearest(true);
+  if (!buffer.Fill(scene.axes, scene.mapping, canvas.Width(), canvas.Height(),
+                   std::span<const PointGrid>(&grid, 1), stop)) {
+    return false;
   }
-  return FillInBands(canvas, job, stop);
+  return FillShadedSurface(canvas, scene, grid, buffer, stop);
 }
 
 std::vector<ShadedTriangle> ShadedTriangles(const ShadeScene& scene, const PointGrid& grid,

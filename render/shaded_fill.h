@@ -6,10 +6,12 @@
 // inside it or on its edge, at the unrounded pixel positions of its corners
 // (ToUnroundedPixel). Where several triangles cover a pixel, the nearest to
 // the viewer sets it; of equally near ones, the first in the grid's order.
-// Brightness (render/lighting.h) is worked out at the grid points from
-// smooth normals and interpolated across each triangle (render/shaded_rows.h
-// fills them). The picture is filled in bands of rows, so the depths held at
-// once stay few whatever its size.
+// Which triangle is nearest at each pixel comes from the depth buffer's
+// rasterisation (DepthBuffer::RecordNearest), the one that also hides the
+// mesh's lines. Brightness (render/lighting.h) is worked out at the grid
+// points from smooth normals; brightness and height vary linearly across
+// each triangle and are taken at each pixel in floats, four pixels at a
+// time; each channel is the colour's times the brightness, rounded half up.
 //
 // Styles: kSides colours a triangle by the side it shows, the front
 // (dP/dr x dP/ds towards the viewer) or the back; kHeight colours each
@@ -52,6 +54,13 @@ struct ShadeScene {
 // with the canvas partly filled and returns false; else true.
 bool FillShadedSurface(Canvas& canvas, const ShadeScene& scene, const PointGrid& grid,
                        const std::atomic<bool>* stop = nullptr);
+
+// As above, from a depth buffer already filled from the same scene and
+// grid with its nearest triangles recorded (DepthBuffer::RecordNearest), so
+// that the mesh's hidden lines and its shading share one rasterisation.
+// Looks at `stop` before each row.
+bool FillShadedSurface(Canvas& canvas, const ShadeScene& scene, const PointGrid& grid,
+                       const DepthBuffer& nearest, const std::atomic<bool>* stop = nullptr);
 
 // One triangle of a shaded surface for a vector picture, in one colour: the
 // lit colour at its centre.
