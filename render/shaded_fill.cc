@@ -182,39 +182,91 @@ static_assert(offsetof(TriangleShade, light) == 2 * sizeof(float) &&
               offsetof(TriangleShade, level) == 5 * sizeof(float) &&
               offsetof(TriangleShade, side) == 8 * sizeof(float));
 
-// The shade of each triangle the buffer may name, by its number (see
-// DepthBuffer): planes through its corners' brightness and height.
-std::vector<TriangleShade> TriangleShades(const ShadeScene& scene, const PointGrid& grid,
-                                          const std::vector<Vertex>& vertices) {
-  std::vector<TriangleShade> shades(2 * grid.Points.size());
-  const ViewDirection d = ViewDirectionOf(scene.axes);
-  const FloatColour front = ToFloats(kFrontSideColor);
-  const FloatColour back = ToFloats(kBackSideColor);
-  ForEachTriangle(grid, vertices, [&](std::size_t id) {
-    const TriangleOfGrid t(id, grid.Columns);
-    const Vertex& a = vertices[t.a];
-    const Vertex& b = vertices[t.b];
-    const Vertex& c = vertices[t.c];
+// Works out the shade of a triangle from its number (see DepthBuffer):
+// planes through its corners' brightness and height, and its side's colour.
+class ShadeMaker {
+ public:
+  ShadeMaker(const ShadeScene& scene, const PointGrid& grid, const std::vector<Vertex>& vertices)
+      : grid_(grid),
+        vertices_(vertices),
+        direction_(ViewDirectionOf(scene.axes)),
+        reversed_(scene.reversed),
+        front_(ToFloats(kFrontSideColor)),
+        back_(ToFloats(kBackSideColor)) {}
+
+  // False, leaving `shade` as it was, for a number that names no triangle
+  // of the grid's cells or one that covers no pixel.
+  bool Make(std::size_t id, TriangleShade& shade) const {
+    const std::size_t columns = grid_.Columns;
+    const std::size_t first = id / 2;
+    if (columns < 2 || first / columns + 1 >= grid_.Rows || first % columns + 1 >= columns) {
+      return false;
+    }
+    const TriangleOfGrid t(id, columns);
+    const Vertex& a = vertices_[t.a];
+    const Vertex& b = vertices_[t.b];
+    const Vertex& c = vertices_[t.c];
     const double bx = b.x - a.x, by = b.y - a.y;
     const double cx = c.x - a.x, cy = c.y - a.y;
     const double area = bx * cy - cx * by;
-    if (area == 0.0 || !std::isfinite(area)) return true;  // covers no pixel
+    if (!a.valid || !b.valid || !c.valid || area == 0.0 || !std::isfinite(area)) return false;
     const double inverse = 1.0 / area;
     auto plane = [&](double qa, double qb, double qc) {
       const double u = qb - qa, w = qc - qa;
       return FloatPlane{static_cast<float>(qa), static_cast<float>((u * cy - w * by) * inverse),
                         static_cast<float>((bx * w - cx * u) * inverse)};
     };
-    TriangleShade& shade = shades[id];
     shade.ax = static_cast<float>(a.x);
     shade.ay = static_cast<float>(a.y);
     shade.light = plane(a.brightness, b.brightness, c.brightness);
     shade.level = plane(a.height, b.height, c.height);
-    shade.side = t.ShowsFront(grid, d, scene.reversed) ? front : back;
+    shade.side = t.ShowsFront(grid_, direction_, reversed_) ? front_ : back_;
     return true;
-  });
-  return shades;
-}
+  }
+
+  std::size_t Triangles() const { return 2 * grid_.Points.size(); }
+
+ private:
+  const PointGrid& grid_;
+  const std::vector<Vertex>& vertices_;
+  ViewDirection direction_;
+  bool reversed_;
+  FloatColour front_;
+  FloatColour back_;
+};
+
+// Shades made once for every triangle, for meshes with fewer triangles than
+// the picture has pixels to colour: by number, a blank shade for numbers
+// that name no triangle (read by lanes that show nothing).
+class ShadeTable {
+ public:
+  explicit ShadeTable(const ShadeMaker& maker) : shades_(maker.Triangles() + 1) {
+    for (std::size_t id = 0; id < maker.Triangles(); ++id) maker.Make(id, shades_[id]);
+  }
+
+  const TriangleShade* Lane(std::size_t id, TriangleShade& /*scratch*/) const {
+    return &shades_[id < shades_.size() ? id : shades_.size() - 1];
+  }
+
+ private:
+  std::vector<TriangleShade> shades_;
+};
+
+// Shades made pixel by pixel, for meshes finer than the picture, where a
+// table of every triangle would cost more than the pixels it colours.
+class ShadesOnTheFly {
+ public:
+  explicit ShadesOnTheFly(const ShadeMaker& maker) : maker_(maker) {}
+
+  const TriangleShade* Lane(std::size_t id, TriangleShade& scratch) const {
+    scratch = TriangleShade{};
+    maker_.Make(id, scratch);
+    return &scratch;
+  }
+
+ private:
+  const ShadeMaker& maker_;
+};
 
 // Four lanes' channel times brightness, rounded half up in floats.
 __m128i LitChannel(__m128 channel, __m128 light) {
@@ -241,11 +293,10 @@ void PutWord(std::uint8_t* bytes, std::int32_t word) {
 // and the next one's begin. Brightness and height are the triangle's planes
 // at the pixel, in floats; the colour is the side's or the viridis entry
 // nearest the height, times the brightness, each channel rounded half up.
-template <bool kByHeight>
+template <bool kByHeight, typename Shades>
 class BlockColourer {
  public:
-  BlockColourer(const std::vector<TriangleShade>& shades,
-                const std::array<FloatColour, 256>& viridis)
+  BlockColourer(const Shades& shades, const std::array<FloatColour, 256>& viridis)
       : shades_(shades), viridis_(viridis) {}
 
   // The four pixels from x on of row y (`pixels` is the first), those set in
@@ -253,11 +304,12 @@ class BlockColourer {
   // row lie from x on.
   void Colour(std::uint8_t* pixels, std::int32_t x, std::int32_t y, int covered,
               const std::int32_t* ids, std::int32_t room) const {
-    alignas(16) const TriangleShade* shade[4];
+    const TriangleShade* shade[4];
+    TriangleShade scratch[4];
     for (int lane = 0; lane < 4; ++lane) {
-      // A lane not covered reads the first shade; its result is not written.
-      const auto id = static_cast<std::size_t>((covered >> lane) & 1 ? ids[lane] : 0);
-      shade[lane] = &shades_[id < shades_.size() ? id : 0];
+      // A lane not covered reads a blank shade; its result is not written.
+      const auto id = static_cast<std::size_t>((covered >> lane) & 1 ? ids[lane] : -1);
+      shade[lane] = shades_.Lane(id, scratch[lane]);
     }
     // Corner, brightness plane and its start: ax, ay, light.at_a, light.dx.
     __m128 ax = _mm_loadu_ps(&shade[0]->ax);
@@ -348,20 +400,19 @@ class BlockColourer {
     }
   }
 
-  const std::vector<TriangleShade>& shades_;
+  const Shades& shades_;
   const std::array<FloatColour, 256>& viridis_;
 };
 
 // Colours each pixel whose nearest triangle the buffer names, four pixels
 // at a time, passing over blocks of the background at once.
-template <bool kByHeight>
-bool ColourNearest(Canvas& canvas, const std::vector<TriangleShade>& shades,
-                   const DepthBuffer& buffer, const std::atomic<bool>* stop) {
-  if (shades.empty()) return !StopRequested(stop);
+template <bool kByHeight, typename Shades>
+bool ColourNearest(Canvas& canvas, const Shades& shades, const DepthBuffer& buffer,
+                   const std::atomic<bool>* stop) {
   const std::int32_t height = std::min(canvas.Height(), buffer.Height());
   const std::int32_t width = std::min(canvas.Width(), buffer.Width());
   const __m128 none = _mm_set1_ps(-std::numeric_limits<float>::infinity());
-  const BlockColourer<kByHeight> colourer(shades, ViridisTable());
+  const BlockColourer<kByHeight, Shades> colourer(shades, ViridisTable());
   for (std::int32_t y = 0; y < height; ++y) {
     if (StopRequested(stop)) return false;
     const DepthBuffer::NearestRow nearest = buffer.NearestTriangles(y);
@@ -386,9 +437,17 @@ bool FillShadedSurface(Canvas& canvas, const ShadeScene& scene, const PointGrid&
   if (!grid.Complete() || ViewDirectionOf(scene.axes).IsZero()) return !StopRequested(stop);
   if (canvas.Width() <= 0 || canvas.Height() <= 0) return !StopRequested(stop);
   const std::vector<Vertex> vertices = PrepareVertices(scene, grid);
-  const std::vector<TriangleShade> shades = TriangleShades(scene, grid, vertices);
-  return scene.style == ShadeStyle::kHeight ? ColourNearest<true>(canvas, shades, nearest, stop)
-                                            : ColourNearest<false>(canvas, shades, nearest, stop);
+  const ShadeMaker maker(scene, grid, vertices);
+  const bool by_height = scene.style == ShadeStyle::kHeight;
+  const auto pixels = static_cast<std::size_t>(canvas.Width()) * canvas.Height();
+  if (maker.Triangles() <= pixels / 4) {
+    const ShadeTable table(maker);
+    return by_height ? ColourNearest<true>(canvas, table, nearest, stop)
+                     : ColourNearest<false>(canvas, table, nearest, stop);
+  }
+  const ShadesOnTheFly on_the_fly(maker);
+  return by_height ? ColourNearest<true>(canvas, on_the_fly, nearest, stop)
+                   : ColourNearest<false>(canvas, on_the_fly, nearest, stop);
 }
 
 bool FillShadedSurface(Canvas& canvas, const ShadeScene& scene, const PointGrid& grid,

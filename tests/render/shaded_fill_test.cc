@@ -57,23 +57,34 @@ TEST(FillShadedSurface, FlatSquareIsOneShadeOfItsSide) {
     bool rows_along_y;
     bool reversed;
     Color side;
-    bool whole;  // the square spreads over the whole picture, to its last column
+    bool whole;                   // the square spreads over the whole picture, to its last column
+    std::size_t points_per_side;  // of the grid
   } cases[] = {
-      {"front", false, false, kFrontSideColor, false},
-      {"back", true, false, kBackSideColor, false},
-      {"front, reversed", false, true, kBackSideColor, false},
-      {"back, reversed", true, true, kFrontSideColor, false},
-      {"whole picture", false, false, kFrontSideColor, true},
+      {"front", false, false, kFrontSideColor, false, 2},
+      {"back", true, false, kBackSideColor, false, 2},
+      {"front, reversed", false, true, kBackSideColor, false, 2},
+      {"back, reversed", true, true, kFrontSideColor, false, 2},
+      {"whole picture", false, false, kFrontSideColor, true, 2},
+      // More triangles than the picture has pixels: shades made pixel by pixel.
+      {"fine grid", false, false, kFrontSideColor, false, 12},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<Point3D> points = Square(0.0, c.rows_along_y);
+    std::vector<Point3D> points;
+    const std::size_t n = c.points_per_side;
+    for (std::size_t i = 0; i < n; ++i) {
+      for (std::size_t j = 0; j < n; ++j) {
+        const double u = 2.0 + 5.0 * static_cast<double>(i) / static_cast<double>(n - 1);
+        const double v = 3.0 + 5.0 * static_cast<double>(j) / static_cast<double>(n - 1);
+        points.push_back(c.rows_along_y ? Point3D{v - 1.0, u + 1.0, 0.0} : Point3D{u, v, 0.0});
+      }
+    }
     if (c.whole) {
       for (Point3D& p : points) p = {p.X * 4 - 15, p.Y * 4 - 15, p.Z};
     }
     Canvas canvas = WhiteCanvas();
     FillShadedSurface(canvas, {kTopView, TenByTen(), ShadeStyle::kSides, c.reversed},
-                      PointGrid{2, 2, points, {}});
+                      PointGrid{n, n, points, {}});
     const Color expected = Lit(c.side, facing);
     for (int y = 0; y < 10; ++y) {
       for (int x = 0; x < 10; ++x) {
