@@ -1,5 +1,5 @@
-// The run with its options: hidden lines against the plain run of the default
-// surface, the default surface at 800 steps, and one step of a drag in the
+// The run with its options: hidden lines and shading against the plain run of
+// the default surface, the default surface at 800 steps, and one step of a drag in the
 // windows (a turn by one degree, then the whole default run on a 600 x 500
 // canvas: prepare, compute, draw), which must stay under a 16 ms frame.
 #include <benchmark/benchmark.h>
@@ -40,6 +40,14 @@ void RunWithOptions(benchmark::State& state, const RunOptions& options) {
 
 void Plain(benchmark::State& state) {
   RunWithOptions(state, RunOptions{});
+}
+
+// The default surface shaded, with its mesh unless `mesh` is false.
+void Shaded(benchmark::State& state, Shading shading, bool mesh) {
+  RunOptions options;
+  options.shading = shading;
+  options.mesh = mesh;
+  RunWithOptions(state, options);
 }
 
 void Hidden(benchmark::State& state) {
@@ -109,6 +117,15 @@ void DragStep(benchmark::State& state, bool hidden) {
 
 BENCHMARK(Plain)->Name("run_options/plain_default")->Unit(benchmark::kMicrosecond);
 BENCHMARK(Hidden)->Name("run_options/hidden_default")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Shaded, sides, Shading::kSides, true)
+    ->Name("run_options/shaded_sides_default")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Shaded, height, Shading::kHeight, true)
+    ->Name("run_options/shaded_height_default")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Shaded, no_mesh, Shading::kHeight, false)
+    ->Name("run_options/shaded_height_no_mesh_default")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(Steps800)->Name("run_options/steps800_default")->Unit(benchmark::kMillisecond);
 BENCHMARK(Steps800Hidden)
     ->Name("run_options/steps800_hidden_default")

@@ -1,46 +1,17 @@
-// Shaded runs of the default surface against its plain run, and the cost of
-// filling shaded cells as the grid grows (it should grow with the cells, not
-// faster).
+// The cost of filling shaded cells as the grid grows (it should grow with
+// the cells, not faster). The shaded runs stand beside the plain run in
+// run_options_bench.cc.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
-#include "numeric/fp_faults.h"
-#include "plot/panel_texts.h"
 #include "plot/picture_size.h"
-#include "plot/quiet_host.h"
-#include "plot/run_options.h"
-#include "plot/surface_plot_run.h"
 #include "render/canvas.h"
 #include "render/shaded_fill.h"
 
 namespace parsurf::bench {
 namespace {
-
-void ShadedRun(benchmark::State& state, Shading shading, bool mesh) {
-  const auto view = std::make_unique<ViewState>();
-  Canvas canvas;
-  SetupCanvas(canvas, kPictureWidth, kPictureHeight);
-  QuietPlotHost host;
-  const PanelTexts texts = DefaultPanelTexts();
-  RunOptions options;
-  options.shading = shading;
-  options.mesh = mesh;
-  try {
-    for (auto _ : state) {
-      RunResult result = RunSurfacePlot(*view, canvas, texts, host, nullptr, options);
-      if (result.outcome != RunOutcome::kComplete) {
-        state.SkipWithError(("run did not complete: " + result.message).c_str());
-        return;
-      }
-      benchmark::DoNotOptimize(canvas.Bytes());
-    }
-  } catch (const EMathError& e) {
-    state.SkipWithError(e.what());
-  }
-}
 
 // The default half torus at n steps of each parameter, seen as the default
 // view sees it, filled on the 600 x 500 picture.
@@ -58,7 +29,7 @@ void FillCells(benchmark::State& state) {
   ShadeScene scene;
   scene.axes = AxisImages{-0.6, -0.6, 1.0, 0.0, 0.0, 1.0};
   SetWindow(scene.mapping, kPictureWidth, kPictureHeight, -8.0, 8.0, -5.0, 5.0);
-  const PointGrid grid{n + 1, n + 1, points};
+  const PointGrid grid{n + 1, n + 1, points, {}};
   scene.style = ShadeStyle::kHeight;
   Canvas canvas;
   SetupCanvas(canvas, kPictureWidth, kPictureHeight);
@@ -71,15 +42,6 @@ void FillCells(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(ShadedRun, sides, Shading::kSides, true)
-    ->Name("run_options/shaded_sides_default")
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(ShadedRun, height, Shading::kHeight, true)
-    ->Name("run_options/shaded_height_default")
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(ShadedRun, no_mesh, Shading::kHeight, false)
-    ->Name("run_options/shaded_height_no_mesh_default")
-    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(FillCells)
     ->Name("shade/fill")
     ->Arg(40)

@@ -32,11 +32,18 @@ QByteArray EncodePpm(const Canvas& canvas) {
   return bytes;
 }
 
+constexpr int kDotsPerMeter = 3937;
+
 // Empty when Qt cannot encode the picture.
 QByteArray EncodePng(const Canvas& canvas) {
   // A read-only view of the canvas bytes; nothing is copied until encoding.
-  const QImage image(canvas.Bytes(), canvas.Width(), canvas.Height(),
-                     static_cast<qsizetype>(canvas.Stride()), QImage::Format_BGR888);
+  QImage image(static_cast<const uchar*>(canvas.Bytes()), canvas.Width(), canvas.Height(),
+               static_cast<qsizetype>(canvas.Stride()), QImage::Format_BGR888);
+  // The resolution the file states is fixed (100 dots per inch, Qt's own
+  // without a screen), not the screen's: the windows and the command line
+  // write the same bytes.
+  image.setDotsPerMeterX(kDotsPerMeter);
+  image.setDotsPerMeterY(kDotsPerMeter);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return {};

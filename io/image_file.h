@@ -5,13 +5,12 @@
 // ".ppm" in any case, and gives nullopt for any other name.
 //
 // WriteImageFile encodes every pixel of the canvas in memory (padding bytes
-// are never read), writes the bytes to a temporary file in the target's
-// folder and renames it over the target only once all of them are written
-// and flushed to disk. It returns an empty string on success. On any failure
-// the target is left as it was, no temporary file remains, and the reason is
-// returned as the system states it ("No space left on device", "Permission
-// denied", "Is a directory"). A target that exists but is not a regular file
-// (a device, a named pipe) cannot be replaced: it is written in place, or
+// are never read; a PNG states 100 dots per inch, whatever the screen), writes the bytes to a
+// temporary file in the target's folder and renames it over the target only once all of them are
+// written and flushed to disk. It returns an empty string on success. On any failure the target is
+// left as it was, no temporary file remains, and the reason is returned as the system states it
+// ("No space left on device", "Permission denied", "Is a directory"). A target that exists but is
+// not a regular file (a device, a named pipe) cannot be replaced: it is written in place, or
 // refused (see NonRegularFiles in io/whole_file.h). The path is in the system's encoding, as
 // program arguments are. Never throws (except std::bad_alloc).
 #pragma once

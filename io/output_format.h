@@ -13,4 +13,7 @@ enum class OutputFormat { kPng, kPpm, kSvg, kPdf, kObj };
 
 std::optional<OutputFormat> OutputFormatFor(std::string_view path);
 
+// The extensions that name a format, for a message about any other name.
+inline constexpr std::string_view kOutputFormatNames = ".png, .ppm, .svg, .pdf or .obj";
+
 }  // namespace parsurf

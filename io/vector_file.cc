@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -88,6 +89,12 @@ void PaintCurves(QPainter& painter, const VectorPicture& picture) {
 // Paints the background, the fills and one path per curve.
 void Paint(QPainter& painter, const VectorPicture& picture) {
   painter.setRenderHint(QPainter::Antialiasing, true);
+  // A fixed font, which the SVG writer names in its header: the file then
+  // does not depend on the application's default font (the windows have
+  // one, the command line none).
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(11);
+  painter.setFont(font);
   painter.fillRect(QRectF(0, 0, picture.width, picture.height), ColorOf(picture.background));
   PaintFills(painter, picture.fills);
   PaintCurves(painter, picture);

@@ -364,37 +364,44 @@ RunResult WithGaps(RunResult result, const GapTally& tally) {
   return result;
 }
 
-// The shaded cells of the grid for the pass to hand over: as triangles for
-// a vector picture, else filled on a canvas of the background colour.
-// Points left out (gaps) are not finite for the shading, so the cells that
-// touch them are left out as every cell with such a point is.
-void ShadeGrid(const ViewState& state, const PointGrid& grid, const RunOptions& options,
-               FamilyPass& pass) {
-  PointGrid withHoles;
-  if (!grid.Gaps.empty()) {
-    withHoles = grid;
-    const double hole = std::numeric_limits<double>::quiet_NaN();
-    for (std::size_t i = 0; i < withHoles.Points.size(); ++i) {
-      if (withHoles.IsGap(i)) withHoles.Points[i] = Point3D{hole, hole, hole};
-    }
+// The grid as the shading sees it: points left out (gaps) are not finite,
+// so that the cells that touch them are left out as every cell with such a
+// point is. `holes` holds the copy when one is needed.
+const PointGrid& ShadedGridOf(const PointGrid& grid, PointGrid& holes) {
+  if (grid.Gaps.empty()) return grid;
+  holes = grid;
+  const double hole = std::numeric_limits<double>::quiet_NaN();
+  for (std::size_t i = 0; i < holes.Points.size(); ++i) {
+    if (holes.IsGap(i)) holes.Points[i] = Point3D{hole, hole, hole};
   }
-  const PointGrid& shaded = grid.Gaps.empty() ? grid : withHoles;
+  return holes;
+}
+
+// The shaded cells of the grid for the pass to hand over: as triangles for
+// a vector picture, else filled on a canvas of the background colour from
+// the nearest triangles the drawer's buffer recorded (none without one: a
+// zero viewing direction shades nothing). False when the stop request
+// ended the shading.
+bool ShadeGrid(const ViewState& state, const PointGrid& shaded, const RunOptions& options,
+               const HiddenLineDrawer* drawer, const StopRequest* stop, FamilyPass& pass) {
   ShadeScene scene;
   scene.axes = state.Axes;
   scene.mapping = state.Mapping;
   scene.style = options.shading == Shading::kHeight ? ShadeStyle::kHeight : ShadeStyle::kSides;
   scene.reversed = (state.DR < 0) != (state.DS < 0);
-  pass.noLines = !options.mesh;
   if (options.fillTriangles) {
     pass.triangles = std::make_shared<const std::vector<ShadedTriangle>>(
-        ShadedTriangles(scene, shaded, state.PictureWidth, state.PictureHeight));
-    return;
+        ShadedTriangles(scene, shaded, state.PictureWidth, state.PictureHeight, stop));
+    return !IsStopRequested(stop);
   }
   auto fill = std::make_shared<Canvas>();
   SetupCanvas(*fill, state.PictureWidth, state.PictureHeight);
   FillCanvas(*fill, options.background.red, options.background.green, options.background.blue);
-  FillShadedSurface(*fill, scene, shaded);
+  if (drawer != nullptr && !FillShadedSurface(*fill, scene, shaded, drawer->Buffer(), stop)) {
+    return false;
+  }
   pass.fill = std::move(fill);
+  return true;
 }
 
 // Sets up everything a run reads besides the texts' values, for a picture of
@@ -562,18 +569,32 @@ RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, Curve
       pass.source = &grid;
       pass.sourcePixels = &pixels;
       pass.tally = nullptr;
-      if (options.shading != Shading::kNone) ShadeGrid(state, grid, options, pass);
-      if (!ViewDirectionOf(state.Axes).IsZero() && !pass.noLines) {
-        // With points left out, only the cells whose corners all have a value hide.
+      const bool shading = options.shading != Shading::kNone;
+      pass.noLines = shading && !options.mesh;
+      // A shaded picture on a canvas takes its cells' colours from the
+      // drawer's one rasterisation, with or without the mesh over them.
+      const bool shadeFromBuffer = shading && !options.fillTriangles;
+      PointGrid holes;
+      const PointGrid& shaded = shading ? ShadedGridOf(grid, holes) : grid;
+      std::shared_ptr<HiddenLineDrawer> drawer;
+      if (!ViewDirectionOf(state.Axes).IsZero() && (!pass.noLines || shadeFromBuffer)) {
+        // With points left out, only the cells whose corners all have a value
+        // hide: the shaded grid leaves the others out, else the defined cells
+        // are taken alone.
         const std::vector<PointGrid> cells =
-            grid.Gaps.empty() ? std::vector<PointGrid>{} : DefinedCellsOf(grid);
-        const std::span<const PointGrid> grids =
-            grid.Gaps.empty() ? std::span<const PointGrid>(&grid, 1) : std::span(cells);
-        auto drawer = std::make_shared<const HiddenLineDrawer>(
-            state.Axes, state.Mapping, state.PictureWidth, state.PictureHeight, grids, stop);
+            shading || grid.Gaps.empty() ? std::vector<PointGrid>{} : DefinedCellsOf(grid);
+        const std::span<const PointGrid> grids = shading || grid.Gaps.empty()
+                                                     ? std::span<const PointGrid>(&shaded, 1)
+                                                     : std::span(cells);
+        drawer =
+            std::make_shared<HiddenLineDrawer>(state.Axes, state.Mapping, state.PictureWidth,
+                                               state.PictureHeight, grids, stop, shadeFromBuffer);
         if (!drawer->Complete()) return WithGaps(Ended(RunOutcome::kStopped), tally);
-        pass.drawer = std::move(drawer);
       }
+      if (shading && !ShadeGrid(state, shaded, options, drawer.get(), stop, pass))
+        return WithGaps(Ended(RunOutcome::kStopped), tally);
+      if (drawer) drawer->ForgetNearest();
+      if (!pass.noLines) pass.drawer = std::move(drawer);
     }
     RunResult result =
         ComputeFamily(state, programs, &sink, stop, 'r', kParameterR, kParameterS, pass);

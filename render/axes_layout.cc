@@ -310,9 +310,10 @@ class Layout {
     AxesLabel bottom =
         LabelBeyond(lowText, LabelKind::kBarValue, lowSize,
                     {bar.left + bar.width / 2, bar.top + bar.height + kGap}, {0.0, 1.0});
-    // An end that is a tick already has its number.
-    if (ticks.values.empty() || ticks.values.back() != high) Place(top);
-    if (ticks.values.empty() || ticks.values.front() != low) Place(bottom);
+    // An end whose number a tick already shows (the same value, or one that
+    // prints the same, such as a sphere's 0.99999999) is not written again.
+    if (values.empty() || values.back().second != highText) Place(top);
+    if (values.empty() || values.front().second != lowText) Place(bottom);
   }
 
  private:

@@ -4,9 +4,11 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "numeric/fp_faults.h"
 #include "render/depth_fill.h"
+#include "render/scratch_stash.h"
 
 namespace parsurf {
 
@@ -64,6 +66,19 @@ UnroundedPixel ToUnroundedPixel(const PlaneMapping& mapping, const PlanePoint& p
       static_cast<double>(mapping.OffsetY - static_cast<Extended>(mapping.ScaleY) * point.V)};
 }
 
+DepthBuffer::~DepthBuffer() {
+  ScratchStash<float>::Give(std::move(thresholds_));
+  ScratchStash<float>::Give(std::move(nearest_));
+  ScratchStash<std::int32_t>::Give(std::move(ids_));
+}
+
+void DepthBuffer::ForgetNearest() {
+  ScratchStash<float>::Give(std::move(nearest_));
+  ScratchStash<std::int32_t>::Give(std::move(ids_));
+  nearest_ = {};
+  ids_ = {};
+}
+
 bool DepthBuffer::Fill(const AxisImages& axes, const PlaneMapping& mapping, std::int32_t width,
                        std::int32_t height, std::span<const PointGrid> grids,
                        const std::atomic<bool>* stop) {
@@ -76,8 +91,22 @@ bool DepthBuffer::Fill(const AxisImages& axes, const PlaneMapping& mapping, std:
   middle_ = 0.0L;
   scale_ = 0.0L;
   stride_ = static_cast<std::size_t>(width_) + DepthCells::kBlock;
-  thresholds_.assign(stride_ * static_cast<std::size_t>(height_),
-                     -std::numeric_limits<float>::infinity());
+  const std::size_t cell_count = stride_ * static_cast<std::size_t>(height_);
+  if (thresholds_.capacity() == 0) thresholds_ = ScratchStash<float>::Take();
+  thresholds_.assign(cell_count, -std::numeric_limits<float>::infinity());
+  nearest_.clear();
+  ids_.clear();
+  std::size_t point_count = 0;
+  for (const PointGrid& grid : grids) point_count += grid.Points.size();
+  // Triangle numbers must fit an int32.
+  const bool record = record_nearest_ && point_count < std::size_t{1} << 30;
+  if (record) {
+    if (nearest_.capacity() == 0) nearest_ = ScratchStash<float>::Take();
+    if (ids_.capacity() == 0) ids_ = ScratchStash<std::int32_t>::Take();
+    // Read only where a triangle has set them (see DepthCells).
+    nearest_.resize(cell_count);
+    ids_.resize(cell_count);
+  }
   if (!hides_ || width_ == 0 || height_ == 0) return true;
 
   // Project and map every point; keep its unscaled depth for now.
@@ -140,7 +169,8 @@ bool DepthBuffer::Fill(const AxisImages& axes, const PlaneMapping& mapping, std:
   // Two triangles per cell, split along the diagonal from (i, j) to
   // (i + 1, j + 1); a cell with a corner left out is left out. One cell can
   // cover the whole picture: the stop is looked at before each.
-  const DepthCells cells{thresholds_.data(), stride_, width_, height_};
+  const DepthCells cells{thresholds_.data(), stride_,    width_, height_,
+                         nearest_.data(),    ids_.data()};
   std::size_t first = 0;
   for (const PointGrid& grid : grids) {
     if (!grid.Complete()) continue;
@@ -155,8 +185,9 @@ bool DepthBuffer::Fill(const AxisImages& axes, const PlaneMapping& mapping, std:
         const Vertex& v10 = vertices_[first + (i + 1) * grid.Columns + j];
         const Vertex& v11 = vertices_[first + (i + 1) * grid.Columns + j + 1];
         if (!v00.valid || !v01.valid || !v10.valid || !v11.valid) continue;
-        AddTriangle(cells, v00, v01, v11);
-        AddTriangle(cells, v00, v11, v10);
+        const auto id = static_cast<std::int32_t>(2 * (first + i * grid.Columns + j));
+        AddTriangle(cells, v00, v01, v11, id);
+        AddTriangle(cells, v00, v11, v10, id + 1);
       }
     }
     first += grid.Points.size();
@@ -165,7 +196,7 @@ bool DepthBuffer::Fill(const AxisImages& axes, const PlaneMapping& mapping, std:
 }
 
 void DepthBuffer::AddTriangle(const DepthCells& cells, const Vertex& a, const Vertex& b,
-                              const Vertex& c) const {
+                              const Vertex& c, std::int32_t id) const {
   const UnroundedPixel pa{a.x, a.y};
   const UnroundedPixel pb{b.x, b.y};
   const UnroundedPixel pc{c.x, c.y};
@@ -197,6 +228,9 @@ void DepthBuffer::AddTriangle(const DepthCells& cells, const Vertex& a, const Ve
   plane.Tolerance = tolerance;
   plane.Highest = static_cast<float>(std::max({a.depth, b.depth, c.depth}) - tolerance);
   plane.Lowest = static_cast<float>(std::min({a.depth, b.depth, c.depth}) - tolerance);
+  plane.NearestHighest = static_cast<float>(std::max({a.depth, b.depth, c.depth}));
+  plane.NearestLowest = static_cast<float>(std::min({a.depth, b.depth, c.depth}));
+  plane.Id = id;
   RaiseTriangle(cells, pa, pb, pc, rows, plane);
 }
 

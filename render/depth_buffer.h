@@ -19,6 +19,15 @@
 // (farthest) to 1 (nearest). The triangles are filled by RaiseTriangle
 // (render/depth_fill.h).
 //
+// With RecordNearest, the fill also keeps for each pixel the nearest
+// triangle that covers it (by its depth, without tolerance; of equally near
+// ones, the first filled), for a shaded picture drawn from the same
+// rasterisation. Triangles are numbered over the grids' points in order:
+// the cell whose first corner is point n (counting the points of the
+// complete grids in order) holds
+// triangles 2n, with corners n, n + 1, n + columns + 1, and 2n + 1, with
+// corners n, n + columns + 1, n + columns.
+//
 // Bad input: a grid that is not complete (PointGrid::Complete) is left out.
 // A point that is not finite, whose projection would overflow a double, or
 // that maps more than 2^40 pixels away leaves out the cells around it; cells
@@ -62,6 +71,12 @@ UnroundedPixel ToUnroundedPixel(const PlaneMapping& mapping, const PlanePoint& p
 
 class DepthBuffer {
  public:
+  DepthBuffer() = default;
+  // Its picture-sized buffers go back to a ScratchStash for the next one.
+  ~DepthBuffer();
+  DepthBuffer(const DepthBuffer&) = delete;
+  DepthBuffer& operator=(const DepthBuffer&) = delete;
+
   // Sizes the buffer to width x height (a negative size counts as 0) and
   // fills it from the grids' cells. Reuses its memory when the size stays.
   // Looks at `stop` (may be null) before each cell, as one cell can cover
@@ -70,6 +85,26 @@ class DepthBuffer {
   bool Fill(const AxisImages& axes, const PlaneMapping& mapping, std::int32_t width,
             std::int32_t height, std::span<const PointGrid> grids,
             const std::atomic<bool>* stop = nullptr);
+
+  // Whether the next Fill keeps each pixel's nearest triangle (off at first).
+  void RecordNearest(bool record) { record_nearest_ = record; }
+  // Lets go of the nearest triangles once they have served.
+  void ForgetNearest();
+
+  // The nearest triangles of row y (0 <= y < Height()): the number of the
+  // one at pixel x is Ids[x] where Covered[x] is above minus infinity, and
+  // none covers the pixel elsewhere (Ids[x] is then of no meaning). Both
+  // hold Width() + DepthCells::kBlock values; empty unless the last Fill
+  // recorded them.
+  struct NearestRow {
+    std::span<const float> Covered;
+    std::span<const std::int32_t> Ids;
+  };
+  NearestRow NearestTriangles(std::int32_t y) const {
+    if (ids_.empty()) return {};
+    const std::size_t at = static_cast<std::size_t>(y) * stride_;
+    return {{thresholds_.data() + at, stride_}, {ids_.data() + at, stride_}};
+  }
 
   std::int32_t Width() const { return width_; }
   std::int32_t Height() const { return height_; }
@@ -112,8 +147,8 @@ class DepthBuffer {
  private:
   using Vertex = MappedVertex;
 
-  void AddTriangle(const DepthCells& cells, const Vertex& a, const Vertex& b,
-                   const Vertex& c) const;
+  void AddTriangle(const DepthCells& cells, const Vertex& a, const Vertex& b, const Vertex& c,
+                   std::int32_t id) const;
 
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
@@ -124,6 +159,9 @@ class DepthBuffer {
   Extended scale_ = 0.0L;   // 2 / (depth range), or 0 for a range of 0
   double rounding_ = 0.0;   // the constant part of every triangle's tolerance
   std::vector<float> thresholds_;
+  bool record_nearest_ = false;
+  std::vector<float> nearest_;
+  std::vector<std::int32_t> ids_;
   // Scratch for Fill, kept to reuse its memory.
   std::vector<Vertex> vertices_;
   std::vector<Extended> raw_depths_;

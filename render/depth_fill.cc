@@ -7,6 +7,8 @@
 #include <limits>
 #include <utility>
 
+#include "render/scan_edge.h"
+
 #if !defined(__SSE2__)
 #error "the depth fill needs SSE2, which every x86-64 processor has"
 #endif
@@ -14,40 +16,11 @@
 namespace parsurf {
 namespace {
 
-// An edge of a triangle for scanning rows, always taken from its endpoint
-// with the smaller (y, x): two triangles that share an edge then find bit for
-// bit the same crossing in every row.
-struct Edge {
-  double x0 = 0.0;
-  double y0 = 0.0;
-  double x1 = 0.0;
-  double slope = 0.0;  // dx / dy, unused for a horizontal edge
-  bool horizontal = true;
-
-  Edge(double ax, double ay, double bx, double by) : x0(ax), y0(ay), x1(bx) {
-    if (by > ay) {
-      slope = (bx - ax) / (by - ay);
-      horizontal = false;
-    }
-  }
-  // Widens [left, right] by the edge's crossing of row y, which lies within
-  // the edge's rows; a horizontal edge adds both its ends.
-  void Cross(double y, double& left, double& right) const {
-    if (horizontal) {
-      left = std::min(left, std::min(x0, x1));
-      right = std::max(right, std::max(x0, x1));
-      return;
-    }
-    const double x = x0 + (y - y0) * slope;
-    left = std::min(left, x);
-    right = std::max(right, x);
-  }
-  // The crossings of the two rows y by an edge that is not horizontal.
-  __m128d At(__m128d y) const {
-    return _mm_add_pd(_mm_set1_pd(x0),
-                      _mm_mul_pd(_mm_sub_pd(y, _mm_set1_pd(y0)), _mm_set1_pd(slope)));
-  }
-};
+// The crossings of the two rows y by an edge that is not horizontal.
+__m128d CrossingsAt(const ScanEdge& edge, __m128d y) {
+  return _mm_add_pd(_mm_set1_pd(edge.x0),
+                    _mm_mul_pd(_mm_sub_pd(y, _mm_set1_pd(edge.y0)), _mm_set1_pd(edge.slope)));
+}
 
 // Fills runs of a row's cells from the plane, four cells at a time: raises the
 // k-th cell of a run to start + step * k (in floats) clamped to
@@ -98,18 +71,82 @@ class RowFiller {
   __m128 highest_;
 };
 
+// Fills runs of a row's cells as RowFiller does and, in the same pass,
+// keeps the nearest depth and the triangle's number: the k-th cell of a run
+// takes nearest_start + step * k (in floats) clamped to [nearest_lowest,
+// nearest_highest] where that is strictly nearer than what it holds, or
+// where no triangle covered it before (its threshold is still minus
+// infinity), so that the nearest depths and numbers need no clearing.
+class BothFiller {
+ public:
+  static constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+  BothFiller(const DepthPlane& plane)
+      : step_(_mm_set1_ps(static_cast<float>(plane.DzDx))),
+        lowest_(_mm_set1_ps(plane.Lowest)),
+        highest_(_mm_set1_ps(plane.Highest)),
+        nearest_lowest_(_mm_set1_ps(plane.NearestLowest)),
+        nearest_highest_(_mm_set1_ps(plane.NearestHighest)),
+        id_(_mm_set1_epi32(plane.Id)) {}
+
+  void Fill(const DepthCells& cells, std::size_t at, float start, float nearest_start,
+            std::int32_t count) const {
+    const __m128 starts = _mm_set1_ps(start);
+    const __m128 nearest_starts = _mm_set1_ps(nearest_start);
+    const __m128i counts = _mm_set1_epi32(count);
+    float* thresholds = cells.Cells + at;
+    float* nearest = cells.Nearest + at;
+    std::int32_t* ids = cells.Ids + at;
+    for (std::int32_t k = 0; k < count; k += 4) {
+      const __m128i lanes = _mm_add_epi32(_mm_set1_epi32(k), _mm_setr_epi32(0, 1, 2, 3));
+      const __m128 steps = _mm_mul_ps(step_, _mm_cvtepi32_ps(lanes));
+      const __m128 inside = _mm_castsi128_ps(_mm_cmplt_epi32(lanes, counts));
+      // The threshold, as RowFiller raises it.
+      const __m128 value = _mm_min_ps(highest_, _mm_max_ps(lowest_, _mm_add_ps(starts, steps)));
+      const __m128 kept = _mm_loadu_ps(thresholds + k);
+      const __m128 raised = _mm_max_ps(value, kept);
+      _mm_storeu_ps(thresholds + k,
+                    _mm_or_ps(_mm_and_ps(inside, raised), _mm_andnot_ps(inside, kept)));
+      // The nearest depth and its triangle.
+      const __m128 z = _mm_min_ps(nearest_highest_,
+                                  _mm_max_ps(nearest_lowest_, _mm_add_ps(nearest_starts, steps)));
+      // A cell no triangle has covered yet (its threshold still minus
+      // infinity) holds no nearest depth: the buffers are not cleared.
+      const __m128 untouched = _mm_cmpeq_ps(kept, _mm_set1_ps(-kInfinity));
+      const __m128 held = _mm_andnot_ps(untouched, _mm_loadu_ps(nearest + k));
+      const __m128 nearer = _mm_and_ps(_mm_or_ps(untouched, _mm_cmpgt_ps(z, held)), inside);
+      _mm_storeu_ps(nearest + k, _mm_or_ps(_mm_and_ps(nearer, z), _mm_andnot_ps(nearer, held)));
+      auto* id_cells = reinterpret_cast<__m128i*>(ids + k);
+      const __m128i take = _mm_castps_si128(nearer);
+      _mm_storeu_si128(id_cells, _mm_or_si128(_mm_and_si128(take, id_),
+                                              _mm_andnot_si128(take, _mm_loadu_si128(id_cells))));
+    }
+  }
+
+ private:
+  __m128 step_;
+  __m128 lowest_;
+  __m128 highest_;
+  __m128 nearest_lowest_;
+  __m128 nearest_highest_;
+  __m128i id_;
+};
+
 // Two 64-bit masks as the two low 32-bit lanes.
 __m128i Low32(__m128d mask) {
   return _mm_shuffle_epi32(_mm_castpd_si128(mask), _MM_SHUFFLE(3, 3, 2, 0));
 }
 
-// The plane and the buffer one triangle fills row by row.
+// The plane and the buffer one triangle fills row by row; with kNearest,
+// the nearest depths and triangle numbers too.
+template <bool kNearest>
 class TriangleFill {
  public:
   TriangleFill(const DepthCells& cells, const DepthPlane& plane)
       : cells_(cells),
         plane_(plane),
         filler_(static_cast<float>(plane.DzDx), plane.Lowest, plane.Highest),
+        both_(plane),
         last_column_(cells.Width - 1) {}
 
   // Fills row `row` between its crossings left and right. The columns are
@@ -130,22 +167,30 @@ class TriangleFill {
     // The plane at the run's first cell: within the picture every term stays
     // of the order of the triangle's own depths. Stepped in floats along the
     // row, the buffer's precision.
-    const auto start = static_cast<float>(plane_.Depth + plane_.DzDx * (from - plane_.X) +
-                                          plane_.DzDy * (y - plane_.Y) - plane_.Tolerance);
-    filler_.Fill(RowCells(row) + column_first, start, column_last - column_first + 1);
+    const double on_plane =
+        plane_.Depth + plane_.DzDx * (from - plane_.X) + plane_.DzDy * (y - plane_.Y);
+    const auto start = static_cast<float>(on_plane - plane_.Tolerance);
+    const std::int32_t count = column_last - column_first + 1;
+    if constexpr (kNearest) {
+      both_.Fill(cells_, RowStart(row) + static_cast<std::size_t>(column_first), start,
+                 static_cast<float>(on_plane), count);
+    } else {
+      filler_.Fill(RowCells(row) + column_first, start, count);
+    }
   }
 
   // Fills the rows first .. end - 1 between two edges that are not
   // horizontal, as FillRow does, two rows at a time: the same operations on
   // pairs of doubles give the same runs and starts.
-  void FillRowsBetween(std::int32_t first, std::int32_t end, const Edge& e, const Edge& f) const {
+  void FillRowsBetween(std::int32_t first, std::int32_t end, const ScanEdge& e,
+                       const ScanEdge& f) const {
     std::int32_t row = first;
     const __m128d zero = _mm_setzero_pd();
     const __m128d last_column = _mm_set1_pd(last_column_);
     for (; end - row >= 2; row += 2) {
       const __m128d y = _mm_setr_pd(row, row + 1);
-      const __m128d x_e = e.At(y);
-      const __m128d x_f = f.At(y);
+      const __m128d x_e = CrossingsAt(e, y);
+      const __m128d x_f = CrossingsAt(f, y);
       const __m128d left = _mm_min_pd(x_f, x_e);   // std::min(x_e, x_f)
       const __m128d right = _mm_max_pd(x_f, x_e);  // std::max(x_e, x_f)
       const __m128i inside =
@@ -163,12 +208,11 @@ class TriangleFill {
       const __m128i count = _mm_and_si128(
           _mm_add_epi32(_mm_sub_epi32(column_last, column_first), _mm_set1_epi32(1)), inside);
       const __m128d from = _mm_cvtepi32_pd(column_first);
-      const __m128d start = _mm_sub_pd(
-          _mm_add_pd(_mm_add_pd(_mm_set1_pd(plane_.Depth),
-                                _mm_mul_pd(_mm_set1_pd(plane_.DzDx),
-                                           _mm_sub_pd(from, _mm_set1_pd(plane_.X)))),
-                     _mm_mul_pd(_mm_set1_pd(plane_.DzDy), _mm_sub_pd(y, _mm_set1_pd(plane_.Y)))),
-          _mm_set1_pd(plane_.Tolerance));
+      const __m128d on_plane = _mm_add_pd(
+          _mm_add_pd(_mm_set1_pd(plane_.Depth),
+                     _mm_mul_pd(_mm_set1_pd(plane_.DzDx), _mm_sub_pd(from, _mm_set1_pd(plane_.X)))),
+          _mm_mul_pd(_mm_set1_pd(plane_.DzDy), _mm_sub_pd(y, _mm_set1_pd(plane_.Y))));
+      const __m128d start = _mm_sub_pd(on_plane, _mm_set1_pd(plane_.Tolerance));
       alignas(16) std::int32_t firsts[4];
       alignas(16) std::int32_t counts[4];
       alignas(16) float starts[4];
@@ -176,8 +220,17 @@ class TriangleFill {
       _mm_store_si128(reinterpret_cast<__m128i*>(counts), count);
       _mm_store_ps(starts, _mm_cvtpd_ps(start));
       // A row outside the picture's columns fills nothing from column 0.
-      filler_.Fill(RowCells(row) + firsts[0], starts[0], counts[0]);
-      filler_.Fill(RowCells(row + 1) + firsts[1], starts[1], counts[1]);
+      if constexpr (kNearest) {
+        alignas(16) float nearest_starts[4];
+        _mm_store_ps(nearest_starts, _mm_cvtpd_ps(on_plane));
+        for (int pair = 0; pair < 2; ++pair) {
+          both_.Fill(cells_, RowStart(row + pair) + static_cast<std::size_t>(firsts[pair]),
+                     starts[pair], nearest_starts[pair], counts[pair]);
+        }
+      } else {
+        filler_.Fill(RowCells(row) + firsts[0], starts[0], counts[0]);
+        filler_.Fill(RowCells(row + 1) + firsts[1], starts[1], counts[1]);
+      }
     }
     for (; row < end; ++row) {
       const double x_e = e.x0 + (row - e.y0) * e.slope;
@@ -187,13 +240,15 @@ class TriangleFill {
   }
 
  private:
-  float* RowCells(std::int32_t row) const {
-    return cells_.Cells + static_cast<std::size_t>(row) * cells_.Stride;
+  std::size_t RowStart(std::int32_t row) const {
+    return static_cast<std::size_t>(row) * cells_.Stride;
   }
+  float* RowCells(std::int32_t row) const { return cells_.Cells + RowStart(row); }
 
   DepthCells cells_;
   DepthPlane plane_;
   RowFiller filler_;
+  BothFiller both_;
   double last_column_;
 };
 
@@ -216,9 +271,11 @@ CoveredRows RowsCovered(const DepthCells& cells, const UnroundedPixel& a, const 
                      static_cast<std::int32_t>(std::min(last_row, std::floor(bottom)))};
 }
 
-void RaiseTriangle(const DepthCells& cells, const UnroundedPixel& a, const UnroundedPixel& b,
-                   const UnroundedPixel& c, CoveredRows rows, const DepthPlane& plane) {
-  if (rows.Empty()) return;
+namespace {
+
+template <bool kNearest>
+void RaiseTriangleRows(const DepthCells& cells, const UnroundedPixel& a, const UnroundedPixel& b,
+                       const UnroundedPixel& c, CoveredRows rows, const DepthPlane& plane) {
   // The corners from top to bottom (ties from left to right); every edge
   // runs from its upper corner.
   UnroundedPixel p0 = a;
@@ -227,9 +284,9 @@ void RaiseTriangle(const DepthCells& cells, const UnroundedPixel& a, const Unrou
   if (Below(p1, p0)) std::swap(p0, p1);
   if (Below(p2, p1)) std::swap(p1, p2);
   if (Below(p1, p0)) std::swap(p0, p1);
-  const Edge long_edge(p0.X, p0.Y, p2.X, p2.Y);
-  const Edge upper_edge(p0.X, p0.Y, p1.X, p1.Y);
-  const Edge lower_edge(p1.X, p1.Y, p2.X, p2.Y);
+  const ScanEdge long_edge(p0.X, p0.Y, p2.X, p2.Y);
+  const ScanEdge upper_edge(p0.X, p0.Y, p1.X, p1.Y);
+  const ScanEdge lower_edge(p1.X, p1.Y, p2.X, p2.Y);
 
   // Rows above the middle corner cross the long and the upper edge, rows
   // below it the long and the lower edge, and a row through it all three;
@@ -237,7 +294,7 @@ void RaiseTriangle(const DepthCells& cells, const UnroundedPixel& a, const Unrou
   const double last_row = cells.Height - 1;
   const auto upper_end = static_cast<std::int32_t>(
       std::clamp(std::ceil(p1.Y), static_cast<double>(rows.First), last_row + 1));
-  const TriangleFill fill(cells, plane);
+  const TriangleFill<kNearest> fill(cells, plane);
   fill.FillRowsBetween(rows.First, std::min(upper_end, rows.Last + 1), long_edge, upper_edge);
   std::int32_t row = std::max(rows.First, upper_end);
   if (row <= rows.Last && static_cast<double>(row) == p1.Y) {
@@ -251,6 +308,18 @@ void RaiseTriangle(const DepthCells& cells, const UnroundedPixel& a, const Unrou
     ++row;
   }
   fill.FillRowsBetween(row, rows.Last + 1, long_edge, lower_edge);
+}
+
+}  // namespace
+
+void RaiseTriangle(const DepthCells& cells, const UnroundedPixel& a, const UnroundedPixel& b,
+                   const UnroundedPixel& c, CoveredRows rows, const DepthPlane& plane) {
+  if (rows.Empty()) return;
+  if (cells.Nearest != nullptr && cells.Ids != nullptr) {
+    RaiseTriangleRows<true>(cells, a, b, c, rows, plane);
+  } else {
+    RaiseTriangleRows<false>(cells, a, b, c, rows, plane);
+  }
 }
 
 }  // namespace parsurf

@@ -29,7 +29,12 @@ namespace parsurf {
 
 // Rows of float cells: row y starts at Cells + y * Stride. Each row has at
 // least kBlock cells beyond the picture's Width, which the fill may
-// read and write back unchanged.
+// read and write back unchanged. With Nearest and Ids (both or neither, of
+// the same layout), the fill also keeps in each cell the depth of the
+// nearest triangle that covers it, without tolerance, and that triangle's
+// number (DepthPlane::Id); of equally near ones, the first filled. These
+// are read only where Cells is above minus infinity, so they need no
+// clearing: a cell's first triangle sets them whatever they held.
 struct DepthCells {
   static constexpr std::int32_t kBlock = 8;
 
@@ -37,6 +42,8 @@ struct DepthCells {
   std::size_t Stride = 0;
   std::int32_t Width = 0;
   std::int32_t Height = 0;
+  float* Nearest = nullptr;
+  std::int32_t* Ids = nullptr;
 };
 
 // The rows First .. Last whose centres a triangle may cover inside the
@@ -53,7 +60,10 @@ CoveredRows RowsCovered(const DepthCells& cells, const UnroundedPixel& a, const 
 
 // The plane a triangle raises its cells to, taken at a point (X, Y) with the
 // value Depth and slopes DzDx, DzDy; Tolerance is subtracted last; every
-// value is clamped to Lowest .. Highest.
+// value is clamped to Lowest .. Highest. The nearest depth, where kept, is
+// the same plane without the tolerance, stepped alike from
+// (float)(Depth + DzDx * (x0 - X) + DzDy * (y - Y)) and clamped to
+// Lowest + Tolerance .. Highest + Tolerance (NearestLowest, NearestHighest).
 struct DepthPlane {
   double X = 0.0;
   double Y = 0.0;
@@ -63,6 +73,9 @@ struct DepthPlane {
   double Tolerance = 0.0;
   float Lowest = 0.0f;
   float Highest = 0.0f;
+  float NearestLowest = 0.0f;
+  float NearestHighest = 0.0f;
+  std::int32_t Id = -1;
 };
 
 // Raises the cells of the triangle abc in `rows` (RowsCovered of the same

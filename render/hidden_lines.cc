@@ -41,8 +41,10 @@ UnroundedPixel Between(const UnroundedPixel& from, const UnroundedPixel& to, dou
 
 HiddenLineDrawer::HiddenLineDrawer(const AxisImages& axes, const PlaneMapping& mapping,
                                    std::int32_t width, std::int32_t height,
-                                   std::span<const PointGrid> grids, const std::atomic<bool>* stop)
+                                   std::span<const PointGrid> grids, const std::atomic<bool>* stop,
+                                   bool record_nearest)
     : axes_(axes), mapping_(mapping) {
+  buffer_.RecordNearest(record_nearest);
   complete_ = buffer_.Fill(axes, mapping, width, height, grids, stop);
   if (complete_) buffer_.IndexTriangles();
 }

@@ -1,11 +1,16 @@
 #include "render/shaded_fill.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <optional>
 
 #include "numeric/fp_faults.h"
 #include "render/color_map.h"
@@ -18,12 +23,13 @@ namespace {
 // in the depth buffer.
 constexpr double kFarthestPixel = 1099511627776.0;  // 2^40
 
+// A grid point as a corner of its cells' triangles.
 struct Vertex {
-  double x = 0.0;
+  double x = 0.0;  // unrounded pixel
   double y = 0.0;
-  double depth = 0.0;       // -1 (farthest point) .. 1 (nearest)
-  double brightness = 0.0;  // kAmbient .. 1
-  double height = 0.0;      // 0 (lowest z) .. 1 (highest)
+  double depth = 0.0;       // larger is nearer
+  double brightness = 0.0;  // 0 .. 1
+  double height = 0.0;      // 0 .. 1, for the colour map
   bool valid = false;
 };
 
@@ -89,220 +95,407 @@ bool ShowsFront(const Point3D& a, const Point3D& b, const Point3D& c, const View
   return (facing > 0.0) != reversed;
 }
 
-// A triangle's edge for scanning rows, taken from its endpoint with the
-// smaller (y, x) so that two triangles sharing it find the same crossings.
-struct Edge {
-  double x0 = 0.0;
-  double y0 = 0.0;
-  double x1 = 0.0;
-  double y1 = 0.0;
-  double slope = 0.0;
+// The corners of triangle `id` of the grid: cell (i, j) holds triangles
+// 2 * (i * columns + j) and the one after it, split along the diagonal from
+// (i, j) to (i + 1, j + 1); each walks its edges along r and along s in that
+// order.
+struct TriangleOfGrid {
+  std::size_t a = 0;
+  std::size_t b = 0;
+  std::size_t c = 0;
+  bool second = false;
 
-  Edge(const Vertex& a, const Vertex& b) {
-    const bool a_first = a.y < b.y || (a.y == b.y && a.x < b.x);
-    const Vertex& p = a_first ? a : b;
-    const Vertex& q = a_first ? b : a;
-    x0 = p.x;
-    y0 = p.y;
-    x1 = q.x;
-    y1 = q.y;
-    if (y1 > y0) slope = (x1 - x0) / (y1 - y0);
+  TriangleOfGrid(std::size_t id, std::size_t columns) : a(id / 2), second(id % 2 != 0) {
+    b = second ? a + columns + 1 : a + 1;
+    c = second ? a + columns : a + columns + 1;
   }
-  // Widens [left, right] by the edge's crossing of row y, when it has one.
-  void Cross(double y, double& left, double& right) const {
-    if (y < y0 || y > y1) return;
-    if (y1 == y0) {
-      left = std::min({left, x0, x1});
-      right = std::max({right, x0, x1});
-      return;
-    }
-    const double x = x0 + (y - y0) * slope;
-    left = std::min(left, x);
-    right = std::max(right, x);
+  bool ShowsFront(const PointGrid& grid, const ViewDirection& d, bool reversed) const {
+    const auto& P = grid.Points;
+    return second ? parsurf::ShowsFront(P[a], P[c], P[b], d, reversed)
+                  : parsurf::ShowsFront(P[b], P[a], P[c], d, reversed);
   }
 };
 
-// The value clamped into 0 .. 1, NaN to 0, so that it always indexes and
-// scales safely.
-double UnitRange(double v) {
-  return v > 0.0 ? (v < 1.0 ? v : 1.0) : 0.0;
-}
-
-// A value that varies linearly over a triangle, from its corner a.
-struct Plane {
-  double at_a = 0.0;
-  double dx = 0.0;
-  double dy = 0.0;
-};
-
-// Rasterises triangles onto a canvas with a depth per pixel.
-class Rasteriser {
- public:
-  explicit Rasteriser(Canvas& canvas)
-      : canvas_(canvas),
-        width_(canvas.Width()),
-        height_(canvas.Height()),
-        depths_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
-                -std::numeric_limits<float>::infinity()) {}
-
-  // Fills the triangle; `base` is its colour for kSides, unused for kHeight.
-  void Fill(const Vertex& a, const Vertex& b, const Vertex& c, ShadeStyle style, Color base) {
-    const double top = std::min({a.y, b.y, c.y});
-    const double bottom = std::max({a.y, b.y, c.y});
-    const double last_column = width_ - 1;
-    const double last_row = height_ - 1;
-    if (bottom < 0 || top > last_row || std::max({a.x, b.x, c.x}) < 0 ||
-        std::min({a.x, b.x, c.x}) > last_column) {
-      return;
-    }
-    const auto row_first = static_cast<std::int32_t>(std::max(0.0, std::ceil(top)));
-    const auto row_last = static_cast<std::int32_t>(std::min(last_row, std::floor(bottom)));
-    if (row_first > row_last) return;
-    const double bx = b.x - a.x, by = b.y - a.y;
-    const double cx = c.x - a.x, cy = c.y - a.y;
-    const double area = bx * cy - cx * by;
-    if (area == 0.0 || !std::isfinite(area)) return;
-    auto plane = [&](double qa, double qb, double qc) {
-      const double u = qb - qa, w = qc - qa;
-      return Plane{qa, (u * cy - w * by) / area, (bx * w - cx * u) / area};
-    };
-    const Plane depth = plane(a.depth, b.depth, c.depth);
-    const Plane light = plane(a.brightness, b.brightness, c.brightness);
-    const Plane level = plane(a.height, b.height, c.height);
-    // A sliver so thin that a gradient overflows covers no pixel worth
-    // its values; leaving it out keeps every value below finite.
-    for (const Plane* p : {&depth, &light, &level}) {
-      if (!std::isfinite(p->dx) || !std::isfinite(p->dy)) return;
-    }
-    const Edge edges[3] = {Edge(a, b), Edge(b, c), Edge(c, a)};
-    for (std::int32_t row = row_first; row <= row_last; ++row) {
-      const double y = row;
-      double left = std::numeric_limits<double>::infinity();
-      double right = -std::numeric_limits<double>::infinity();
-      for (const Edge& e : edges) e.Cross(y, left, right);
-      if (!(left <= last_column) || !(right >= 0)) continue;
-      const auto first = static_cast<std::int32_t>(std::max(0.0, std::ceil(left)));
-      const auto last = static_cast<std::int32_t>(std::min(last_column, std::floor(right)));
-      if (first > last) continue;
-      const double fx = first - a.x, fy = y - a.y;
-      FillRun(row, first, last, Start(depth, fx, fy), depth.dx, Start(light, fx, fy), light.dx,
-              Start(level, fx, fy), level.dx, style, base);
-    }
-  }
-
- private:
-  static double Start(const Plane& p, double fx, double fy) {
-    return p.at_a + p.dx * fx + p.dy * fy;
-  }
-
-  // The viridis map's 256 entries, looked up without a call per pixel;
-  // entry i is ViridisColor(i / 255).
-  static const std::array<Color, 256>& ViridisTable() {
-    static const std::array<Color, 256> table = [] {
-      std::array<Color, 256> colors;
-      for (std::size_t i = 0; i < colors.size(); ++i)
-        colors[i] = ViridisColor(static_cast<double>(i) / 255.0);
-      return colors;
-    }();
-    return table;
-  }
-
-  // Fills columns first .. last of the row where the plane is nearer than
-  // what the row holds, stepping depth, brightness and height along it.
-  void FillRun(std::int32_t row, std::int32_t first, std::int32_t last, double depth,
-               double depth_step, double light, double light_step, double level, double level_step,
-               ShadeStyle style, Color base) {
-    float* depths =
-        depths_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width_);
-    std::uint8_t* pixel = canvas_.Row(row) + 3 * static_cast<std::size_t>(first);
-    const std::array<Color, 256>& viridis = ViridisTable();
-    const bool by_height = style == ShadeStyle::kHeight;
-    for (std::int32_t x = first; x <= last; ++x, pixel += 3) {
-      const auto k = static_cast<double>(x - first);
-      const auto z = static_cast<float>(depth + depth_step * k);
-      if (!(z > depths[x])) continue;
-      depths[x] = z;
-      const double b = UnitRange(light + light_step * k);
-      Color color = base;
-      if (by_height) {
-        const double t = UnitRange(level + level_step * k);
-        color = viridis[static_cast<std::size_t>(t * 255.0 + 0.5)];
-      }
-      pixel[0] = static_cast<std::uint8_t>(color.blue * b + 0.5);
-      pixel[1] = static_cast<std::uint8_t>(color.green * b + 0.5);
-      pixel[2] = static_cast<std::uint8_t>(color.red * b + 0.5);
-    }
-  }
-
-  Canvas& canvas_;
-  std::int32_t width_;
-  std::int32_t height_;
-  std::vector<float> depths_;
-};
-
-// Calls visit(a, b, c, front) for each triangle of each usable cell, with
-// the vertices' indices, in the grid's order.
+// Calls visit(id) for each triangle of each cell whose four corners are
+// usable, in the grid's order; stops early when visit returns false.
 template <typename Visit>
-void ForEachTriangle(const ShadeScene& scene, const PointGrid& grid,
-                     const std::vector<Vertex>& vertices, Visit visit) {
-  const ViewDirection d = ViewDirectionOf(scene.axes);
+void ForEachTriangle(const PointGrid& grid, const std::vector<Vertex>& vertices, Visit visit) {
   for (std::size_t i = 0; i + 1 < grid.Rows; ++i) {
     for (std::size_t j = 0; j + 1 < grid.Columns; ++j) {
       const std::size_t i00 = i * grid.Columns + j;
-      const std::size_t i01 = i00 + 1;
       const std::size_t i10 = i00 + grid.Columns;
-      const std::size_t i11 = i10 + 1;
-      if (!vertices[i00].valid || !vertices[i01].valid || !vertices[i10].valid ||
-          !vertices[i11].valid) {
+      if (!vertices[i00].valid || !vertices[i00 + 1].valid || !vertices[i10].valid ||
+          !vertices[i10 + 1].valid) {
         continue;
       }
-      const auto& P = grid.Points;
-      // Each triangle's two edges along r and along s, crossed in that order.
-      visit(i00, i01, i11, ShowsFront(P[i01], P[i00], P[i11], d, scene.reversed));
-      visit(i00, i11, i10, ShowsFront(P[i00], P[i10], P[i11], d, scene.reversed));
+      if (!visit(2 * i00) || !visit(2 * i00 + 1)) return;
     }
   }
+}
+
+bool StopRequested(const std::atomic<bool>* stop) {
+  return stop != nullptr && stop->load(std::memory_order_relaxed);
+}
+
+// A colour as floats in the canvas's byte order: blue, green, red, 0.
+struct alignas(16) FloatColour {
+  std::array<float, 4> channels{};
+};
+
+FloatColour ToFloats(Color color) {
+  return {{static_cast<float>(color.blue), static_cast<float>(color.green),
+           static_cast<float>(color.red), 0.0f}};
+}
+
+// The viridis map's 256 entries, entry i being ViridisColor(i / 255).
+const std::array<FloatColour, 256>& ViridisTable() {
+  static const std::array<FloatColour, 256> table = [] {
+    std::array<FloatColour, 256> entries{};
+    for (std::size_t i = 0; i < 256; ++i) {
+      entries[i] = ToFloats(ViridisColor(static_cast<double>(i) / 255.0));
+    }
+    return entries;
+  }();
+  return table;
+}
+
+// A value that varies linearly over a triangle: at_a at its corner a,
+// changing by dx and dy per pixel.
+struct FloatPlane {
+  float at_a = 0.0f;
+  float dx = 0.0f;
+  float dy = 0.0f;
+  float At(float fx, float fy) const { return at_a + dx * fx + dy * fy; }
+};
+
+// What a pixel's colour needs of the triangle nearest there: its corner a
+// (ax, ay), planes of its brightness and height, and its side's colour.
+struct alignas(16) TriangleShade {
+  float ax = 0.0f;
+  float ay = 0.0f;
+  FloatPlane light;
+  FloatPlane level;
+  FloatColour side;
+};
+// BlockColourer loads ax .. light.dx and light.dy .. level.dy as four floats each.
+static_assert(offsetof(TriangleShade, light) == 2 * sizeof(float) &&
+              offsetof(TriangleShade, level) == 5 * sizeof(float) &&
+              offsetof(TriangleShade, side) == 8 * sizeof(float));
+
+// Works out the shade of a triangle from its number (see DepthBuffer):
+// planes through its corners' brightness and height, and its side's colour.
+class ShadeMaker {
+ public:
+  ShadeMaker(const ShadeScene& scene, const PointGrid& grid, const std::vector<Vertex>& vertices)
+      : grid_(grid),
+        vertices_(vertices),
+        direction_(ViewDirectionOf(scene.axes)),
+        reversed_(scene.reversed),
+        front_(ToFloats(kFrontSideColor)),
+        back_(ToFloats(kBackSideColor)) {}
+
+  // False, leaving `shade` as it was, for a number that names no triangle
+  // of the grid's cells or one that covers no pixel.
+  bool Make(std::size_t id, TriangleShade& shade) const {
+    const std::size_t columns = grid_.Columns;
+    const std::size_t first = id / 2;
+    if (columns < 2 || first / columns + 1 >= grid_.Rows || first % columns + 1 >= columns) {
+      return false;
+    }
+    const TriangleOfGrid t(id, columns);
+    const Vertex& a = vertices_[t.a];
+    const Vertex& b = vertices_[t.b];
+    const Vertex& c = vertices_[t.c];
+    const double bx = b.x - a.x, by = b.y - a.y;
+    const double cx = c.x - a.x, cy = c.y - a.y;
+    const double area = bx * cy - cx * by;
+    if (!a.valid || !b.valid || !c.valid || area == 0.0 || !std::isfinite(area)) return false;
+    const double inverse = 1.0 / area;
+    auto plane = [&](double qa, double qb, double qc) {
+      const double u = qb - qa, w = qc - qa;
+      return FloatPlane{static_cast<float>(qa), static_cast<float>((u * cy - w * by) * inverse),
+                        static_cast<float>((bx * w - cx * u) * inverse)};
+    };
+    shade.ax = static_cast<float>(a.x);
+    shade.ay = static_cast<float>(a.y);
+    shade.light = plane(a.brightness, b.brightness, c.brightness);
+    shade.level = plane(a.height, b.height, c.height);
+    shade.side = t.ShowsFront(grid_, direction_, reversed_) ? front_ : back_;
+    return true;
+  }
+
+  std::size_t Triangles() const { return 2 * grid_.Points.size(); }
+
+ private:
+  const PointGrid& grid_;
+  const std::vector<Vertex>& vertices_;
+  ViewDirection direction_;
+  bool reversed_;
+  FloatColour front_;
+  FloatColour back_;
+};
+
+// Shades made once for every triangle, for meshes with fewer triangles than
+// the picture has pixels to colour: by number, a blank shade for numbers
+// that name no triangle (read by lanes that show nothing).
+class ShadeTable {
+ public:
+  explicit ShadeTable(const ShadeMaker& maker) : shades_(maker.Triangles() + 1) {
+    for (std::size_t id = 0; id < maker.Triangles(); ++id) maker.Make(id, shades_[id]);
+  }
+
+  const TriangleShade* Lane(std::size_t id, TriangleShade& /*scratch*/) const {
+    return &shades_[id < shades_.size() ? id : shades_.size() - 1];
+  }
+
+ private:
+  std::vector<TriangleShade> shades_;
+};
+
+// Shades made pixel by pixel, for meshes finer than the picture, where a
+// table of every triangle would cost more than the pixels it colours.
+class ShadesOnTheFly {
+ public:
+  explicit ShadesOnTheFly(const ShadeMaker& maker) : maker_(maker) {}
+
+  const TriangleShade* Lane(std::size_t id, TriangleShade& scratch) const {
+    scratch = TriangleShade{};
+    maker_.Make(id, scratch);
+    return &scratch;
+  }
+
+ private:
+  const ShadeMaker& maker_;
+};
+
+// Four lanes' channel times brightness, rounded half up in floats.
+__m128i LitChannel(__m128 channel, __m128 light) {
+  return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(channel, light), _mm_set1_ps(0.5f)));
+}
+
+// Each lane clamped into 0 .. 1, NaN to 0: v > 0 ? (v < 1 ? v : 1) : 0.
+__m128 UnitRange(__m128 v) {
+  return _mm_and_ps(_mm_cmpgt_ps(v, _mm_setzero_ps()), _mm_min_ps(v, _mm_set1_ps(1.0f)));
+}
+
+std::int32_t Word(const std::uint8_t* bytes) {
+  std::int32_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+void PutWord(std::uint8_t* bytes, std::int32_t word) {
+  std::memcpy(bytes, &word, sizeof word);
+}
+
+// Colours the pixels of a row four at a time, each lane from its own
+// nearest triangle: no branch depends on where one triangle's pixels end
+// and the next one's begin. Brightness and height are the triangle's planes
+// at the pixel, in floats; the colour is the side's or the viridis entry
+// nearest the height, times the brightness, each channel rounded half up.
+template <bool kByHeight, typename Shades>
+class BlockColourer {
+ public:
+  BlockColourer(const Shades& shades, const std::array<FloatColour, 256>& viridis)
+      : shades_(shades), viridis_(viridis) {}
+
+  // The four pixels from x on of row y (`pixels` is the first), those set in
+  // `covered` (a lane mask), whose triangles are `ids`; `room` pixels of the
+  // row lie from x on.
+  void Colour(std::uint8_t* pixels, std::int32_t x, std::int32_t y, int covered,
+              const std::int32_t* ids, std::int32_t room) const {
+    const TriangleShade* shade[4];
+    TriangleShade scratch[4];
+    for (int lane = 0; lane < 4; ++lane) {
+      // A lane not covered reads a blank shade; its result is not written.
+      const auto id = static_cast<std::size_t>((covered >> lane) & 1 ? ids[lane] : -1);
+      shade[lane] = shades_.Lane(id, scratch[lane]);
+    }
+    // Corner, brightness plane and its start: ax, ay, light.at_a, light.dx.
+    __m128 ax = _mm_loadu_ps(&shade[0]->ax);
+    __m128 ay = _mm_loadu_ps(&shade[1]->ax);
+    __m128 light_at = _mm_loadu_ps(&shade[2]->ax);
+    __m128 light_dx = _mm_loadu_ps(&shade[3]->ax);
+    _MM_TRANSPOSE4_PS(ax, ay, light_at, light_dx);
+    // light.dy, level.at_a, level.dx, level.dy.
+    __m128 light_dy = _mm_loadu_ps(&shade[0]->light.dy);
+    __m128 level_at = _mm_loadu_ps(&shade[1]->light.dy);
+    __m128 level_dx = _mm_loadu_ps(&shade[2]->light.dy);
+    __m128 level_dy = _mm_loadu_ps(&shade[3]->light.dy);
+    _MM_TRANSPOSE4_PS(light_dy, level_at, level_dx, level_dy);
+    const __m128 fx =
+        _mm_sub_ps(_mm_add_ps(_mm_set1_ps(static_cast<float>(x)), _mm_setr_ps(0, 1, 2, 3)), ax);
+    const __m128 fy = _mm_sub_ps(_mm_set1_ps(static_cast<float>(y)), ay);
+    const __m128 light = UnitRange(
+        _mm_add_ps(_mm_add_ps(light_at, _mm_mul_ps(light_dx, fx)), _mm_mul_ps(light_dy, fy)));
+    __m128i words;
+    if constexpr (kByHeight) {
+      const __m128 level = UnitRange(
+          _mm_add_ps(_mm_add_ps(level_at, _mm_mul_ps(level_dx, fx)), _mm_mul_ps(level_dy, fy)));
+      words = HeightWords(level, light);
+    } else {
+      words = SideWords(shade, light);
+    }
+    Write(pixels, covered, words, room);
+  }
+
+ private:
+  // Each lane's blue, green and red as the low three bytes of a word.
+  static __m128i SideWords(const TriangleShade* const shade[4], __m128 light) {
+    __m128 blue = _mm_load_ps(shade[0]->side.channels.data());
+    __m128 green = _mm_load_ps(shade[1]->side.channels.data());
+    __m128 red = _mm_load_ps(shade[2]->side.channels.data());
+    __m128 none = _mm_load_ps(shade[3]->side.channels.data());
+    _MM_TRANSPOSE4_PS(blue, green, red, none);
+    const __m128i b = LitChannel(blue, light);
+    const __m128i g = LitChannel(green, light);
+    const __m128i r = LitChannel(red, light);
+    return _mm_or_si128(b, _mm_or_si128(_mm_slli_epi32(g, 8), _mm_slli_epi32(r, 16)));
+  }
+
+  // As SideWords, each lane's colour the viridis entry nearest its level.
+  __m128i HeightWords(__m128 level, __m128 light) const {
+    alignas(16) std::int32_t at[4];
+    _mm_store_si128(
+        reinterpret_cast<__m128i*>(at),
+        _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(level, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f))));
+    auto lit = [&](int lane, __m128 lane_light) {
+      return LitChannel(_mm_load_ps(viridis_[static_cast<std::size_t>(at[lane])].channels.data()),
+                        lane_light);
+    };
+    const __m128i first = _mm_packs_epi32(lit(0, _mm_shuffle_ps(light, light, 0x00)),
+                                          lit(1, _mm_shuffle_ps(light, light, 0x55)));
+    const __m128i second = _mm_packs_epi32(lit(2, _mm_shuffle_ps(light, light, 0xAA)),
+                                           lit(3, _mm_shuffle_ps(light, light, 0xFF)));
+    return _mm_packus_epi16(first, second);
+  }
+
+  // Writes the covered lanes' pixels. With room for a 32-bit word at each
+  // of the four pixels (the row goes on beyond the fourth), all four are
+  // written as words, each keeping its fourth byte (the next pixel's) and
+  // the lanes not covered keeping theirs. Else pixel by pixel.
+  static void Write(std::uint8_t* pixels, int covered, __m128i words, std::int32_t room) {
+    if (room > 4) {
+      const __m128i set = _mm_cmpgt_epi32(
+          _mm_and_si128(_mm_set1_epi32(covered), _mm_setr_epi32(1, 2, 4, 8)), _mm_setzero_si128());
+      const __m128i old =
+          _mm_setr_epi32(Word(pixels), Word(pixels + 3), Word(pixels + 6), Word(pixels + 9));
+      const __m128i fourth = _mm_and_si128(old, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+      const __m128i put =
+          _mm_or_si128(_mm_and_si128(set, _mm_or_si128(words, fourth)), _mm_andnot_si128(set, old));
+      PutWord(pixels, _mm_cvtsi128_si32(put));
+      PutWord(pixels + 3, _mm_cvtsi128_si32(_mm_srli_si128(put, 4)));
+      PutWord(pixels + 6, _mm_cvtsi128_si32(_mm_srli_si128(put, 8)));
+      PutWord(pixels + 9, _mm_cvtsi128_si32(_mm_srli_si128(put, 12)));
+      return;
+    }
+    alignas(16) std::uint32_t put[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(put), words);
+    for (int lane = 0; lane < 4 && lane < room; ++lane) {
+      if (((covered >> lane) & 1) == 0) continue;
+      std::uint8_t* pixel = pixels + 3 * lane;
+      pixel[0] = static_cast<std::uint8_t>(put[lane]);
+      pixel[1] = static_cast<std::uint8_t>(put[lane] >> 8);
+      pixel[2] = static_cast<std::uint8_t>(put[lane] >> 16);
+    }
+  }
+
+  const Shades& shades_;
+  const std::array<FloatColour, 256>& viridis_;
+};
+
+// Colours each pixel whose nearest triangle the buffer names, four pixels
+// at a time, passing over blocks of the background at once.
+template <bool kByHeight, typename Shades>
+bool ColourNearest(Canvas& canvas, const Shades& shades, const DepthBuffer& buffer,
+                   const std::atomic<bool>* stop) {
+  const std::int32_t height = std::min(canvas.Height(), buffer.Height());
+  const std::int32_t width = std::min(canvas.Width(), buffer.Width());
+  const __m128 none = _mm_set1_ps(-std::numeric_limits<float>::infinity());
+  const BlockColourer<kByHeight, Shades> colourer(shades, ViridisTable());
+  for (std::int32_t y = 0; y < height; ++y) {
+    if (StopRequested(stop)) return false;
+    const DepthBuffer::NearestRow nearest = buffer.NearestTriangles(y);
+    // Each row holds DepthCells::kBlock values beyond the picture.
+    if (nearest.Covered.size() < static_cast<std::size_t>(width) + 4) return true;
+    std::uint8_t* row = canvas.Row(y);
+    for (std::int32_t x = 0; x < width; x += 4) {
+      int covered = _mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(nearest.Covered.data() + x), none));
+      if (width - x < 4) covered &= (1 << (width - x)) - 1;
+      if (covered == 0) continue;
+      colourer.Colour(row + 3 * static_cast<std::size_t>(x), x, y, covered, nearest.Ids.data() + x,
+                      width - x);
+    }
+  }
+  return true;
 }
 
 }  // namespace
 
-void FillShadedSurface(Canvas& canvas, const ShadeScene& scene, const PointGrid& grid) {
-  if (!grid.Complete() || ViewDirectionOf(scene.axes).IsZero()) return;
-  if (canvas.Width() <= 0 || canvas.Height() <= 0) return;
+bool FillShadedSurface(Canvas& canvas, const ShadeScene& scene, const PointGrid& grid,
+                       const DepthBuffer& nearest, const std::atomic<bool>* stop) {
+  if (!grid.Complete() || ViewDirectionOf(scene.axes).IsZero()) return !StopRequested(stop);
+  if (canvas.Width() <= 0 || canvas.Height() <= 0) return !StopRequested(stop);
   const std::vector<Vertex> vertices = PrepareVertices(scene, grid);
-  Rasteriser rasteriser(canvas);
-  ForEachTriangle(scene, grid, vertices,
-                  [&](std::size_t a, std::size_t b, std::size_t c, bool front) {
-                    rasteriser.Fill(vertices[a], vertices[b], vertices[c], scene.style,
-                                    front ? kFrontSideColor : kBackSideColor);
-                  });
+  const ShadeMaker maker(scene, grid, vertices);
+  const bool by_height = scene.style == ShadeStyle::kHeight;
+  const auto pixels = static_cast<std::size_t>(canvas.Width()) * canvas.Height();
+  if (maker.Triangles() <= pixels / 4) {
+    const ShadeTable table(maker);
+    return by_height ? ColourNearest<true>(canvas, table, nearest, stop)
+                     : ColourNearest<false>(canvas, table, nearest, stop);
+  }
+  const ShadesOnTheFly on_the_fly(maker);
+  return by_height ? ColourNearest<true>(canvas, on_the_fly, nearest, stop)
+                   : ColourNearest<false>(canvas, on_the_fly, nearest, stop);
+}
+
+bool FillShadedSurface(Canvas& canvas, const ShadeScene& scene, const PointGrid& grid,
+                       const std::atomic<bool>* stop) {
+  DepthBuffer buffer;
+  buffer.RecordNearest(true);
+  if (!buffer.Fill(scene.axes, scene.mapping, canvas.Width(), canvas.Height(),
+                   std::span<const PointGrid>(&grid, 1), stop)) {
+    return false;
+  }
+  return FillShadedSurface(canvas, scene, grid, buffer, stop);
 }
 
 std::vector<ShadedTriangle> ShadedTriangles(const ShadeScene& scene, const PointGrid& grid,
-                                            std::int32_t width, std::int32_t height) {
+                                            std::int32_t width, std::int32_t height,
+                                            const std::atomic<bool>* stop) {
   std::vector<ShadedTriangle> triangles;
   if (!grid.Complete() || ViewDirectionOf(scene.axes).IsZero()) return triangles;
+  const ViewDirection d = ViewDirectionOf(scene.axes);
   const std::vector<Vertex> vertices = PrepareVertices(scene, grid);
-  ForEachTriangle(
-      scene, grid, vertices, [&](std::size_t ia, std::size_t ib, std::size_t ic, bool front) {
-        const Vertex& a = vertices[ia];
-        const Vertex& b = vertices[ib];
-        const Vertex& c = vertices[ic];
-        if (std::max({a.y, b.y, c.y}) < -0.5 || std::min({a.y, b.y, c.y}) > height - 0.5 ||
-            std::max({a.x, b.x, c.x}) < -0.5 || std::min({a.x, b.x, c.x}) > width - 0.5) {
-          return;
-        }
-        const double area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
-        if (area == 0.0 || !std::isfinite(area)) return;
-        const Color base = scene.style == ShadeStyle::kHeight
-                               ? ViridisColor((a.height + b.height + c.height) / 3.0)
-                               : (front ? kFrontSideColor : kBackSideColor);
-        ShadedTriangle t;
-        t.corners = {UnroundedPixel{a.x, a.y}, UnroundedPixel{b.x, b.y}, UnroundedPixel{c.x, c.y}};
-        t.color = Lit(base, (a.brightness + b.brightness + c.brightness) / 3.0);
-        t.depth = (a.depth + b.depth + c.depth) / 3.0;
-        triangles.push_back(t);
-      });
+  bool stopped = false;
+  ForEachTriangle(grid, vertices, [&](std::size_t id) {
+    if (StopRequested(stop)) {
+      stopped = true;
+      return false;
+    }
+    const TriangleOfGrid corners(id, grid.Columns);
+    const Vertex& a = vertices[corners.a];
+    const Vertex& b = vertices[corners.b];
+    const Vertex& c = vertices[corners.c];
+    if (std::max({a.y, b.y, c.y}) < -0.5 || std::min({a.y, b.y, c.y}) > height - 0.5 ||
+        std::max({a.x, b.x, c.x}) < -0.5 || std::min({a.x, b.x, c.x}) > width - 0.5) {
+      return true;
+    }
+    const double area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    if (area == 0.0 || !std::isfinite(area)) return true;
+    const Color base =
+        scene.style == ShadeStyle::kHeight
+            ? ViridisColor((a.height + b.height + c.height) / 3.0)
+            : (corners.ShowsFront(grid, d, scene.reversed) ? kFrontSideColor : kBackSideColor);
+    ShadedTriangle t;
+    t.corners = {UnroundedPixel{a.x, a.y}, UnroundedPixel{b.x, b.y}, UnroundedPixel{c.x, c.y}};
+    t.color = Lit(base, (a.brightness + b.brightness + c.brightness) / 3.0);
+    t.depth = (a.depth + b.depth + c.depth) / 3.0;
+    triangles.push_back(t);
+    return true;
+  });
+  if (stopped) return {};
   std::stable_sort(
       triangles.begin(), triangles.end(),
       [](const ShadedTriangle& p, const ShadedTriangle& q) { return p.depth < q.depth; });

@@ -5,8 +5,13 @@
 // (i + 1, j + 1); a triangle covers a pixel when the pixel's centre lies
 // inside it or on its edge, at the unrounded pixel positions of its corners
 // (ToUnroundedPixel). Where several triangles cover a pixel, the nearest to
-// the viewer sets it. Brightness (render/lighting.h) is worked out at the
-// grid points from smooth normals and interpolated across each triangle.
+// the viewer sets it; of equally near ones, the first in the grid's order.
+// Which triangle is nearest at each pixel comes from the depth buffer's
+// rasterisation (DepthBuffer::RecordNearest), the one that also hides the
+// mesh's lines. Brightness (render/lighting.h) is worked out at the grid
+// points from smooth normals; brightness and height vary linearly across
+// each triangle and are taken at each pixel in floats, four pixels at a
+// time; each channel is the colour's times the brightness, rounded half up.
 //
 // Styles: kSides colours a triangle by the side it shows, the front
 // (dP/dr x dP/ds towards the viewer) or the back; kHeight colours each
@@ -22,6 +27,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <vector>
 
 #include "render/canvas.h"
@@ -43,8 +49,18 @@ struct ShadeScene {
 };
 
 // Fills the canvas's pixels covered by the grid's cells; the others keep
-// what they hold.
-void FillShadedSurface(Canvas& canvas, const ShadeScene& scene, const PointGrid& grid);
+// what they hold. Looks at `stop` (may be null) before each triangle, as
+// one cell can cover the whole picture: once it is set, gives up at once
+// with the canvas partly filled and returns false; else true.
+bool FillShadedSurface(Canvas& canvas, const ShadeScene& scene, const PointGrid& grid,
+                       const std::atomic<bool>* stop = nullptr);
+
+// As above, from a depth buffer already filled from the same scene and
+// grid with its nearest triangles recorded (DepthBuffer::RecordNearest), so
+// that the mesh's hidden lines and its shading share one rasterisation.
+// Looks at `stop` before each row.
+bool FillShadedSurface(Canvas& canvas, const ShadeScene& scene, const PointGrid& grid,
+                       const DepthBuffer& nearest, const std::atomic<bool>* stop = nullptr);
 
 // One triangle of a shaded surface for a vector picture, in one colour: the
 // lit colour at its centre.
@@ -55,8 +71,10 @@ struct ShadedTriangle {
 };
 
 // The triangles that FillShadedSurface fills, far ones first, leaving out
-// those wholly outside a width x height picture.
+// those wholly outside a width x height picture. Looks at `stop` (may be
+// null) before each triangle and gives none once it is set.
 std::vector<ShadedTriangle> ShadedTriangles(const ShadeScene& scene, const PointGrid& grid,
-                                            std::int32_t width, std::int32_t height);
+                                            std::int32_t width, std::int32_t height,
+                                            const std::atomic<bool>* stop = nullptr);
 
 }  // namespace parsurf

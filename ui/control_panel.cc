@@ -211,11 +211,21 @@ TControl_Panel::TControl_Panel() {
   frame_timer_->setSingleShot(true);
   frame_timer_->setInterval(kGestureFrameMilliseconds);
   connect(frame_timer_, &QTimer::timeout, this, [this] { scheduler_->FrameElapsed(); });
+  saves_ = std::make_unique<PictureSaves>();
+  connect(saves_.get(), &PictureSaves::finished, this,
+          [this](const QString&, const std::string& failure) {
+            if (!failure.empty() && scheduler_->Phase() != RunPhase::kEnding) {
+              ShowErrorBox(failure);
+            }
+            emit pictureSaveEnded();
+          });
+  connect(draw3d_.get(), &TDraw3D::pictureFileRequested, this, &TControl_Panel::SavePictureFile);
 }
 
 TControl_Panel::~TControl_Panel() {
   // First of all: the worker may still wake this panel.
   scheduler_.reset();
+  saves_.reset();
 }
 
 void TControl_Panel::BuildControls() {
@@ -323,6 +333,30 @@ void TControl_Panel::ViewResized() {
 void TControl_Panel::PrepareCanvas() {
   run_started_ = true;
   MatchCanvasToWindow();
+  pending_picture_ = PictureJobNow();
+}
+
+PictureJob TControl_Panel::PictureJobNow() const {
+  PictureJob job;
+  job.texts = ReadTexts();
+  const CanvasSize size = WindowPictureSize();
+  job.width = size.Width;
+  job.height = size.Height;
+  job.options = scheduler_->Options();
+  // Smooth lines are drawn one pixel wide, as the curves carry their pieces.
+  job.antialias = job.options.collectPieces;
+  job.axes.style = draw3d_->Axes();
+  job.axes.colorBar = job.options.shading == Shading::kHeight && job.axes.style != AxesStyle::kNone;
+  job.special = NonRegularFiles::kRefuse;
+  return job;
+}
+
+void TControl_Panel::SavePictureFile(const QString& path, OutputFormat format) {
+  if (scheduler_->Phase() == RunPhase::kEnding) return;
+  PictureJob job = shown_picture_ ? *shown_picture_ : PictureJobNow();
+  job.format = format;
+  job.path = QFile::encodeName(path).toStdString();
+  saves_->Start(job, path);
 }
 
 QLineEdit* TControl_Panel::NumericEdit(NumericField field) const {
@@ -517,6 +551,8 @@ void TControl_Panel::ShowErrorBox(std::string_view message) {
 }
 
 void TControl_Panel::ShowViewWindow() {
+  // The run begins to draw: its picture is the one shown from now on.
+  if (pending_picture_) shown_picture_ = pending_picture_;
   draw3d_->show();
   draw3d_->raise();
 }
@@ -580,6 +616,7 @@ void TControl_Panel::EndProgram() {
   // Nothing more is drawn; the worker gives up its job within moments and
   // is joined when the panel goes.
   scheduler_->End();
+  saves_->StopAll();
   // exit(), not quit(): the request cannot be refused. The event loop
   // returns once the handlers have unwound.
   QCoreApplication::exit(0);

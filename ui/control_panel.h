@@ -25,13 +25,23 @@
 // by the run before); while a box is up, the next run takes the new size. The
 // grid steps (Grid steps..., 1 to 800, default 40) are kept for later
 // sessions with QSettings under view/steps; Fit uses them too.
+//
+// Save picture as SVG, PDF or OBJ draws the picture shown again for the
+// file, with the texts, style, size, steps, gaps, smooth lines and axes of
+// the run that drew it (before any run, those Start would use), on a thread
+// of its own (ui/picture_saves.h): the file is what `parsurf render` writes
+// for them. A file that cannot be written gives the box that names it;
+// ending the program stops a save in progress, which then writes nothing.
 #pragma once
 
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string_view>
 
+#include "io/output_format.h"
+#include "io/picture_writer.h"
 #include "plot/panel_texts.h"
 #include "plot/run_options.h"
 #include "plot/run_scheduler.h"
@@ -39,6 +49,7 @@
 #include "plot/surface_style.h"
 #include "render/box3d.h"
 #include "ui/draw3d.h"
+#include "ui/picture_saves.h"
 #include "ui/view_gestures.h"
 
 class QLineEdit;
@@ -99,6 +110,10 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   // Writes the panel's texts to a surface file, or shows why it could not
   // in a box; true when written.
   bool SaveSurface(const QString& path);
+  // Draws the picture shown again for a file in a vector or mesh format and
+  // writes it on a thread of its own; pictureSaveEnded() follows.
+  void SavePictureFile(const QString& path, OutputFormat format);
+  bool PictureSaveInProgress() const { return saves_->InProgress(); }
 
   // From a Start whose curves are being computed until the run has ended
   // (after its box, if it shows one) or was stopped.
@@ -115,11 +130,15 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   void runEnded();
   // A fit has ended: its run started, or its box closed, or it was dropped.
   void fitEnded();
+  // A save of SavePictureFile has ended (its box, if any, closed).
+  void pictureSaveEnded();
   // Emitted on the worker's thread: it has events waiting.
   void workWaiting(QPrivateSignal);
 
  private:
   void SetDrawCaption();
+  // The inputs a run started now would draw with, for a picture file.
+  PictureJob PictureJobNow() const;
   // The canvas's size for the view window's size, and the canvas made so
   // (white) when it differs.
   CanvasSize WindowPictureSize() const;
@@ -165,6 +184,11 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   QTimer* frame_timer_ = nullptr;
   ViewGestures* gestures_ = nullptr;
   std::unique_ptr<RunScheduler> scheduler_;
+  // The inputs of the run being prepared, and of the one whose picture is
+  // shown (from the moment it began to draw).
+  std::optional<PictureJob> pending_picture_;
+  std::optional<PictureJob> shown_picture_;
+  std::unique_ptr<PictureSaves> saves_;
 };
 
 }  // namespace parsurf

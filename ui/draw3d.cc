@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -14,10 +15,12 @@
 #include <QRect>
 #include <QResizeEvent>
 #include <QSettings>
+#include <optional>
 #include <string_view>
 
 #include "io/examples.h"
 #include "io/image_file.h"
+#include "io/output_format.h"
 #include "io/vector_file.h"
 #include "plot/picture_size.h"
 #include "ui/message_boxes.h"
@@ -30,7 +33,33 @@ constexpr const char* kPictureKeys =
     "Drag: turn; Shift+drag, middle drag: pan; wheel, +, -: zoom; arrows: turn; "
     "Shift+arrows: pan; F: fit; Home: reset; H: next surface style";
 
+// The formats the Save picture dialog offers, each with its extension.
+constexpr struct {
+  const char* filter;
+  const char* extension;
+} kPictureFilters[] = {
+    {"PNG images (*.png)", ".png"},   {"PPM images (*.ppm)", ".ppm"},
+    {"SVG pictures (*.svg)", ".svg"}, {"PDF documents (*.pdf)", ".pdf"},
+    {"OBJ meshes (*.obj)", ".obj"},
+};
+constexpr const char* kAllFilesFilter = "All files (*)";
+
+// The extension a name without one gets: the selected filter's, else PNG.
+QString ExtensionForFilter(const QString& filter) {
+  for (const auto& known : kPictureFilters) {
+    if (filter == QLatin1String(known.filter)) return QString::fromLatin1(known.extension);
+  }
+  return QStringLiteral(".png");
+}
+
 }  // namespace
+
+QString PictureFileFilters() {
+  QStringList filters;
+  for (const auto& known : kPictureFilters) filters << QString::fromLatin1(known.filter);
+  filters << QString::fromLatin1(kAllFilesFilter);
+  return filters.join(QStringLiteral(";;"));
+}
 
 std::string SaveFailureText(const QString& path, std::string_view reason) {
   return "Cannot write " + path.toStdString() + ": " + std::string(reason) + ".";
@@ -282,14 +311,32 @@ std::string TDraw3D::SavePicture(const QString& path) const {
 }
 
 void TDraw3D::SavePictureAs() {
-  QString path = QFileDialog::getSaveFileName(
-      this, QStringLiteral("Save picture"), QStringLiteral("surface.png"),
-      QStringLiteral("PNG images (*.png);;PPM images (*.ppm)"));
-  if (path.isEmpty()) return;
-  // A name without ".png" or ".ppm" gets ".png" added.
-  if (!ImageFormatFor(QFile::encodeName(path).toStdString())) path += QStringLiteral(".png");
-  const std::string failure = SavePicture(path);
-  if (!failure.empty()) emit saveFailed(SaveFailureText(path, failure));
+  QString filter;
+  const QString path =
+      QFileDialog::getSaveFileName(this, QStringLiteral("Save picture"),
+                                   QStringLiteral("surface.png"), PictureFileFilters(), &filter);
+  if (!path.isEmpty()) SavePictureNamed(path, filter);
+}
+
+void TDraw3D::SavePictureNamed(const QString& path, const QString& filter) {
+  QString name = path;
+  if (QFileInfo(name).suffix().isEmpty()) {
+    // "klein." takes "png", not ".png".
+    const QString extension = ExtensionForFilter(filter);
+    name += name.endsWith(QLatin1Char('.')) ? extension.mid(1) : extension;
+  }
+  const std::optional<OutputFormat> format = OutputFormatFor(QFile::encodeName(name).toStdString());
+  if (!format) {
+    emit saveFailed(
+        SaveFailureText(name, "the name must end in " + std::string(kOutputFormatNames)));
+    return;
+  }
+  if (*format == OutputFormat::kPng || *format == OutputFormat::kPpm) {
+    const std::string failure = SavePicture(name);
+    if (!failure.empty()) emit saveFailed(SaveFailureText(name, failure));
+    return;
+  }
+  emit pictureFileRequested(name, *format);
 }
 
 void TDraw3D::closeEvent(QCloseEvent* event) {

@@ -6,8 +6,9 @@
 // window never draws on the canvas itself; the control panel does, on the
 // window's thread. While a run is in progress the picture shows the busy
 // cursor. Closing the window emits closed() (the program then ends). Its
-// context menu saves the picture (Ctrl+S; PNG or PPM, written whole or not
-// at all, never into a named pipe or a device), asks for the control panel
+// context menu saves the picture (Ctrl+S; the format the name's extension
+// names, see SavePictureNamed; written whole or not at all, never into a
+// named pipe or a device), asks for the control panel
 // again, asks for a fit (key F) or the default view (Home), chooses the
 // surface's style (the "Surface" submenu: Wire, Hidden lines, Shaded by
 // side, Shaded by height; key H steps to the next) and smooth lines (a check
@@ -33,6 +34,7 @@
 #include <string_view>
 #include <vector>
 
+#include "io/output_format.h"
 #include "plot/surface_plot_run.h"
 #include "plot/surface_style.h"
 #include "plot/view_state.h"
@@ -48,6 +50,9 @@ namespace parsurf {
 // The text of the box for a file that was not written: its name and the
 // system's reason ("Cannot write /a/b.png: Permission denied.").
 std::string SaveFailureText(const QString& path, std::string_view reason);
+
+// The filters of the Save picture dialog: the five formats, then all files.
+QString PictureFileFilters();
 
 // The kept choice (QSettings) to leave gaps at undefined points.
 inline constexpr const char* kLeaveGapsKey = "view/leaveGaps";
@@ -124,6 +129,15 @@ class TDraw3D : public QWidget {
   // (the file is then left as it was).
   std::string SavePicture(const QString& path) const;
 
+  // Save picture... for the name the dialog gave with its selected filter
+  // (one of PictureFileFilters). A name without an extension gets the
+  // filter's (".png" for all files); a name ending in .png, .ppm, .svg, .pdf
+  // or .obj (in any case) is written in that format whatever the filter.
+  // PNG and PPM write the canvas (SavePicture); SVG, PDF and OBJ are asked
+  // of the control panel (pictureFileRequested). Any other extension gives
+  // the box that names the formats (saveFailed), and nothing is written.
+  void SavePictureNamed(const QString& path, const QString& filter);
+
  signals:
   // The user closed the window.
   void closed();
@@ -148,6 +162,9 @@ class TDraw3D : public QWidget {
   void exampleRequested(const QString& name);
   // Save picture... could not write the file: the text of its box.
   void saveFailed(const std::string& text);
+  // Save picture... asks for a file the surface is drawn again for, with the
+  // inputs, style, size and options of the picture shown.
+  void pictureFileRequested(const QString& path, parsurf::OutputFormat format);
   // The user asked to set the steps of each parameter (the panel asks how
   // many).
   void gridStepsRequested();

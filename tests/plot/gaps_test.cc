@@ -17,6 +17,7 @@
 #include "plot/surface_grid.h"
 #include "plot/surface_plot_run.h"
 #include "render/canvas.h"
+#include "tests/plot/observed_run.h"
 
 namespace parsurf {
 namespace {
@@ -30,31 +31,10 @@ class Curves : public CurveObserver {
   std::vector<std::string> drawn;
 };
 
-struct Run {
-  ViewState state;
-  Canvas canvas;
-  Curves curves;
-  RunResult result;
-  std::string fault;
-};
+using Run = ObservedRun<Curves>;
 
 std::unique_ptr<Run> RunWith(const PanelTexts& texts, const RunOptions& options) {
-  auto run = std::make_unique<Run>();
-  SetupCanvas(run->canvas, kPictureWidth, kPictureHeight);
-  QuietPlotHost host;
-  try {
-    run->result = RunSurfacePlot(run->state, run->canvas, texts, host, &run->curves, options);
-  } catch (const EMathError& fault) {
-    run->fault = fault.what();
-  }
-  return run;
-}
-
-bool SamePixels(const Canvas& a, const Canvas& b) {
-  for (std::int32_t y = 0; y < a.Height(); ++y) {
-    if (!std::equal(a.Row(y), a.Row(y) + 3 * a.Width(), b.Row(y))) return false;
-  }
-  return true;
+  return RunObserved<Curves>(texts, options);
 }
 
 bool InkAt(const Canvas& canvas, std::int32_t x, std::int32_t y) {

@@ -20,6 +20,7 @@
 #include "plot/surface_plot_run.h"
 #include "render/canvas.h"
 #include "render/projection.h"
+#include "tests/plot/observed_run.h"
 
 namespace parsurf {
 namespace {
@@ -40,36 +41,10 @@ class Curves : public CurveObserver {
   std::vector<std::vector<std::vector<UnroundedPixel>>> pieces;
 };
 
-// One run without windows on its own 600 x 500 canvas; a fault is kept as
-// its text.
-struct Run {
-  ViewState state;
-  Canvas canvas;
-  Curves curves;
-  RunResult result;
-  std::string fault;
-};
+using Run = ObservedRun<Curves>;
 
-std::unique_ptr<Run> RunWith(const PanelTexts& texts, const RunOptions& options = {},
-                             std::int32_t width = kPictureWidth,
-                             std::int32_t height = kPictureHeight) {
-  auto run = std::make_unique<Run>();
-  SetupCanvas(run->canvas, width, height);
-  QuietPlotHost host;
-  try {
-    run->result = RunSurfacePlot(run->state, run->canvas, texts, host, &run->curves, options);
-  } catch (const EMathError& fault) {
-    run->fault = fault.what();
-  }
-  return run;
-}
-
-bool SamePixels(const Canvas& a, const Canvas& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (std::int32_t y = 0; y < a.Height(); ++y) {
-    if (!std::equal(a.Row(y), a.Row(y) + 3 * a.Width(), b.Row(y))) return false;
-  }
-  return true;
+std::unique_ptr<Run> RunWith(const PanelTexts& texts, const RunOptions& options = {}) {
+  return RunObserved<Curves>(texts, options);
 }
 
 bool IsColour(const Canvas& canvas, std::int32_t x, std::int32_t y, Color c) {

@@ -497,17 +497,15 @@ TEST(ComputeCurvesTest, StopRequestEndsTheRunAtOnce) {
   }
 }
 
-// A hidden-line run whose cells each cover much of the picture spends
-// seconds filling the depth buffer; a stop asked for meanwhile ends it at
-// once, long before the fill would end (it takes seconds of its own).
-TEST(ComputeCurvesTest, StopRequestEndsTheDepthFillAtOnce) {
+// Runs a surface whose cells each cover much of the picture (r and s
+// alternate between the picture's sides), asks it to stop after 300 ms, and
+// checks that it ends stopped within 2 s of the request, long before a fill
+// of such cells would end on its own (it takes seconds).
+void ExpectStopEndsTheFillAtOnce(RunOptions options) {
   PanelTexts texts = DefaultPanelTexts();
-  texts.x = "8*COS(R*200)";  // r and s alternate between the picture's sides
+  texts.x = "8*COS(R*200)";
   texts.y = "8*COS(S*400)";
   texts.z = "R";
-  RunOptions options;
-  options.steps = 400;
-  options.hideHiddenLines = true;
   ViewState state;
   Canvas canvas;
   SetupCanvas(canvas, kPictureWidth, kPictureHeight);
@@ -528,6 +526,22 @@ TEST(ComputeCurvesTest, StopRequestEndsTheDepthFillAtOnce) {
   EXPECT_EQ(result.outcome, RunOutcome::kStopped);
   EXPECT_TRUE(sink.curves.empty());
   EXPECT_LT(std::chrono::duration<double>(ended - asked).count(), 2.0);
+}
+
+// The hidden lines' depth fill looks at the stop request before each cell.
+TEST(ComputeCurvesTest, StopRequestEndsTheDepthFillAtOnce) {
+  RunOptions options;
+  options.steps = 400;
+  options.hideHiddenLines = true;
+  ExpectStopEndsTheFillAtOnce(options);
+}
+
+// The shaded fill looks at it before each triangle, 800 steps of such cells.
+TEST(ComputeCurvesTest, StopRequestEndsTheShadedFillAtOnce) {
+  RunOptions options;
+  options.steps = 800;
+  options.shading = Shading::kSides;
+  ExpectStopEndsTheFillAtOnce(options);
 }
 
 // The default surface, pixel for pixel, against the picture kept in

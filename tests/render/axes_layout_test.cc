@@ -202,6 +202,16 @@ TEST(LayoutAxes, ColourBarAtTheRightWithItsEndValuesAndTicks) {
   // Ticks -2 .. 2 at the side, and the end that is no tick below the bar.
   EXPECT_EQ(values, (std::vector<std::string>{"-2", "-1", "0", "1", "2", "-2.2"}));
   ExpectAllInside(drawing, frame);
+  // Ends that print as the end ticks' numbers are not written twice.
+  request.barLow = -0.99999999999;
+  request.barHigh = 0.99999999999;
+  values.clear();
+  for (const AxesLabel& label :
+       LabelsOf(LayoutAxes(request, BoxOf({-4, -4, -2}, {4, 4, 2}), frame, FakeMeasure),
+                LabelKind::kBarValue)) {
+    values.push_back(label.text);
+  }
+  EXPECT_EQ(values, (std::vector<std::string>{"-1", "-0.5", "0", "0.5", "1"}));
   request.colorBar = false;
   EXPECT_FALSE(LayoutAxes(request, BoxOf({0, 0, 0}, {1, 1, 1}), frame, FakeMeasure).bar.shown);
 }

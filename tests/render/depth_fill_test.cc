@@ -1,6 +1,6 @@
 // The depth fill against a plain scalar form of the same arithmetic, cell
-// for cell and bit for bit, on triangles of every kind; and the stop request
-// of the whole buffer's fill.
+// for cell and bit for bit, on triangles of every kind, with and without the
+// nearest triangles kept; and the stop request of the whole buffer's fill.
 #include "render/depth_fill.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +47,7 @@ void ReferenceRaiseTriangle(const DepthCells& cells, UnroundedPixel a, Unrounded
     right = std::max(right, x);
   };
   const auto step = static_cast<float>(plane.DzDx);
+  const bool nearest = cells.Nearest != nullptr;
   for (std::int32_t row = rows.First; row <= rows.Last; ++row) {
     const double y = row;
     double left = std::numeric_limits<double>::infinity();
@@ -65,21 +66,56 @@ void ReferenceRaiseTriangle(const DepthCells& cells, UnroundedPixel a, Unrounded
     const auto start =
         static_cast<float>(plane.Depth + plane.DzDx * (static_cast<double>(first) - plane.X) +
                            plane.DzDy * (y - plane.Y) - plane.Tolerance);
-    float* cell = cells.Cells + static_cast<std::size_t>(row) * cells.Stride;
+    const auto nearest_start =
+        static_cast<float>(plane.Depth + plane.DzDx * (static_cast<double>(first) - plane.X) +
+                           plane.DzDy * (y - plane.Y));
+    const std::size_t at = static_cast<std::size_t>(row) * cells.Stride;
+    float* cell = cells.Cells + at;
     for (std::int32_t k = 0; first + k <= last; ++k) {
       const float value =
           std::min(std::max(start + step * static_cast<float>(k), plane.Lowest), plane.Highest);
+      // A cell not covered before holds no nearest depth.
+      const bool first_cover = cell[first + k] == -std::numeric_limits<float>::infinity();
       cell[first + k] = std::max(cell[first + k], value);
+      if (!nearest) continue;
+      const float z =
+          std::min(std::max(nearest_start + step * static_cast<float>(k), plane.NearestLowest),
+                   plane.NearestHighest);
+      float& held = cells.Nearest[at + static_cast<std::size_t>(first + k)];
+      if (first_cover || z > held) {
+        held = z;
+        cells.Ids[at + static_cast<std::size_t>(first + k)] = plane.Id;
+      }
     }
   }
 }
 
+// A buffer's cells; with `nearest`, nearest depths and triangle numbers too,
+// which start as leftovers (the fill must not read them before it sets them).
 struct Buffer {
-  Buffer(std::int32_t width, std::int32_t height)
+  Buffer(std::int32_t width, std::int32_t height, bool nearest = false)
       : values(static_cast<std::size_t>(width + DepthCells::kBlock) * height,
                -std::numeric_limits<float>::infinity()),
-        cells{values.data(), static_cast<std::size_t>(width + DepthCells::kBlock), width, height} {}
+        nearests(nearest ? values.size() : 0, 7.5f),
+        ids(nearest ? values.size() : 0, 12345),
+        cells{values.data(),
+              static_cast<std::size_t>(width + DepthCells::kBlock),
+              width,
+              height,
+              nearest ? nearests.data() : nullptr,
+              nearest ? ids.data() : nullptr} {}
+  // The nearest triangles of the covered cells, -1 elsewhere (none when
+  // they are not kept).
+  std::vector<std::int32_t> CoveredIds() const {
+    std::vector<std::int32_t> covered(ids.size(), -1);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      if (values[i] > -std::numeric_limits<float>::infinity()) covered[i] = ids[i];
+    }
+    return covered;
+  }
   std::vector<float> values;
+  std::vector<float> nearests;
+  std::vector<std::int32_t> ids;
   DepthCells cells;
 };
 
@@ -90,7 +126,7 @@ bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
 // Fills the triangle into both buffers, as DepthBuffer does: its plane
 // through the corners' depths.
 void FillBoth(Buffer& fast, Buffer& reference, UnroundedPixel a, UnroundedPixel b, UnroundedPixel c,
-              double za, double zb, double zc) {
+              double za, double zb, double zc, std::int32_t id = 0) {
   const CoveredRows rows = RowsCovered(fast.cells, a, b, c);
   const double area = (b.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (b.Y - a.Y);
   if (rows.Empty() || area == 0.0) return;
@@ -103,6 +139,9 @@ void FillBoth(Buffer& fast, Buffer& reference, UnroundedPixel a, UnroundedPixel 
   plane.Tolerance = 1.5 * (std::fabs(plane.DzDx) + std::fabs(plane.DzDy));
   plane.Highest = static_cast<float>(std::max({za, zb, zc}) - plane.Tolerance);
   plane.Lowest = static_cast<float>(std::min({za, zb, zc}) - plane.Tolerance);
+  plane.NearestHighest = static_cast<float>(std::max({za, zb, zc}));
+  plane.NearestLowest = static_cast<float>(std::min({za, zb, zc}));
+  plane.Id = id;
   RaiseTriangle(fast.cells, a, b, c, rows, plane);
   ReferenceRaiseTriangle(reference.cells, a, b, c, rows, plane);
 }
@@ -130,21 +169,48 @@ TEST(DepthFillTest, SameCellsAsTheScalarForm) {
     FillBoth(fast, reference, shape.a, shape.b, shape.c, 0.25, -0.5, 0.75);
     EXPECT_TRUE(SameBits(fast.values, reference.values));
   }
-  // Many triangles over one another, each raising what the others left.
-  std::mt19937 random(12345);
-  std::uniform_real_distribution<double> coordinate(-15.0, 55.0);
-  std::uniform_real_distribution<double> depth(-1.0, 1.0);
-  Buffer fast(40, 25);
-  Buffer reference(40, 25);
-  for (int i = 0; i < 2000; ++i) {
-    const UnroundedPixel a{coordinate(random), coordinate(random)};
-    const UnroundedPixel b{coordinate(random), coordinate(random)};
-    const UnroundedPixel c{coordinate(random), coordinate(random)};
-    FillBoth(fast, reference, a, b, c, depth(random), depth(random), depth(random));
+  // Many triangles over one another, each raising what the others left
+  // and, where kept, taking the cells where it is nearest.
+  for (const bool nearest : {false, true}) {
+    SCOPED_TRACE(nearest ? "nearest kept" : "thresholds only");
+    std::mt19937 random(12345);
+    std::uniform_real_distribution<double> coordinate(-15.0, 55.0);
+    std::uniform_real_distribution<double> depth(-1.0, 1.0);
+    Buffer fast(40, 25, nearest);
+    Buffer reference(40, 25, nearest);
+    for (int i = 0; i < 2000; ++i) {
+      const UnroundedPixel a{coordinate(random), coordinate(random)};
+      const UnroundedPixel b{coordinate(random), coordinate(random)};
+      const UnroundedPixel c{coordinate(random), coordinate(random)};
+      FillBoth(fast, reference, a, b, c, depth(random), depth(random), depth(random), i);
+    }
+    EXPECT_TRUE(SameBits(fast.values, reference.values));
+    EXPECT_EQ(fast.CoveredIds(), reference.CoveredIds());
+    EXPECT_GT(std::count_if(fast.values.begin(), fast.values.end(), [](float v) { return v > -1; }),
+              900);
   }
-  EXPECT_TRUE(SameBits(fast.values, reference.values));
-  EXPECT_GT(std::count_if(fast.values.begin(), fast.values.end(), [](float v) { return v > -1; }),
-            900);
+}
+
+// The nearest triangle keeps a cell: a nearer one filled later takes it, a
+// farther or an equally near one does not; cells no triangle covers keep no
+// number.
+TEST(DepthFillTest, NearestTriangleKeepsEachCell) {
+  Buffer fast(12, 8, true);
+  Buffer reference(12, 8, true);
+  // Triangle 0 over columns 0 .. 9 at depth 0; 1 over the same farther;
+  // 2 over columns 5 .. 11 nearer; 3 the same as 2, as near.
+  FillBoth(fast, reference, {0, 0}, {9.5, 0}, {0, 7.5}, 0, 0, 0, 0);
+  FillBoth(fast, reference, {0, 0}, {9.5, 0}, {0, 7.5}, -0.5, -0.5, -0.5, 1);
+  FillBoth(fast, reference, {5, 0}, {11, 0}, {11, 7}, 0.5, 0.5, 0.5, 2);
+  FillBoth(fast, reference, {5, 0}, {11, 0}, {11, 7}, 0.5, 0.5, 0.5, 3);
+  const std::vector<std::int32_t> ids = fast.CoveredIds();
+  const std::size_t stride = fast.cells.Stride;
+  EXPECT_EQ(ids[0], 0);                // only 0 and 1 cover it; 0 is nearer
+  EXPECT_EQ(ids[2 * stride + 1], 0);   // row 2, column 1
+  EXPECT_EQ(ids[0 * stride + 8], 2);   // 2 is nearer than 0; 3 only as near
+  EXPECT_EQ(ids[6 * stride + 11], 2);  // 2 alone, then 3 as near
+  EXPECT_EQ(ids[7 * stride + 5], -1);  // nothing covers it
+  EXPECT_EQ(ids, reference.CoveredIds());
 }
 
 // The fill looks at the stop request before each cell: set, it gives up and

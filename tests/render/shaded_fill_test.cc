@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -56,22 +57,39 @@ TEST(FillShadedSurface, FlatSquareIsOneShadeOfItsSide) {
     bool rows_along_y;
     bool reversed;
     Color side;
+    bool whole;                   // the square spreads over the whole picture, to its last column
+    std::size_t points_per_side;  // of the grid
   } cases[] = {
-      {"front", false, false, kFrontSideColor},
-      {"back", true, false, kBackSideColor},
-      {"front, reversed", false, true, kBackSideColor},
-      {"back, reversed", true, true, kFrontSideColor},
+      {"front", false, false, kFrontSideColor, false, 2},
+      {"back", true, false, kBackSideColor, false, 2},
+      {"front, reversed", false, true, kBackSideColor, false, 2},
+      {"back, reversed", true, true, kFrontSideColor, false, 2},
+      {"whole picture", false, false, kFrontSideColor, true, 2},
+      // More triangles than the picture has pixels: shades made pixel by pixel.
+      {"fine grid", false, false, kFrontSideColor, false, 12},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<Point3D> points = Square(0.0, c.rows_along_y);
+    std::vector<Point3D> points;
+    const std::size_t n = c.points_per_side;
+    for (std::size_t i = 0; i < n; ++i) {
+      for (std::size_t j = 0; j < n; ++j) {
+        const double u = 2.0 + 5.0 * static_cast<double>(i) / static_cast<double>(n - 1);
+        const double v = 3.0 + 5.0 * static_cast<double>(j) / static_cast<double>(n - 1);
+        points.push_back(c.rows_along_y ? Point3D{v - 1.0, u + 1.0, 0.0} : Point3D{u, v, 0.0});
+      }
+    }
+    if (c.whole) {
+      for (Point3D& p : points) p = {p.X * 4 - 15, p.Y * 4 - 15, p.Z};
+    }
     Canvas canvas = WhiteCanvas();
     FillShadedSurface(canvas, {kTopView, TenByTen(), ShadeStyle::kSides, c.reversed},
-                      PointGrid{2, 2, points, {}});
+                      PointGrid{n, n, points, {}});
     const Color expected = Lit(c.side, facing);
     for (int y = 0; y < 10; ++y) {
       for (int x = 0; x < 10; ++x) {
-        EXPECT_EQ(PixelAt(canvas, x, y), (InSquare(x, y) ? expected : Color{255, 255, 255}))
+        EXPECT_EQ(PixelAt(canvas, x, y),
+                  (c.whole || InSquare(x, y) ? expected : Color{255, 255, 255}))
             << x << "," << y;
       }
     }
@@ -183,6 +201,25 @@ TEST(ShadedTriangles, FarOnesFirst) {
   EXPECT_EQ(triangles[1].color, Lit(kBackSideColor, facing));
   EXPECT_EQ(triangles[3].color, Lit(kFrontSideColor, facing));
   EXPECT_LT(triangles[1].depth, triangles[2].depth);
+}
+
+// Both fills look at the stop request before each triangle: set, they give
+// up at once, the canvas keeps what it held and no triangle is given.
+TEST(FillShadedSurface, StopRequestEndsTheShadedFill) {
+  const PointGrid square{2, 2, {{0, 0, 1}, {20, 0, 1}, {0, 20, 1}, {20, 20, 1}}, {}};
+  ShadeScene scene;
+  scene.axes = AxisImages{1, 0, 0, 1, 0, 0};
+  SetWindow(scene.mapping, 10, 10, 0.0, 10.0, 0.0, 10.0);
+  for (const bool stopped : {false, true}) {
+    SCOPED_TRACE(stopped);
+    const std::atomic<bool> stop{stopped};
+    Canvas canvas;
+    SetupCanvas(canvas, 10, 10);
+    FillCanvas(canvas, 255, 255, 255);
+    EXPECT_EQ(FillShadedSurface(canvas, scene, square, &stop), !stopped);
+    EXPECT_EQ(canvas.Row(5)[15] == 255, stopped);
+    EXPECT_EQ(ShadedTriangles(scene, square, 10, 10, &stop).size(), stopped ? 0u : 2u);
+  }
 }
 
 }  // namespace

@@ -73,14 +73,7 @@ class ViewGesturesTest : public PanelTest {
     return nullptr;
   }
   // Runs the event loop until the fit in progress has ended.
-  bool WaitForFitEnd() {
-    if (!Panel().FitInProgress()) return true;
-    QEventLoop loop;
-    QObject::connect(&Panel(), &TControl_Panel::fitEnded, &loop, &QEventLoop::quit);
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    loop.exec();
-    return !Panel().FitInProgress();
-  }
+  bool WaitForFitEnd() { return testing_windows::WaitForFitEnd(Panel()); }
   // The picture is that of the run without windows for the panel's texts.
   void ExpectPictureOfThePanel() {
     ASSERT_TRUE(WaitForRunEnd(Panel()));

@@ -116,9 +116,7 @@ TEST_F(ViewSizeTest, WheelAndFitWorkOnTheResizedPicture) {
   const std::optional<PanelTexts> fitted = FitFor(Panel().ReadTexts(), Panel().Options(), canvas);
   ASSERT_TRUE(fitted);
   Panel().Fit();
-  QEventLoop loop;
-  QObject::connect(&Panel(), &TControl_Panel::fitEnded, &loop, &QEventLoop::quit);
-  if (Panel().FitInProgress()) loop.exec();
+  WaitForFitEnd(Panel());
   EXPECT_EQ(Panel().ReadTexts().numeric, fitted->numeric);
 }
 
@@ -171,9 +169,7 @@ TEST_F(ViewSizeTest, GridStepsSetTheRunsAndFitsThatFollowAndAreKept) {
       FitFor(Panel().ReadTexts(), Panel().Options(), CanvasSize{kWidth, kHeight});
   ASSERT_TRUE(fitted);
   Panel().Fit();
-  QEventLoop loop;
-  QObject::connect(&Panel(), &TControl_Panel::fitEnded, &loop, &QEventLoop::quit);
-  if (Panel().FitInProgress()) loop.exec();
+  WaitForFitEnd(Panel());
   EXPECT_EQ(Panel().ReadTexts().numeric, fitted->numeric);
 
   // Out of range is clamped as the run clamps; a later session starts with

@@ -162,6 +162,17 @@ inline bool WaitForRunEnd(TControl_Panel& panel) {
   return !panel.RunInProgress();
 }
 
+// Runs the event loop until the panel's fit has ended, as WaitForRunEnd does
+// for a run.
+inline bool WaitForFitEnd(TControl_Panel& panel) {
+  if (!panel.FitInProgress()) return true;
+  QEventLoop loop;
+  QObject::connect(&panel, &TControl_Panel::fitEnded, &loop, &QEventLoop::quit);
+  QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+  loop.exec();
+  return !panel.FitInProgress();
+}
+
 // Opens the windows for each test, with a log of their curves and a closer
 // of their boxes.
 class PanelTest : public testing::Test {

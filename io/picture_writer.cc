@@ -1,0 +1,215 @@
+#include "io/picture_writer.h"
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "io/axes_painter.h"
+#include "io/image_file.h"
+#include "io/mesh_file.h"
+#include "io/vector_file.h"
+#include "numeric/fp_faults.h"
+#include "plot/quiet_host.h"
+#include "plot/surface_grid.h"
+#include "render/box3d.h"
+#include "render/canvas.h"
+#include "render/color_map.h"
+#include "render/lighting.h"
+
+namespace parsurf {
+namespace {
+
+bool IsVector(OutputFormat format) {
+  return format == OutputFormat::kSvg || format == OutputFormat::kPdf;
+}
+
+// The quiet host, which also remembers whether the run got as far as showing
+// the view window: from then on the picture is the run's.
+class StartRecordingHost : public QuietPlotHost {
+ public:
+  void ShowViewWindow() override { started_ = true; }
+  bool Started() const { return started_; }
+
+ private:
+  bool started_ = false;
+};
+
+// Draws each curve as the run on one thread does, passes it on to the
+// observer, and keeps its drawn pieces (and the shaded cells) for a vector
+// file or smooth lines when asked.
+class CollectingSink final : public CurveSink {
+ public:
+  CollectingSink(Canvas& canvas, CurveObserver* observer, VectorPicture* picture)
+      : canvas_(canvas), observer_(observer), picture_(picture) {}
+
+  // The bounding box of every point evaluated, for axes.
+  const Box3D& Bounds() const { return bounds_; }
+  // The shaded cells a run handed over, or null.
+  const Canvas* Fill() const { return fill_.get(); }
+
+  void TakeCurve(MappedCurve curve) override {
+    DrawMappedCurve(canvas_, curve);
+    Collect(curve);
+    if (observer_ != nullptr) observer_->CurveMapped(curve);
+    // A fault ends the run before anything else happens.
+    if (curve.faulted) return;
+    if (observer_ != nullptr) observer_->CurveDrawn(curve.family, curve.points);
+  }
+
+ private:
+  void Collect(const MappedCurve& curve) {
+    bounds_.Add(curve.bounds);
+    if (picture_ == nullptr) return;
+    if (curve.fill) fill_ = curve.fill;
+    if (curve.triangles) {
+      for (const ShadedTriangle& t : *curve.triangles) {
+        VectorTriangle& fill = picture_->fills.emplace_back();
+        for (std::size_t k = 0; k < 3; ++k) fill.corners[k] = {t.corners[k].X, t.corners[k].Y};
+        fill.color = t.color;
+      }
+    }
+    std::vector<std::vector<VectorPoint>>& pieces = picture_->curves.emplace_back();
+    for (const std::vector<UnroundedPixel>& piece : curve.pieces) {
+      std::vector<VectorPoint>& points = pieces.emplace_back();
+      points.reserve(piece.size());
+      for (const UnroundedPixel& pixel : piece) points.push_back({pixel.X, pixel.Y});
+    }
+  }
+
+  Canvas& canvas_;
+  CurveObserver* observer_;
+  VectorPicture* picture_;
+  std::shared_ptr<const Canvas> fill_;
+  Box3D bounds_;
+};
+
+RunOptions OptionsFor(const PictureJob& job) {
+  RunOptions options = job.options;
+  const bool vector = IsVector(job.format);
+  options.collectPieces = vector || job.antialias;
+  options.fillTriangles = vector;
+  return options;
+}
+
+RunResult FaultResult(const EMathError& fault) {
+  return RunResult{RunOutcome::kFault, fault.what(), std::nullopt, std::current_exception()};
+}
+
+// The mesh: the whole grid or nothing, whatever the window and the size
+// (with gaps, the grid without the points left out).
+PictureResult WriteMesh(const PictureJob& job, const StopRequest* stop) {
+  PictureResult written;
+  PointGrid grid;
+  written.run = EvaluateSurfaceGrid(job.texts, OptionsFor(job), grid, stop);
+  if (written.run.outcome != RunOutcome::kComplete) return written;
+  written.drawn = true;
+  written.writeFailure = MeshRefusal(grid);
+  if (written.writeFailure.empty()) {
+    written.writeFailure = WriteWholeFile(job.path, EncodeObj(grid), job.special);
+  }
+  return written;
+}
+
+// The raster picture with smooth lines: the shaded cells (or the
+// background) under the curves drawn as a vector file draws them.
+Canvas SmoothPicture(const PictureJob& job, const CollectingSink& sink,
+                     const VectorPicture& picture) {
+  Canvas canvas;
+  SetupCanvas(canvas, job.width, job.height);
+  const Color background = job.options.background;
+  FillCanvas(canvas, background.red, background.green, background.blue);
+  if (sink.Fill() != nullptr) CopyCanvas(canvas, *sink.Fill());
+  DrawSmoothCurves(canvas, picture);
+  return canvas;
+}
+
+// Lays out the axes and title the job asks for and adds them to the picture
+// being written: painted on the canvas, or kept for the vector file.
+void AddAxes(const PictureJob& job, const ViewState& state, const Box3D& bounds, Canvas& canvas,
+             VectorPicture& picture) {
+  AxesRequest axes = job.axes;
+  // The bar shows the heights the shading coloured: the box's z range (none
+  // for an empty box, whose range is not finite).
+  axes.barLow = bounds.min.Z;
+  axes.barHigh = bounds.max.Z;
+  const BarColors colors = axes.colorBar ? &ViridisColor : nullptr;
+  if (!DrawsAnything(axes) || !EnsureTextSupport()) return;
+  if (IsVector(job.format)) {
+    const AxesFrame frame{state.Axes, state.Mapping, canvas.Width(), canvas.Height()};
+    picture.axes = LayoutAxes(axes, bounds, frame, AxesMeasure());
+    picture.barColors = colors;
+  } else {
+    AddAxesToCanvas(canvas, job.options.background, axes, bounds, state.Axes, state.Mapping,
+                    colors);
+  }
+}
+
+std::string WriteDrawnPicture(const PictureJob& job, const Canvas& canvas,
+                              const VectorPicture& picture) {
+  std::string bytes;
+  switch (job.format) {
+    case OutputFormat::kPng:
+      return WriteImageFile(canvas, job.path, ImageFormat::kPng, job.special);
+    case OutputFormat::kPpm:
+      return WriteImageFile(canvas, job.path, ImageFormat::kPpm, job.special);
+    case OutputFormat::kSvg:
+      bytes = EncodeSvg(picture);
+      break;
+    case OutputFormat::kPdf:
+      bytes = EncodePdf(picture);
+      break;
+    case OutputFormat::kObj:
+      return "not a picture format";
+  }
+  if (bytes.empty()) return "the picture cannot be encoded";
+  return WriteWholeFile(job.path, bytes, job.special);
+}
+
+}  // namespace
+
+PictureResult WritePictureFile(const PictureJob& job, CurveObserver* observer,
+                               const StopRequest* stop) {
+  if (job.format == OutputFormat::kObj) return WriteMesh(job, stop);
+
+  PictureResult written;
+  Canvas canvas;
+  SetupCanvas(canvas, job.width, job.height);
+  const Color background = job.options.background;
+  FillCanvas(canvas, background.red, background.green, background.blue);
+  const auto state = std::make_unique<ViewState>();
+  StartRecordingHost host;
+  VectorPicture picture;
+  picture.width = job.width;
+  picture.height = job.height;
+  picture.pen =
+      job.options.shading == Shading::kNone ? job.options.pen : MeshShade(job.options.pen);
+  picture.background = background;
+  picture.lineWidth = job.lineWidth;
+  const RunOptions options = OptionsFor(job);
+  CollectingSink sink(canvas, observer, options.collectPieces ? &picture : nullptr);
+
+  try {
+    SurfacePrograms programs;
+    if (std::optional<RunResult> ended =
+            PrepareRun(*state, canvas, job.texts, host, programs, options)) {
+      written.run = *ended;
+    } else {
+      written.run = ComputeCurves(*state, programs, sink, stop, options);
+    }
+  } catch (const EMathError& fault) {
+    written.run = FaultResult(fault);
+  }
+  if (written.run.outcome == RunOutcome::kStopped || !host.Started()) return written;
+  written.drawn = true;
+  // The smooth picture replaces the canvas before the axes go on it.
+  const bool raster = job.format == OutputFormat::kPng || job.format == OutputFormat::kPpm;
+  if (job.antialias && raster) canvas = SmoothPicture(job, sink, picture);
+  // A run that did not complete has no box to frame: only the title.
+  const bool complete = written.run.outcome == RunOutcome::kComplete;
+  AddAxes(job, *state, complete ? sink.Bounds() : Box3D{}, canvas, picture);
+  written.writeFailure = WriteDrawnPicture(job, canvas, picture);
+  return written;
+}
+
+}  // namespace parsurf

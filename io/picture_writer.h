@@ -1,0 +1,67 @@
+// The one writer of a surface's picture file in every format: what
+// `parsurf render` writes and what the view window's Save picture writes for
+// the same texts, style, size and options.
+//
+// WritePictureFile does Start on a fresh view state and a canvas of the
+// job's size, then writes the file the job's format names:
+//   - PNG, PPM: the canvas, or with `antialias` the shaded cells (or the
+//     background) under the curves drawn smoothly, as the vector files draw
+//     them; the axes and the title painted over it;
+//   - SVG, PDF: the curves' drawn pieces (and the shaded cells as
+//     triangles), with the axes and the title as vector drawing and text;
+//   - OBJ: the evaluated grid, without drawing anything.
+// A picture is written once the run has begun to draw (`drawn`), also when
+// it ended early with a message or a fault, as the picture on screen then
+// is; a mesh only when the whole grid was evaluated. Axes are drawn only
+// after a complete run (a run that ended early keeps only its title).
+//
+// Nothing is shown and nothing is thrown (except std::bad_alloc): a message
+// or a fault is returned in `run` (a fault as kFault with its text). A set
+// `stop` ends the run early (kStopped) and nothing is written. The file is
+// written whole or left as it was (io/whole_file.h); `special` says what is
+// done with a target that is not a regular file.
+#pragma once
+
+#include <string>
+
+#include "expr/stop_request.h"
+#include "io/output_format.h"
+#include "io/whole_file.h"
+#include "plot/panel_texts.h"
+#include "plot/picture_size.h"
+#include "plot/run_options.h"
+#include "plot/surface_plot_run.h"
+#include "render/axes_layout.h"
+
+namespace parsurf {
+
+struct PictureJob {
+  PanelTexts texts = DefaultPanelTexts();
+  OutputFormat format = OutputFormat::kPng;
+  std::string path;  // in the system's encoding
+  int width = kPictureWidth;
+  int height = kPictureHeight;
+  // Steps, colours, hidden lines, shading, mesh and gaps; the writer sets
+  // what each format needs collected (collectPieces, fillTriangles).
+  RunOptions options;
+  double lineWidth = 1.0;  // of vector files, and of smooth lines
+  bool antialias = false;  // smooth lines in a PNG or PPM file
+  // Axes, title and colour bar (its range is the grid's z range).
+  AxesRequest axes;
+  NonRegularFiles special = NonRegularFiles::kUse;
+};
+
+struct PictureResult {
+  // How the run (for a mesh, the grid's evaluation) ended.
+  RunResult run;
+  // The run began to draw (a picture), or the whole grid was evaluated (a
+  // mesh): the file was then written, or `writeFailure` says why not.
+  bool drawn = false;
+  std::string writeFailure;
+};
+
+// `observer`, when given, sees each curve of a picture's run as it is drawn.
+PictureResult WritePictureFile(const PictureJob& job, CurveObserver* observer = nullptr,
+                               const StopRequest* stop = nullptr);
+
+}  // namespace parsurf

@@ -1,0 +1,315 @@
+// Save picture in every format: the view window writes what the name says
+// (.png, .ppm, .svg, .pdf, .obj), with the picture's texts, surface style,
+// size and options, and the file equals what `parsurf render` writes for
+// them; a name without an extension takes the dialog's filter; any other
+// extension gives a box that names the formats and writes nothing; a file
+// that cannot be written gives the box that names it.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <QAction>
+#include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "plot/surface_style.h"
+#include "ui/control_panel.h"
+#include "ui/draw3d.h"
+#include "window_test_support.h"
+
+namespace parsurf {
+namespace {
+
+using namespace testing_windows;
+
+const QString kAllFiles = QStringLiteral("All files (*)");
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+// The streams of a PDF file, each inflated where it is compressed. Qt
+// writes the fonts in an order that changes from one process to the next,
+// and the date: the page's content (the first stream) and the set of all
+// streams are what must agree.
+std::vector<QByteArray> PdfStreams(const QByteArray& pdf) {
+  std::vector<QByteArray> streams;
+  qsizetype at = 0;
+  while ((at = pdf.indexOf("stream\n", at)) >= 0) {
+    if (at >= 3 && pdf.mid(at - 3, 3) == "end") {
+      at += 7;
+      continue;
+    }
+    const qsizetype start = at + 7;
+    const qsizetype end = pdf.indexOf("endstream", start);
+    if (end < 0) break;
+    const QByteArray raw = pdf.mid(start, end - start);
+    const qsizetype object = pdf.lastIndexOf(" obj", at);
+    if (pdf.mid(object, at - object).contains("/FlateDecode")) {
+      // qUncompress wants the size first; it grows its buffer past that.
+      QByteArray sized(4, '\0');
+      const auto hint = static_cast<quint32>(raw.size() * 4);
+      for (int i = 0; i < 4; ++i) sized[i] = static_cast<char>((hint >> (24 - 8 * i)) & 0xff);
+      streams.push_back(qUncompress(sized + raw));
+    } else {
+      streams.push_back(raw);
+    }
+    at = end + 9;
+  }
+  return streams;
+}
+
+void ExpectSameFile(const QString& saved, const QString& rendered) {
+  const QByteArray a = ReadAll(saved);
+  const QByteArray b = ReadAll(rendered);
+  ASSERT_FALSE(a.isEmpty()) << saved.toStdString();
+  ASSERT_FALSE(b.isEmpty()) << rendered.toStdString();
+  if (!saved.endsWith(QStringLiteral(".pdf"))) {
+    EXPECT_TRUE(a == b) << saved.toStdString() << " differs from " << rendered.toStdString();
+    return;
+  }
+  std::vector<QByteArray> sa = PdfStreams(a);
+  std::vector<QByteArray> sb = PdfStreams(b);
+  ASSERT_FALSE(sa.empty());
+  ASSERT_FALSE(sb.empty());
+  EXPECT_TRUE(sa.front().contains(" cm\n")) << "the page's content was not read";
+  EXPECT_TRUE(sa.front() == sb.front()) << "the page's content differs";
+  std::sort(sa.begin(), sa.end());
+  std::sort(sb.begin(), sb.end());
+  EXPECT_TRUE(sa == sb) << "the streams differ";
+}
+
+// `parsurf render` with these arguments; its exit status.
+int Render(const QStringList& arguments) {
+  QProcess render;
+  render.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  render.start(QStringLiteral(PARSURF_PROGRAM), QStringList{QStringLiteral("render")} + arguments);
+  if (!render.waitForFinished(60000)) return -1;
+  return render.exitCode();
+}
+
+class SavePictureTest : public PanelTest {
+ protected:
+  void SetUp() override {
+    // Each test starts from no kept choices, also when the tests share a
+    // process.
+    QSettings().clear();
+    PanelTest::SetUp();
+    ASSERT_TRUE(directory_.isValid());
+  }
+  QString PathOf(const QString& name) const { return directory_.filePath(name); }
+  // Save picture... with the dialog's answer, then the event loop until a
+  // save drawn again for the file has ended (its box closed).
+  void SaveAndWait(const QString& path, const QString& filter = kAllFiles) {
+    QEventLoop loop;
+    QObject::connect(&Panel(), &TControl_Panel::pictureSaveEnded, &loop, &QEventLoop::quit);
+    View().SavePictureNamed(path, filter);
+    if (!Panel().PictureSaveInProgress()) return;
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_FALSE(Panel().PictureSaveInProgress());
+  }
+  void StartAndWait() {
+    Panel().Plocha();
+    ASSERT_TRUE(WaitForRunEnd(Panel()));
+  }
+
+  QTemporaryDir directory_;
+};
+
+TEST_F(SavePictureTest, EveryFormatEqualsWhatRenderWrites) {
+  const struct {
+    const char* name;
+    const char* example;  // none: the panel's defaults
+    SurfaceStyle style;
+    bool smooth;
+    int axes;  // the "Axes" submenu's item: 0 none, 1 box, 2 triad
+    int steps;
+    int width;
+    int height;
+    QStringList options;  // render's for the same picture
+  } cases[] = {
+      {"wire at the panel's defaults", nullptr, SurfaceStyle::kWire, false, 0, 40, 600, 500, {}},
+      {"hidden lines, smooth, box, resized",
+       "klein",
+       SurfaceStyle::kHiddenLines,
+       true,
+       1,
+       24,
+       420,
+       330,
+       {"--example", "klein", "--hidden", "--antialias", "--axes", "box", "--steps", "24", "--size",
+        "420x330"}},
+      {"shaded by side, triad",
+       "mobius",
+       SurfaceStyle::kShadedSides,
+       false,
+       2,
+       30,
+       500,
+       400,
+       {"--example", "mobius", "--shade", "sides", "--axes", "triad", "--steps", "30", "--size",
+        "500x400"}},
+      {"shaded by height, smooth, with its colour bar",
+       "sphere",
+       SurfaceStyle::kShadedHeight,
+       true,
+       1,
+       20,
+       600,
+       500,
+       {"--example", "sphere", "--shade", "height", "--antialias", "--axes", "box", "--steps",
+        "20"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.example != nullptr) {
+      ASSERT_TRUE(Panel().OpenExample(QString::fromLatin1(c.example)));
+    }
+    Panel().SetSurfaceStyle(c.style);
+    Panel().SetSmoothLines(c.smooth);
+    View().AxesActions()[static_cast<std::size_t>(c.axes)]->trigger();
+    Panel().SetGridSteps(c.steps);
+    View().resize(c.width, c.height);
+    QApplication::processEvents();
+    StartAndWait();
+    ASSERT_EQ(View().Picture().Width(), c.width);
+    for (const char* extension : {".png", ".ppm", ".svg", ".pdf", ".obj"}) {
+      SCOPED_TRACE(extension);
+      const QString saved = PathOf(QStringLiteral("saved") + QLatin1String(extension));
+      const QString rendered = PathOf(QStringLiteral("rendered") + QLatin1String(extension));
+      SaveAndWait(saved);
+      ASSERT_EQ(Render(c.options + QStringList{QStringLiteral("--output"), rendered}), 0);
+      ExpectSameFile(saved, rendered);
+    }
+  }
+  EXPECT_TRUE(boxes_.Seen().empty());
+}
+
+// The name says the format; without an extension the filter does.
+TEST_F(SavePictureTest, TheNameOrTheFilterChoosesTheFormat) {
+  StartAndWait();
+  const struct {
+    const char* typed;
+    const char* filter;
+    const char* written;
+    const char* begins;
+  } cases[] = {
+      {"klein.svg", "PNG images (*.png)", "klein.svg", "<?xml"},
+      {"KLEIN.PDF", "All files (*)", "KLEIN.PDF", "%PDF"},
+      {"mesh.obj", "SVG pictures (*.svg)", "mesh.obj", "# parsurf"},
+      {"torus", "PDF documents (*.pdf)", "torus.pdf", "%PDF"},
+      {"torus", "PPM images (*.ppm)", "torus.ppm", "P6"},
+      {"torus", "OBJ meshes (*.obj)", "torus.obj", "# parsurf"},
+      {"plain", "All files (*)", "plain.png", "\x89PNG"},
+      {"dot.", "SVG pictures (*.svg)", "dot.svg", "<?xml"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    SaveAndWait(PathOf(QString::fromLatin1(c.typed)), QString::fromLatin1(c.filter));
+    EXPECT_TRUE(ReadAll(PathOf(QString::fromLatin1(c.written))).startsWith(c.begins));
+  }
+  EXPECT_TRUE(boxes_.Seen().empty());
+  // Nothing else was written: no "klein.svg.png".
+  EXPECT_EQ(QDir(directory_.path()).entryList(QDir::Files).size(), std::size(cases));
+}
+
+TEST_F(SavePictureTest, OtherNamesAndFailuresGiveABoxAndWriteNothing) {
+  StartAndWait();
+  ASSERT_EQ(::mkfifo(QFile::encodeName(PathOf(QStringLiteral("pipe.svg"))).constData(), 0600), 0);
+  const struct {
+    const char* name;
+    QString path;
+    QString box;
+  } cases[] = {
+      {"an extension of no format", PathOf(QStringLiteral("picture.txt")),
+       QStringLiteral("Cannot write %1: the name must end in .png, .ppm, .svg, .pdf or .obj.")
+           .arg(PathOf(QStringLiteral("picture.txt")))},
+      {"a folder that is missing", PathOf(QStringLiteral("missing/x.svg")),
+       QStringLiteral("Cannot write %1: No such file or directory.")
+           .arg(PathOf(QStringLiteral("missing/x.svg")))},
+      {"a named pipe", PathOf(QStringLiteral("pipe.svg")),
+       QStringLiteral("Cannot write %1: not a regular file.")
+           .arg(PathOf(QStringLiteral("pipe.svg")))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = boxes_.Seen().size();
+    SaveAndWait(c.path);
+    ASSERT_EQ(boxes_.Seen().size(), before + 1);
+    EXPECT_EQ(boxes_.Seen().back().title, "Error");
+    EXPECT_EQ(boxes_.Seen().back().text, c.box);
+  }
+  EXPECT_EQ(QDir(directory_.path()).entryList(QDir::Files | QDir::System).size(), 1);  // the pipe
+
+  // A surface whose run ends with a message has a picture (as much as was
+  // drawn, as render writes it) but no mesh: the box names the message.
+  PanelTexts texts = Panel().ReadTexts();
+  texts.z = "sqrt(3-r)";
+  Panel().WriteTexts(texts);
+  StartAndWait();
+  const std::size_t before = boxes_.Seen().size();
+  SaveAndWait(PathOf(QStringLiteral("partial.obj")));
+  ASSERT_EQ(boxes_.Seen().size(), before + 1);
+  EXPECT_EQ(boxes_.Seen().back().text,
+            QStringLiteral("Cannot write %1: Z\u00E1porn\u00FD argument odmocniny.")
+                .arg(PathOf(QStringLiteral("partial.obj"))));
+  EXPECT_FALSE(QFile::exists(PathOf(QStringLiteral("partial.obj"))));
+  SaveAndWait(PathOf(QStringLiteral("partial.svg")));
+  EXPECT_EQ(boxes_.Seen().size(), before + 1);
+  EXPECT_TRUE(ReadAll(PathOf(QStringLiteral("partial.svg"))).contains("<path"));
+}
+
+// The file is drawn from the picture shown: texts typed since its run do not
+// count until Start.
+TEST_F(SavePictureTest, TheFileIsThePictureShown) {
+  StartAndWait();
+  PanelTexts texts = Panel().ReadTexts();
+  texts.z = "r";
+  Panel().WriteTexts(texts);
+  SaveAndWait(PathOf(QStringLiteral("shown.obj")));
+  ASSERT_EQ(Render({QStringLiteral("--output"), PathOf(QStringLiteral("defaults.obj"))}), 0);
+  ExpectSameFile(PathOf(QStringLiteral("shown.obj")), PathOf(QStringLiteral("defaults.obj")));
+}
+
+// A save is worked out on a thread of its own: the windows answer while it
+// is in one long evaluation, and Exit stops it at once, writing nothing.
+TEST_F(SavePictureTest, ExitStopsASaveInTheMiddleOfALongEvaluation) {
+  PanelTexts texts = Panel().ReadTexts();
+  // One evaluation takes many seconds for r just above 1.
+  texts.x = "R^2147483647";
+  texts[NumericField::R1] = "1";
+  texts[NumericField::R2] = "1.0000001";
+  Panel().WriteTexts(texts);
+  const QString path = PathOf(QStringLiteral("long.svg"));
+  QElapsedTimer clock;
+  clock.start();
+  View().SavePictureNamed(path, kAllFiles);
+  EXPECT_TRUE(Panel().PictureSaveInProgress());
+  QTimer::singleShot(200, &Panel(), [this] { Panel().ExitButton()->click(); });
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-99); });
+  guard.start(60000);
+  EXPECT_EQ(QApplication::exec(), 0);
+  panel_.reset();  // joins the save's thread
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_FALSE(QFile::exists(path));
+  EXPECT_TRUE(boxes_.Seen().empty());
+}
+
+}  // namespace
+}  // namespace parsurf
