@@ -142,6 +142,13 @@ void PrintComparisonTable(const Timings& timings, std::ostream& out) {
   const std::optional<double> runMs = run ? std::optional<double>(*run / 1e6) : std::nullopt;
   Line(out, "  whole default run %s ms < 1 ms: %s", Cell(runMs, "%.3f").c_str(),
        Verdict(runMs, 1.0));
+  // The runs with hidden lines and with shading against the plain run.
+  const auto plain = Find(timings, "run_options/plain_default");
+  for (const char* name : {"run_options/hidden_default", "run_options/shaded_sides_default"}) {
+    const auto times = Ratio(Find(timings, name), plain);
+    Line(out, "  %-34s %5s times the plain run <= 3.0: %s", name, Cell(times, "%.2f").c_str(),
+         Verdict(times, 3.0));
+  }
 }
 
 }  // namespace parsurf::bench

@@ -68,8 +68,7 @@ UnroundedPixel ToUnroundedPixel(const PlaneMapping& mapping, const PlanePoint& p
 
 DepthBuffer::~DepthBuffer() {
   ScratchStash<float>::Give(std::move(thresholds_));
-  ScratchStash<float>::Give(std::move(nearest_));
-  ScratchStash<std::int32_t>::Give(std::move(ids_));
+  ForgetNearest();
 }
 
 void DepthBuffer::ForgetNearest() {

@@ -22,12 +22,36 @@ __m128d CrossingsAt(const ScanEdge& edge, __m128d y) {
                     _mm_mul_pd(_mm_sub_pd(y, _mm_set1_pd(edge.y0)), _mm_set1_pd(edge.slope)));
 }
 
+// The lanes k .. k + 3.
+__m128i LanesFrom(std::int32_t k) {
+  return _mm_add_epi32(_mm_set1_epi32(k), _mm_setr_epi32(0, 1, 2, 3));
+}
+
+// mask ? a : b, lane by lane.
+__m128 Select(__m128 mask, __m128 a, __m128 b) {
+  return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
+__m128i Select(__m128i mask, __m128i a, __m128i b) {
+  return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
+// Raises the four cells that are `inside` to the plane's values clamped to
+// [lowest, highest] where those are higher, picking as std::min and
+// std::max do, NaN included; returns what the cells held.
+__m128 RaiseFour(float* cells, __m128 plane, __m128 lowest, __m128 highest, __m128 inside) {
+  const __m128 value = _mm_min_ps(highest, _mm_max_ps(lowest, plane));
+  const __m128 kept = _mm_loadu_ps(cells);
+  const __m128 raised = _mm_max_ps(value, kept);  // std::max(kept, value)
+  _mm_storeu_ps(cells, Select(inside, raised, kept));
+  return kept;
+}
+
 // Fills runs of a row's cells from the plane, four cells at a time: raises the
 // k-th cell of a run to start + step * k (in floats) clamped to
 // [lowest, highest], and leaves the block's cells beyond the run as they are.
 // A run's first block of DepthCells::kBlock cells, which holds the whole run
 // for most rows of a fine mesh, takes the products step * k made once per
-// triangle. Picks as std::min and std::max do, NaN included.
+// triangle.
 class RowFiller {
  public:
   RowFiller(float step, float lowest, float highest)
@@ -49,20 +73,13 @@ class RowFiller {
  private:
   static constexpr std::int32_t kHalves = DepthCells::kBlock / 4;
 
-  static __m128i LanesFrom(std::int32_t k) {
-    return _mm_add_epi32(_mm_set1_epi32(k), _mm_setr_epi32(0, 1, 2, 3));
-  }
   // step * k for the four k from `k` on.
   __m128 StepsFrom(std::int32_t k) const {
     return _mm_mul_ps(_mm_set1_ps(step_), _mm_cvtepi32_ps(LanesFrom(k)));
   }
   void FillFour(float* cells, __m128 starts, __m128 steps, __m128i lanes, __m128i counts) const {
-    const __m128 plane = _mm_add_ps(starts, steps);
-    const __m128 value = _mm_min_ps(highest_, _mm_max_ps(lowest_, plane));
-    const __m128 kept = _mm_loadu_ps(cells);
-    const __m128 raised = _mm_max_ps(value, kept);  // std::max(kept, value)
     const __m128 inside = _mm_castsi128_ps(_mm_cmplt_epi32(lanes, counts));
-    _mm_storeu_ps(cells, _mm_or_ps(_mm_and_ps(inside, raised), _mm_andnot_ps(inside, kept)));
+    RaiseFour(cells, _mm_add_ps(starts, steps), lowest_, highest_, inside);
   }
 
   __m128 first_steps_[kHalves];
@@ -98,15 +115,11 @@ class BothFiller {
     float* nearest = cells.Nearest + at;
     std::int32_t* ids = cells.Ids + at;
     for (std::int32_t k = 0; k < count; k += 4) {
-      const __m128i lanes = _mm_add_epi32(_mm_set1_epi32(k), _mm_setr_epi32(0, 1, 2, 3));
+      const __m128i lanes = LanesFrom(k);
       const __m128 steps = _mm_mul_ps(step_, _mm_cvtepi32_ps(lanes));
       const __m128 inside = _mm_castsi128_ps(_mm_cmplt_epi32(lanes, counts));
-      // The threshold, as RowFiller raises it.
-      const __m128 value = _mm_min_ps(highest_, _mm_max_ps(lowest_, _mm_add_ps(starts, steps)));
-      const __m128 kept = _mm_loadu_ps(thresholds + k);
-      const __m128 raised = _mm_max_ps(value, kept);
-      _mm_storeu_ps(thresholds + k,
-                    _mm_or_ps(_mm_and_ps(inside, raised), _mm_andnot_ps(inside, kept)));
+      const __m128 kept =
+          RaiseFour(thresholds + k, _mm_add_ps(starts, steps), lowest_, highest_, inside);
       // The nearest depth and its triangle.
       const __m128 z = _mm_min_ps(nearest_highest_,
                                   _mm_max_ps(nearest_lowest_, _mm_add_ps(nearest_starts, steps)));
@@ -115,11 +128,9 @@ class BothFiller {
       const __m128 untouched = _mm_cmpeq_ps(kept, _mm_set1_ps(-kInfinity));
       const __m128 held = _mm_andnot_ps(untouched, _mm_loadu_ps(nearest + k));
       const __m128 nearer = _mm_and_ps(_mm_or_ps(untouched, _mm_cmpgt_ps(z, held)), inside);
-      _mm_storeu_ps(nearest + k, _mm_or_ps(_mm_and_ps(nearer, z), _mm_andnot_ps(nearer, held)));
+      _mm_storeu_ps(nearest + k, Select(nearer, z, held));
       auto* id_cells = reinterpret_cast<__m128i*>(ids + k);
-      const __m128i take = _mm_castps_si128(nearer);
-      _mm_storeu_si128(id_cells, _mm_or_si128(_mm_and_si128(take, id_),
-                                              _mm_andnot_si128(take, _mm_loadu_si128(id_cells))));
+      _mm_storeu_si128(id_cells, Select(_mm_castps_si128(nearer), id_, _mm_loadu_si128(id_cells)));
     }
   }
 
@@ -203,8 +214,7 @@ class TriangleFill {
           _mm_and_si128(_mm_and_si128(_mm_sub_epi32(whole, round_up), positive), inside);
       const __m128i beyond = Low32(_mm_cmpge_pd(right, last_column));
       const __m128i column_last =
-          _mm_or_si128(_mm_and_si128(beyond, _mm_set1_epi32(cells_.Width - 1)),
-                       _mm_andnot_si128(beyond, _mm_cvttpd_epi32(right)));
+          Select(beyond, _mm_set1_epi32(cells_.Width - 1), _mm_cvttpd_epi32(right));
       const __m128i count = _mm_and_si128(
           _mm_add_epi32(_mm_sub_epi32(column_last, column_first), _mm_set1_epi32(1)), inside);
       const __m128d from = _mm_cvtepi32_pd(column_first);
