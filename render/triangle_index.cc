@@ -60,39 +60,72 @@ std::size_t BlockSide(std::vector<double>& reaches) {
   return std::max<std::size_t>(1, static_cast<std::size_t>(kBlockPixels / *middle));
 }
 
-// Whether triangle abc contains the point and lies in front of it there by
-// more than their rounding; a triangle with the point's segment as its edge
-// never does.
-inline __attribute__((always_inline)) bool TriangleCovers(const MappedVertex& a,
-                                                          const MappedVertex& b,
-                                                          const MappedVertex& c,
-                                                          const LinePoint& point) {
-  const double x = point.At.X;
-  const double y = point.At.Y;
-  // Twice the signed areas of the point with each edge.
-  const double ax = a.x, ay = a.y, bx = b.x, by = b.y, cx = c.x, cy = c.y;
-  const double area = (bx - ax) * (cy - ay) - (cx - ax) * (by - ay);
-  if (area == 0.0 || !std::isfinite(area)) return false;
-  // Inside: each of them has the sign of the area, or is 0 (a NaN is not).
-  const bool positive = area > 0;
-  auto outside = [positive](double w) { return positive ? !(w >= 0) : !(w <= 0); };
-  const double wa = (bx - x) * (cy - y) - (cx - x) * (by - y);
-  if (outside(wa)) return false;
-  const double wb = (cx - x) * (ay - y) - (ax - x) * (cy - y);
-  if (outside(wb)) return false;
-  const double wc = (ax - x) * (by - y) - (bx - x) * (ay - y);
-  if (outside(wc)) return false;
+// The rest of the test whether triangle abc hides the point, once the
+// point is known to lie inside it: wa, wb and wc are twice the signed areas
+// of the point with the edges opposite a, b and c, `area` twice the
+// triangle's.
+inline bool InFront(const MappedVertex& a, const MappedVertex& b, const MappedVertex& c,
+                    double area, double wa, double wb, double wc, const LinePoint& point) {
   const int shared = (Same(a, point.From) || Same(a, point.To) ? 1 : 0) +
                      (Same(b, point.From) || Same(b, point.To) ? 1 : 0) +
                      (Same(c, point.From) || Same(c, point.To) ? 1 : 0);
   if (shared >= 2) return false;  // the segment is its edge
+  const double x = point.At.X;
+  const double y = point.At.Y;
   const double depth = (wa * a.depth + wb * b.depth + wc * c.depth) / area;
   const double bz = b.depth - a.depth;
   const double cz = c.depth - a.depth;
-  const double slope = (std::fabs((bz * (cy - ay) - cz * (by - ay)) / area) +
-                        std::fabs(((bx - ax) * cz - (cx - ax) * bz) / area));
+  const double slope = (std::fabs((bz * (c.y - a.y) - cz * (b.y - a.y)) / area) +
+                        std::fabs(((b.x - a.x) * cz - (c.x - a.x) * bz) / area));
   const double size = 1 + std::fabs(x) + std::fabs(y);
   return depth > point.Depth + kDepthRounding + kPlaceRounding * size * slope;
+}
+
+// Whether w lies outside an edge of a triangle of the given area's sign (0
+// lies on it; a NaN lies outside).
+inline bool Outside(double area, double w) {
+  return area > 0 ? !(w >= 0) : !(w <= 0);
+}
+
+// Whether a triangle of the cell v00 v01 / v10 v11 hides the point: the
+// triangles v00 v01 v11 and v00 v11 v10, which share the diagonal from v00
+// to v11, so that the point's area with it is found once.
+inline bool CellCovers(const MappedVertex& v00, const MappedVertex& v01, const MappedVertex& v10,
+                       const MappedVertex& v11, const LinePoint& point) {
+  const double x = point.At.X;
+  const double y = point.At.Y;
+  // The diagonal's area with the point, as the first triangle's edge from
+  // v11 to v00; the second's, from v00 to v11, is its exact negative.
+  const double diagonal = (v11.x - x) * (v00.y - y) - (v00.x - x) * (v11.y - y);
+  {
+    const MappedVertex& a = v00;
+    const MappedVertex& b = v01;
+    const MappedVertex& c = v11;
+    const double area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    if (area != 0.0 && std::isfinite(area) && !Outside(area, diagonal)) {
+      const double wa = (b.x - x) * (c.y - y) - (c.x - x) * (b.y - y);
+      const double wc = (a.x - x) * (b.y - y) - (b.x - x) * (a.y - y);
+      if (!Outside(area, wa) && !Outside(area, wc) &&
+          InFront(a, b, c, area, wa, diagonal, wc, point)) {
+        return true;
+      }
+    }
+  }
+  const MappedVertex& a = v00;
+  const MappedVertex& b = v11;
+  const MappedVertex& c = v10;
+  const double area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+  if (area == 0.0 || !std::isfinite(area) || Outside(area, -diagonal)) return false;
+  const double wa = (b.x - x) * (c.y - y) - (c.x - x) * (b.y - y);
+  if (Outside(area, wa)) return false;
+  const double wb = (c.x - x) * (a.y - y) - (a.x - x) * (c.y - y);
+  if (Outside(area, wb)) return false;
+  return InFront(a, b, c, area, wa, wb, -diagonal, point);
+}
+
+// The next float above f, for a finite f.
+inline float NextUp(float f) {
+  return std::nextafter(f, std::numeric_limits<float>::infinity());
 }
 
 }  // namespace
@@ -109,6 +142,42 @@ void TriangleIndex::Clear() {
 void TriangleIndex::AddBlocks(const GridSpan& grid, std::size_t block_rows,
                               std::size_t block_columns, double right, double bottom) {
   const std::size_t n = grid.Columns;
+  auto add = [&](double x0, double y0, double x1, double y1, double z1, std::size_t first,
+                 std::size_t rows, std::size_t columns) {
+    x0 = std::max(x0, left_);
+    y0 = std::max(y0, top_);
+    x1 = std::min(x1, right);
+    y1 = std::min(y1, bottom);
+    if (!(x0 <= x1 && y0 <= y1)) return;  // outside, or no point
+    blocks_.push_back(Block{static_cast<float>(x0 - kBoxMargin),
+                            static_cast<float>(y0 - kBoxMargin),
+                            static_cast<float>(x1 + kBoxMargin),
+                            static_cast<float>(y1 + kBoxMargin), NextUp(static_cast<float>(z1)),
+                            static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(n),
+                            static_cast<std::uint16_t>(rows), static_cast<std::uint16_t>(columns)});
+  };
+  if (block_rows == 1 && block_columns == 1) {
+    // Single cells, the common case for meshes coarser than the picture: a
+    // cell with a corner left out is never tested, and is left out here.
+    for (std::size_t i = 0; i + 1 < grid.Rows; ++i) {
+      const MappedVertex* upper = vertices_.data() + grid.First + i * n;
+      const MappedVertex* lower = upper + n;
+      for (std::size_t j = 0; j + 1 < n; ++j) {
+        const MappedVertex& v00 = upper[j];
+        const MappedVertex& v01 = upper[j + 1];
+        const MappedVertex& v10 = lower[j];
+        const MappedVertex& v11 = lower[j + 1];
+        if (!(v00.valid && v01.valid && v10.valid && v11.valid)) continue;
+        add(std::min(std::min(v00.x, v01.x), std::min(v10.x, v11.x)),
+            std::min(std::min(v00.y, v01.y), std::min(v10.y, v11.y)),
+            std::max(std::max(v00.x, v01.x), std::max(v10.x, v11.x)),
+            std::max(std::max(v00.y, v01.y), std::max(v10.y, v11.y)),
+            std::max(std::max(v00.depth, v01.depth), std::max(v10.depth, v11.depth)),
+            grid.First + i * n + j, 1, 1);
+      }
+    }
+    return;
+  }
   for (std::size_t i = 0; i + 1 < grid.Rows; i += block_rows) {
     const std::size_t rows = std::min(block_rows, grid.Rows - 1 - i);
     for (std::size_t j = 0; j + 1 < n; j += block_columns) {
@@ -131,17 +200,13 @@ void TriangleIndex::AddBlocks(const GridSpan& grid, std::size_t block_rows,
           z1 = std::max(z1, v.depth);
         }
       }
-      x0 = std::max(x0, left_);
-      y0 = std::max(y0, top_);
-      x1 = std::min(x1, right);
-      y1 = std::min(y1, bottom);
-      if (!(x0 <= x1 && y0 <= y1)) continue;  // outside, or no point
-      blocks_.push_back(
-          Block{static_cast<float>(x0 - kBoxMargin), static_cast<float>(y0 - kBoxMargin),
-                static_cast<float>(x1 + kBoxMargin), static_cast<float>(y1 + kBoxMargin),
-                std::nextafter(static_cast<float>(z1), std::numeric_limits<float>::infinity()),
-                static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(n),
-                static_cast<std::uint16_t>(rows), static_cast<std::uint16_t>(columns)});
+      // A block of one cell is tested as a cell, which needs all its corners.
+      if (rows == 1 && columns == 1 &&
+          !(vertices_[first].valid && vertices_[first + 1].valid && vertices_[first + n].valid &&
+            vertices_[first + n + 1].valid)) {
+        continue;
+      }
+      add(x0, y0, x1, y1, z1, first, rows, columns);
     }
   }
 }
@@ -210,25 +275,27 @@ void TriangleIndex::Build(std::span<const MappedVertex> vertices, std::span<cons
   columns_ = static_cast<std::int32_t>(std::floor((right - left_) * per_bin_)) + 1;
   rows_ = static_cast<std::int32_t>(std::floor((bottom - top_) * per_bin_)) + 1;
 
+  // Each block's bins, found once; then the bins filled in the blocks'
+  // order with copies of the blocks, so that a test reads one bin's blocks
+  // in a row.
   const auto bins = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
   offsets_.assign(bins + 1, 0);
-  auto for_each_bin = [&](const Block& box, auto visit) {
-    const auto c0 = static_cast<std::int32_t>(std::max(0.0, (box.left - left_) * per_bin_));
-    const auto c1 =
-        std::min(static_cast<std::int32_t>((box.right - left_) * per_bin_), columns_ - 1);
-    const auto r0 = static_cast<std::int32_t>(std::max(0.0, (box.top - top_) * per_bin_));
-    const auto r1 = std::min(static_cast<std::int32_t>((box.bottom - top_) * per_bin_), rows_ - 1);
-    for (std::int32_t r = r0; r <= r1; ++r) {
-      const std::size_t row = static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_);
-      for (std::int32_t c = c0; c <= c1; ++c) visit(row + static_cast<std::size_t>(c));
-    }
-  };
+  ranges_.resize(blocks_.size());
   std::size_t total = 0;
-  for (const Block& block : blocks_) {
-    for_each_bin(block, [&](std::size_t bin) {
-      ++offsets_[bin + 1];
-      ++total;
-    });
+  for (std::size_t k = 0; k < blocks_.size(); ++k) {
+    const Block& box = blocks_[k];
+    BinRange& range = ranges_[k];
+    range.c0 = static_cast<std::int32_t>(std::max(0.0, (box.left - left_) * per_bin_));
+    range.c1 = std::min(static_cast<std::int32_t>((box.right - left_) * per_bin_), columns_ - 1);
+    range.r0 = static_cast<std::int32_t>(std::max(0.0, (box.top - top_) * per_bin_));
+    range.r1 = std::min(static_cast<std::int32_t>((box.bottom - top_) * per_bin_), rows_ - 1);
+    for (std::int32_t r = range.r0; r <= range.r1; ++r) {
+      std::uint32_t* count =
+          offsets_.data() + 1 + static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_);
+      for (std::int32_t c = range.c0; c <= range.c1; ++c) ++count[c];
+    }
+    total += static_cast<std::size_t>(range.r1 - range.r0 + 1) *
+             static_cast<std::size_t>(range.c1 - range.c0 + 1);
   }
   if (total > std::numeric_limits<std::uint32_t>::max()) {
     Clear();
@@ -236,18 +303,20 @@ void TriangleIndex::Build(std::span<const MappedVertex> vertices, std::span<cons
   }
   for (std::size_t b = 0; b < bins; ++b) offsets_[b + 1] += offsets_[b];
   entries_.resize(total);
-  std::vector<std::uint32_t> next(offsets_.begin(), offsets_.end() - 1);
-  for (const Block& block : blocks_) {
-    const auto index = static_cast<std::uint32_t>(&block - blocks_.data());
-    for_each_bin(block, [&](std::size_t bin) { entries_[next[bin]++] = index; });
+  next_.assign(offsets_.begin(), offsets_.end() - 1);
+  for (std::size_t k = 0; k < blocks_.size(); ++k) {
+    const BinRange& range = ranges_[k];
+    for (std::int32_t r = range.r0; r <= range.r1; ++r) {
+      std::uint32_t* next =
+          next_.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_);
+      for (std::int32_t c = range.c0; c <= range.c1; ++c) entries_[next[c]++] = blocks_[k];
+    }
   }
 }
 
 bool TriangleIndex::BlockCovers(const Block& block, const LinePoint& point) const {
   const double x = point.At.X;
   const double y = point.At.Y;
-  // A block of one cell: its box, already passed, is the cell's.
-  const bool single = block.rows == 1 && block.columns == 1;
   for (std::size_t r = 0; r < block.rows; ++r) {
     const MappedVertex* upper = vertices_.data() + block.first + r * block.stride;
     const MappedVertex* lower = upper + block.stride;
@@ -261,16 +330,14 @@ bool TriangleIndex::BlockCovers(const Block& block, const LinePoint& point) cons
             point.Depth)) {
         continue;
       }
-      if (!single && (x < std::min({v00.x, v01.x, v10.x, v11.x}) - kBoxMargin ||
-                      x > std::max({v00.x, v01.x, v10.x, v11.x}) + kBoxMargin ||
-                      y < std::min({v00.y, v01.y, v10.y, v11.y}) - kBoxMargin ||
-                      y > std::max({v00.y, v01.y, v10.y, v11.y}) + kBoxMargin)) {
+      if (x < std::min({v00.x, v01.x, v10.x, v11.x}) - kBoxMargin ||
+          x > std::max({v00.x, v01.x, v10.x, v11.x}) + kBoxMargin ||
+          y < std::min({v00.y, v01.y, v10.y, v11.y}) - kBoxMargin ||
+          y > std::max({v00.y, v01.y, v10.y, v11.y}) + kBoxMargin) {
         continue;
       }
       if (!v00.valid || !v01.valid || !v10.valid || !v11.valid) continue;
-      if (TriangleCovers(v00, v01, v11, point) || TriangleCovers(v00, v11, v10, point)) {
-        return true;
-      }
+      if (CellCovers(v00, v01, v10, v11, point)) return true;
     }
   }
   return false;
@@ -287,11 +354,23 @@ bool TriangleIndex::Covers(const LinePoint& point) const {
                           static_cast<std::size_t>(column);
   const auto fx = static_cast<float>(qx);
   const auto fy = static_cast<float>(qy);
-  for (std::uint32_t e = offsets_[bin]; e < offsets_[bin + 1]; ++e) {
-    const Block& block = blocks_[entries_[e]];
-    if (fx < block.left || fx > block.right || fy < block.top || fy > block.bottom) continue;
-    if (!(block.nearest > point.Depth)) continue;  // no point in front of the point
-    if (BlockCovers(block, point)) return true;
+  const Block* const end = entries_.data() + offsets_[bin + 1];
+  for (const Block* block = entries_.data() + offsets_[bin]; block != end; ++block) {
+    if (!(block->nearest > point.Depth)) continue;  // no point in front of the point
+    if (fx < block->left || fx > block->right || fy < block->top || fy > block->bottom) continue;
+    if (block->rows == 1 && block->columns == 1) {
+      // A single cell, whose corners are all valid and whose box is the
+      // block's.
+      const MappedVertex* upper = vertices_.data() + block->first;
+      const MappedVertex* lower = upper + block->stride;
+      if (std::max(std::max(upper[0].depth, upper[1].depth),
+                   std::max(lower[0].depth, lower[1].depth)) > point.Depth &&
+          CellCovers(upper[0], upper[1], lower[0], lower[1], point)) {
+        return true;
+      }
+      continue;
+    }
+    if (BlockCovers(*block, point)) return true;
   }
   return false;
 }

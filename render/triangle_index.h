@@ -96,9 +96,20 @@ class TriangleIndex {
   double per_bin_ = 1.0;
   std::int32_t columns_ = 0;
   std::int32_t rows_ = 0;
+  // The bins' columns and rows a block lies in, both ends included.
+  struct BinRange {
+    std::int32_t c0;
+    std::int32_t c1;
+    std::int32_t r0;
+    std::int32_t r1;
+  };
+
   std::vector<std::uint32_t> offsets_;  // bin b holds entries offsets_[b] .. offsets_[b + 1] - 1
-  std::vector<std::uint32_t> entries_;  // indices into blocks_
+  std::vector<Block> entries_;          // copies of the blocks, bin after bin
   std::vector<Block> blocks_;
+  // Scratch for Build, kept to reuse its memory.
+  std::vector<BinRange> ranges_;
+  std::vector<std::uint32_t> next_;
 };
 
 }  // namespace parsurf
