@@ -141,8 +141,10 @@ class DepthBuffer {
   // later Fill forgets them.
   void IndexTriangles();
   // Whether a triangle of the last fill contains the point and lies in front
-  // of it (TriangleIndex::Covers); false before IndexTriangles.
-  bool Covers(const LinePoint& point) const { return index_.Covers(point); }
+  // of it (TriangleIndex::Covers, with its hint); false before IndexTriangles.
+  bool Covers(const LinePoint& point, CoverHint* hint = nullptr) const {
+    return index_.Covers(point, hint);
+  }
 
  private:
   using Vertex = MappedVertex;

@@ -29,21 +29,24 @@ LinePoint PointAt(const PolylineSegment& segment, PixelPoint pixel) {
   return point;
 }
 
-// A walk's step: through the buffer's cells and the pixels' places at once.
-struct WalkStep {
-  std::ptrdiff_t cells;
-  std::ptrdiff_t places;
-  WalkStep operator+(const WalkStep& o) const { return {cells + o.cells, places + o.places}; }
-  WalkStep operator-(const WalkStep& o) const { return {cells - o.cells, places - o.places}; }
-  WalkStep operator-() const { return {-cells, -places}; }
+// A walk position on the canvas that keeps its pixel's coordinates.
+struct CanvasStep {
+  std::ptrdiff_t bytes;
+  std::int32_t x;
+  std::int32_t y;
+  CanvasStep operator+(const CanvasStep& o) const { return {bytes + o.bytes, x + o.x, y + o.y}; }
+  CanvasStep operator-(const CanvasStep& o) const { return {bytes - o.bytes, x - o.x, y - o.y}; }
+  CanvasStep operator-() const { return {-bytes, -x, -y}; }
 };
 
-struct WalkCursor {
-  const float* cell;
-  std::size_t place;
-  WalkCursor& operator+=(const WalkStep& step) {
-    cell += step.cells;
-    place += static_cast<std::size_t>(step.places);  // wraps back for negative steps
+struct CanvasCursor {
+  std::uint8_t* byte;
+  std::int32_t x;
+  std::int32_t y;
+  CanvasCursor& operator+=(const CanvasStep& step) {
+    byte += step.bytes;
+    x += step.x;
+    y += step.y;
     return *this;
   }
 };
@@ -55,12 +58,10 @@ bool Reversed(const PolylineSegment& segment) {
 }  // namespace
 
 void SeenPixels::Decide(const DepthBuffer& buffer, std::span<const PolylineSegment> segments,
-                        bool exact, const Canvas* canvas) {
+                        bool exact) {
   starts_.clear();
-  unit_ = canvas ? 3 : 1;
-  row_ = canvas ? canvas->Stride() : static_cast<std::size_t>(buffer.RowStep());
-  // Each inside segment's flags and places are all written before they are
-  // read: the buffers only grow, and are never cleared.
+  // Each inside segment's flags are all written before they are read: the
+  // buffer only grows, and is never cleared.
   std::size_t total = 0;
   for (const PolylineSegment& segment : segments) {
     starts_.push_back(total);
@@ -70,37 +71,32 @@ void SeenPixels::Decide(const DepthBuffer& buffer, std::span<const PolylineSegme
     total += static_cast<std::size_t>(std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy)) + 1;
   }
   starts_.push_back(total);
-  if (flags_.size() < total) {
-    flags_.resize(total);
-    places_.resize(total);
-  }
+  if (flags_.size() < total) flags_.resize(total);
   // The buffer's test, pixel by pixel, and each segment's pixels: all seen
   // (1), all hidden (2), or both (3); 0 for a segment left out.
   states_.assign(segments.size(), 0);
   std::uint8_t all = 0;
   const bool hides = buffer.Hides();
-  const auto row = static_cast<std::ptrdiff_t>(row_);
-  const auto unit = static_cast<std::ptrdiff_t>(unit_);
   for (std::size_t s = 0; s < segments.size(); ++s) {
     const PolylineSegment& segment = segments[s];
     if (!segment.Inside) continue;
-    const SegmentDepth depth(segment.A, segment.B, segment.From.depth, segment.To.depth);
     std::uint8_t* flag = flags_.data() + starts_[s];
-    std::size_t* place = places_.data() + starts_[s];
+    if (!hides) {
+      std::fill(flag, flags_.data() + starts_[s + 1], kSeen);
+      states_[s] = 1;
+      all |= 1;
+      continue;
+    }
+    const SegmentDepth depth(segment.A, segment.B, segment.From.depth, segment.To.depth);
     std::uint8_t state = 0;
     std::int64_t k = 0;
     const double slack = depth.Slack();
     WalkPixelLine(
-        segment.A, segment.B,
-        [&](PixelPoint p) {
-          return WalkCursor{buffer.ThresholdCell(p),
-                            static_cast<std::size_t>(p.Y * row + p.X * unit)};
-        },
-        WalkStep{1, unit}, WalkStep{buffer.RowStep(), row},
-        [&](const WalkCursor& c) {
-          const bool seen = !hides || depth.At(k++) + slack >= *c.cell;
+        segment.A, segment.B, [&](PixelPoint p) { return buffer.ThresholdCell(p); },
+        std::ptrdiff_t{1}, buffer.RowStep(),
+        [&](const float* cell) {
+          const bool seen = depth.At(k++) + slack >= *cell;
           *flag++ = seen ? kSeen : 0;
-          *place++ = c.place;
           state = static_cast<std::uint8_t>(state | (seen ? 1 : 2));
         });
     states_[s] = state;
@@ -109,13 +105,27 @@ void SeenPixels::Decide(const DepthBuffer& buffer, std::span<const PolylineSegme
   if (!exact || all != 3) return;
 
   MarkExact(segments);
+  hint_ = CoverHint{};
   for (std::size_t s = 0; s < segments.size(); ++s) {
     if (needed_[s] == 0) continue;
-    for (std::size_t f = starts_[s]; f < starts_[s + 1]; ++f) {
-      if ((flags_[f] & kExact) == 0) continue;
-      flags_[f] = buffer.Covers(PointAt(segments[s], PixelAt(places_[f]))) ? 0 : kSeen;
-    }
+    const std::uint8_t* first = flags_.data() + starts_[s];
+    const std::uint8_t* last = flags_.data() + starts_[s + 1];
+    if (std::none_of(first, last, [](std::uint8_t f) { return (f & kExact) != 0; })) continue;
+    DecideMarked(buffer, segments[s], s);
   }
+}
+
+void SeenPixels::DecideMarked(const DepthBuffer& buffer, const PolylineSegment& segment,
+                              std::size_t s) {
+  std::uint8_t* const flags = flags_.data() + starts_[s];
+  std::size_t k = 0;
+  std::uint8_t state = 0;
+  ForEachLinePixel(segment.A, segment.B, [&](PixelPoint pixel) {
+    std::uint8_t& flag = flags[k++];
+    if ((flag & kExact) != 0) flag = buffer.Covers(PointAt(segment, pixel), &hint_) ? 0 : kSeen;
+    state = static_cast<std::uint8_t>(state | ((flag & kSeen) != 0 ? 1 : 2));
+  });
+  states_[s] = state;
 }
 
 std::size_t SeenPixels::Along(std::span<const PolylineSegment> segments, std::size_t s,
@@ -159,6 +169,8 @@ void SeenPixels::MarkExact(std::span<const PolylineSegment> segments) {
     if (needed_[s] == 0 || states_[s] == 1) continue;
     const std::size_t first = starts_[s];
     const std::size_t last = starts_[s + 1] - 1;
+    // The walk's step for one step along the polyline.
+    const std::ptrdiff_t along = Reversed(segments[s]) ? -1 : 1;
     for (std::size_t f = first; f <= last; ++f) {
       if ((flags_[f] & kSeen) != 0) continue;
       const bool edge =
@@ -166,7 +178,11 @@ void SeenPixels::MarkExact(std::span<const PolylineSegment> segments) {
       if (!edge) continue;
       for (std::int64_t offset = -kExactReach; offset <= kExactReach; ++offset) {
         if (offset == 0) continue;
-        const std::size_t other = Along(segments, s, f - first, offset);
+        // Within the segment the flag is at hand; past its ends, Along.
+        const std::ptrdiff_t walked = static_cast<std::ptrdiff_t>(f - first) + along * offset;
+        const std::size_t other = walked >= 0 && walked <= static_cast<std::ptrdiff_t>(last - first)
+                                      ? first + static_cast<std::size_t>(walked)
+                                      : Along(segments, s, f - first, offset);
         if (other == kNone || (flags_[other] & kSeen) == 0) continue;
         flags_[other] |= kExact;
         if (offset == 1 || offset == -1) flags_[f] |= kExact;
@@ -177,44 +193,40 @@ void SeenPixels::MarkExact(std::span<const PolylineSegment> segments) {
 
 void SeenPixels::Draw(Canvas& canvas, std::span<const PolylineSegment> segments,
                       LineColour colour) const {
-  std::uint8_t* const bytes = canvas.Bytes();
-  bool any = false;
-  PixelRect drawn;  // columns and rows, both ends included
+  const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(canvas.Stride());
   for (std::size_t s = 0; s < segments.size() && s < states_.size(); ++s) {
-    if (states_[s] == 0) continue;
-    const std::size_t first = starts_[s];
-    const std::size_t last = starts_[s + 1] - 1;
-    std::size_t first_seen = kNone;
-    std::size_t last_seen = kNone;
-    for (std::size_t f = first; f <= last; ++f) {
-      if ((flags_[f] & kSeen) == 0) continue;
-      std::uint8_t* pixel = bytes + places_[f];
-      pixel[0] = colour.Blue;
-      pixel[1] = colour.Green;
-      pixel[2] = colour.Red;
-      if (first_seen == kNone) first_seen = f;
-      last_seen = f;
-    }
-    if (first_seen == kNone) continue;
-    // The walk runs from the left end; the first and the last pixel seen
-    // span the rectangle of every pixel seen.
     const PolylineSegment& segment = segments[s];
-    const PixelPoint start = Reversed(segment) ? segment.B : segment.A;
-    const PixelPoint end = Reversed(segment) ? segment.A : segment.B;
-    const PixelPoint a = first_seen == first ? start : PixelAt(places_[first_seen]);
-    const PixelPoint b = last_seen == last ? end : PixelAt(places_[last_seen]);
-    const PixelRect rect{a.X, std::min(a.Y, b.Y), b.X, std::max(a.Y, b.Y)};
-    if (!any) {
-      drawn = rect;
-      any = true;
+    if (states_[s] == 1) {
+      DrawPixelLine(canvas, segment.A, segment.B, colour.Red, colour.Green, colour.Blue);
       continue;
     }
-    drawn.Left = std::min(drawn.Left, rect.Left);
-    drawn.Top = std::min(drawn.Top, rect.Top);
-    drawn.Right = std::max(drawn.Right, rect.Right);
-    drawn.Bottom = std::max(drawn.Bottom, rect.Bottom);
+    if (states_[s] != 3) continue;
+    // Both kinds: the seen pixels set one by one, and the rectangle of the
+    // first and the last of them (the walk runs from the left end) marked.
+    const std::uint8_t* flag = flags_.data() + starts_[s];
+    bool any = false;
+    PixelPoint first_seen;
+    PixelPoint last_seen;
+    WalkPixelLine(
+        segment.A, segment.B,
+        [&](PixelPoint p) {
+          return CanvasCursor{canvas.Row(p.Y) + 3 * static_cast<std::ptrdiff_t>(p.X), p.X, p.Y};
+        },
+        CanvasStep{3, 1, 0}, CanvasStep{row, 0, 1},
+        [&](const CanvasCursor& c) {
+          if ((*flag++ & kSeen) == 0) return;
+          c.byte[0] = colour.Blue;
+          c.byte[1] = colour.Green;
+          c.byte[2] = colour.Red;
+          if (!any) first_seen = PixelPoint{c.x, c.y};
+          last_seen = PixelPoint{c.x, c.y};
+          any = true;
+        });
+    if (any) {
+      canvas.MarkChanged(first_seen.X, std::min(first_seen.Y, last_seen.Y), last_seen.X,
+                         std::max(first_seen.Y, last_seen.Y));
+    }
   }
-  if (any) canvas.MarkChanged(drawn.Left, drawn.Top, drawn.Right, drawn.Bottom);
 }
 
 }  // namespace parsurf

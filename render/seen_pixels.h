@@ -9,8 +9,9 @@
 // line's point at a pixel is the point of the unrounded segment nearest the
 // pixel's centre, its depth interpolated between the segment's ends.
 //
-// One walk over each segment tests its pixels and keeps their places, so
-// that the exact tests and the drawing need no second walk.
+// Each segment is walked once to test its pixels against the buffer; only
+// the segments with pixels to decide exactly are walked again to find them,
+// and Draw draws a segment whose pixels are all seen as a plain line.
 //
 // Bad input: segments not marked Inside are left out (and break the
 // polyline's run of neighbours); the ends of an inside segment must lie in
@@ -52,12 +53,10 @@ struct LineColour {
 
 class SeenPixels {
  public:
-  // Decides every pixel of the segments. With a canvas, keeps each pixel's
-  // place on it for Draw (the canvas must have the buffer's size).
-  void Decide(const DepthBuffer& buffer, std::span<const PolylineSegment> segments, bool exact,
-              const Canvas* canvas = nullptr);
-  // Sets the seen pixels of the last Decide, given the same segments, on
-  // the canvas it was given.
+  // Decides every pixel of the segments.
+  void Decide(const DepthBuffer& buffer, std::span<const PolylineSegment> segments, bool exact);
+  // Sets the seen pixels of the last Decide, given the same segments, on a
+  // canvas of the buffer's size.
   void Draw(Canvas& canvas, std::span<const PolylineSegment> segments, LineColour colour) const;
 
   // Whether the k-th pixel of segment s, in the order of WalkPixelLine, is
@@ -70,27 +69,22 @@ class SeenPixels {
   static constexpr std::uint8_t kSeen = 1;
   static constexpr std::uint8_t kExact = 2;
 
-  // The pixel at a place: places step by unit_ along a row and by row_ from
-  // one row to the next.
-  PixelPoint PixelAt(std::size_t place) const {
-    return PixelPoint{static_cast<std::int32_t>(place % row_ / unit_),
-                      static_cast<std::int32_t>(place / row_)};
-  }
   // Marks the pixels to decide exactly: a seen pixel within kExactReach of a
   // hidden one, and a hidden one next to a seen one.
   void MarkExact(std::span<const PolylineSegment> segments);
+  // Decides the marked pixels of segment s against the buffer's triangles,
+  // and finds its state again.
+  void DecideMarked(const DepthBuffer& buffer, const PolylineSegment& segment, std::size_t s);
   // The flag `offset` places along the polyline from the k-th pixel of the
   // walk of segment s, or kNone across a break.
   std::size_t Along(std::span<const PolylineSegment> segments, std::size_t s, std::size_t k,
                     std::int64_t offset) const;
 
   std::vector<std::uint8_t> flags_;
-  std::vector<std::size_t> places_;   // per pixel, on the buffer or the canvas
   std::vector<std::size_t> starts_;   // per segment, then the total
   std::vector<std::uint8_t> states_;  // per segment: 1 all seen, 2 all hidden, 3 both
   std::vector<std::uint8_t> needed_;  // per segment: within reach of a change
-  std::size_t unit_ = 1;
-  std::size_t row_ = 1;
+  CoverHint hint_;                    // for the exact tests of one Decide
 };
 
 }  // namespace parsurf

@@ -1,6 +1,7 @@
 #include "render/triangle_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -123,9 +124,13 @@ inline bool CellCovers(const MappedVertex& v00, const MappedVertex& v01, const M
   return InFront(a, b, c, area, wa, wb, -diagonal, point);
 }
 
-// The next float above f, for a finite f.
+// The next float above f (std::nextafter towards infinity, without the call);
+// infinities and NaNs stay.
 inline float NextUp(float f) {
-  return std::nextafter(f, std::numeric_limits<float>::infinity());
+  if (!(std::fabs(f) < std::numeric_limits<float>::infinity())) return f;
+  if (f == 0.0f) return std::numeric_limits<float>::denorm_min();
+  const auto bits = std::bit_cast<std::uint32_t>(f);
+  return std::bit_cast<float>(f > 0.0f ? bits + 1 : bits - 1);
 }
 
 }  // namespace
@@ -314,7 +319,7 @@ void TriangleIndex::Build(std::span<const MappedVertex> vertices, std::span<cons
   }
 }
 
-bool TriangleIndex::BlockCovers(const Block& block, const LinePoint& point) const {
+std::uint32_t TriangleIndex::BlockCovers(const Block& block, const LinePoint& point) const {
   const double x = point.At.X;
   const double y = point.At.Y;
   for (std::size_t r = 0; r < block.rows; ++r) {
@@ -337,18 +342,30 @@ bool TriangleIndex::BlockCovers(const Block& block, const LinePoint& point) cons
         continue;
       }
       if (!v00.valid || !v01.valid || !v10.valid || !v11.valid) continue;
-      if (CellCovers(v00, v01, v10, v11, point)) return true;
+      if (CellCovers(v00, v01, v10, v11, point)) {
+        return static_cast<std::uint32_t>(&v00 - vertices_.data());
+      }
     }
   }
-  return false;
+  return CoverHint::kNone;
 }
 
-bool TriangleIndex::Covers(const LinePoint& point) const {
+bool TriangleIndex::Covers(const LinePoint& point, CoverHint* hint) const {
   if (offsets_.empty()) return false;
+  if (hint != nullptr && hint->First != CoverHint::kNone) {
+    const MappedVertex* upper = vertices_.data() + hint->First;
+    const MappedVertex* lower = upper + hint->Stride;
+    if (std::max(std::max(upper[0].depth, upper[1].depth),
+                 std::max(lower[0].depth, lower[1].depth)) > point.Depth &&
+        CellCovers(upper[0], upper[1], lower[0], lower[1], point)) {
+      return true;
+    }
+  }
   const double qx = point.At.X;
   const double qy = point.At.Y;
-  const double column = std::floor((qx - left_) * per_bin_);
-  const double row = std::floor((qy - top_) * per_bin_);
+  // Truncation is the floor here: both are at least 0.
+  const double column = (qx - left_) * per_bin_;
+  const double row = (qy - top_) * per_bin_;
   if (!(column >= 0 && column < columns_ && row >= 0 && row < rows_)) return false;
   const std::size_t bin = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
                           static_cast<std::size_t>(column);
@@ -366,11 +383,16 @@ bool TriangleIndex::Covers(const LinePoint& point) const {
       if (std::max(std::max(upper[0].depth, upper[1].depth),
                    std::max(lower[0].depth, lower[1].depth)) > point.Depth &&
           CellCovers(upper[0], upper[1], lower[0], lower[1], point)) {
+        if (hint != nullptr) *hint = CoverHint{block->first, block->stride};
         return true;
       }
       continue;
     }
-    if (BlockCovers(*block, point)) return true;
+    const std::uint32_t cell = BlockCovers(*block, point);
+    if (cell != CoverHint::kNone) {
+      if (hint != nullptr) *hint = CoverHint{cell, block->stride};
+      return true;
+    }
   }
   return false;
 }

@@ -55,6 +55,15 @@ struct LinePoint {
   MappedVertex To;
 };
 
+// The cell that hid the last point a test found hidden, tried first by the
+// next test: neighbouring pixels of a line are mostly hidden by one cell.
+// Only ever set by the index it is used with.
+struct CoverHint {
+  static constexpr std::uint32_t kNone = 0xffffffffu;
+  std::uint32_t First = kNone;  // the cell's first corner among the vertices
+  std::uint32_t Stride = 0;     // vertices from one grid row to the next
+};
+
 class TriangleIndex {
  public:
   // Indexes the cells of the grids for a picture of width x height. The
@@ -64,8 +73,10 @@ class TriangleIndex {
   void Clear();
   bool Empty() const { return offsets_.empty(); }
 
-  // Whether a triangle of the mesh hides the point (see the top).
-  bool Covers(const LinePoint& point) const;
+  // Whether a triangle of the mesh hides the point (see the top). With a
+  // hint, its cell is tested first, and the cell found to hide the point
+  // kept in it; the answer is the same.
+  bool Covers(const LinePoint& point, CoverHint* hint = nullptr) const;
 
  private:
   // A block of Rows x Columns cells whose first corner is vertex First, in a
@@ -86,8 +97,9 @@ class TriangleIndex {
 
   void AddBlocks(const GridSpan& grid, std::size_t block_rows, std::size_t block_columns,
                  double right, double bottom);
-  // Whether a triangle of the block hides the point.
-  bool BlockCovers(const Block& block, const LinePoint& point) const;
+  // The first corner of a cell of the block that hides the point, or
+  // CoverHint::kNone.
+  std::uint32_t BlockCovers(const Block& block, const LinePoint& point) const;
 
   std::span<const MappedVertex> vertices_;
   double left_ = 0.0;  // the indexed area's top left corner
