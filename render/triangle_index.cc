@@ -226,6 +226,8 @@ void TriangleIndex::Build(std::span<const MappedVertex> vertices, std::span<cons
   top_ = -1.0;
   const double right = width;
   const double bottom = height;
+  right_ = right;
+  bottom_ = bottom;
   std::vector<GridSpan> kept;
   std::size_t cells = 0;
   for (const GridSpan& grid : grids) {
@@ -352,15 +354,6 @@ std::uint32_t TriangleIndex::BlockCovers(const Block& block, const LinePoint& po
 
 bool TriangleIndex::Covers(const LinePoint& point, CoverHint* hint) const {
   if (offsets_.empty()) return false;
-  if (hint != nullptr && hint->First != CoverHint::kNone) {
-    const MappedVertex* upper = vertices_.data() + hint->First;
-    const MappedVertex* lower = upper + hint->Stride;
-    if (std::max(std::max(upper[0].depth, upper[1].depth),
-                 std::max(lower[0].depth, lower[1].depth)) > point.Depth &&
-        CellCovers(upper[0], upper[1], lower[0], lower[1], point)) {
-      return true;
-    }
-  }
   const double qx = point.At.X;
   const double qy = point.At.Y;
   // Truncation is the floor here: both are at least 0.
@@ -369,6 +362,17 @@ bool TriangleIndex::Covers(const LinePoint& point, CoverHint* hint) const {
   if (!(column >= 0 && column < columns_ && row >= 0 && row < rows_)) return false;
   const std::size_t bin = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
                           static_cast<std::size_t>(column);
+  // A cell that holds the point holds it within its box as well, when the
+  // point lies inside the area the boxes are clipped to.
+  if (hint != nullptr && hint->First != CoverHint::kNone && qx <= right_ && qy <= bottom_) {
+    const MappedVertex* upper = vertices_.data() + hint->First;
+    const MappedVertex* lower = upper + hint->Stride;
+    if (std::max(std::max(upper[0].depth, upper[1].depth),
+                 std::max(lower[0].depth, lower[1].depth)) > point.Depth &&
+        CellCovers(upper[0], upper[1], lower[0], lower[1], point)) {
+      return true;
+    }
+  }
   const auto fx = static_cast<float>(qx);
   const auto fy = static_cast<float>(qy);
   const Block* const end = entries_.data() + offsets_[bin + 1];

@@ -104,6 +104,8 @@ class TriangleIndex {
   std::span<const MappedVertex> vertices_;
   double left_ = 0.0;  // the indexed area's top left corner
   double top_ = 0.0;
+  double right_ = 0.0;  // and its bottom right corner
+  double bottom_ = 0.0;
   double bin_ = 1.0;  // a bin's side in pixels, a power of two
   double per_bin_ = 1.0;
   std::int32_t columns_ = 0;
