@@ -112,6 +112,9 @@ struct FamilyPass {
   // Handed over with the first curve, then cleared.
   std::shared_ptr<const Canvas> fill;
   std::shared_ptr<const std::vector<ShadedTriangle>> triangles;
+  // The drawer was built from `source` alone, whose curves then take their
+  // depths and positions from it (HiddenLineDrawer::GridCurve).
+  bool drawerOnSource = false;
 };
 
 // The maximal runs of consecutive segments whose two ends lie inside the
@@ -194,8 +197,11 @@ MappedCurve MapCurve(const ViewState& state, char family, std::size_t index, std
   }
   if (pass.drawer && !curve.faulted) {
     curve.drawer = pass.drawer;
-    curve.depths = curve.drawer->Depths(points);
-    curve.unrounded = curve.drawer->Unrounded(points);
+    if (!pass.drawerOnSource || first != 0 ||
+        !curve.drawer->GridCurve(family == 'r', index, n, curve.depths, curve.unrounded)) {
+      curve.depths = curve.drawer->Depths(points);
+      curve.unrounded = curve.drawer->Unrounded(points);
+    }
   }
   if (pass.options.collectPieces) {
     curve.pieces = curve.drawer ? curve.drawer->VisiblePieces(points)
@@ -594,7 +600,10 @@ RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, Curve
       if (shading && !ShadeGrid(state, shaded, options, drawer.get(), stop, pass))
         return WithGaps(Ended(RunOutcome::kStopped), tally);
       if (drawer) drawer->ForgetNearest();
-      if (!pass.noLines) pass.drawer = std::move(drawer);
+      if (!pass.noLines) {
+        pass.drawerOnSource = drawer && !shading && grid.Gaps.empty();
+        pass.drawer = std::move(drawer);
+      }
     }
     RunResult result =
         ComputeFamily(state, programs, &sink, stop, 'r', kParameterR, kParameterS, pass);

@@ -137,6 +137,15 @@ class DepthBuffer {
     return depth + slack >= Threshold(p);
   }
 
+  // The points of the last fill's complete grids, mapped, in order, and the
+  // grids' places among them; empty when the fill hid nothing.
+  std::span<const MappedVertex> Vertices() const {
+    return hides_ ? std::span<const MappedVertex>(vertices_) : std::span<const MappedVertex>();
+  }
+  std::span<const GridSpan> GridSpans() const {
+    return hides_ ? std::span<const GridSpan>(grid_spans_) : std::span<const GridSpan>();
+  }
+
   // Indexes the triangles of the last fill for Covers (TriangleIndex). A
   // later Fill forgets them.
   void IndexTriangles();

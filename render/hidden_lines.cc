@@ -61,6 +61,36 @@ std::vector<UnroundedPixel> HiddenLineDrawer::Unrounded(std::span<const Point3D>
   return unrounded;
 }
 
+bool HiddenLineDrawer::GridCurve(bool along_row, std::size_t index, std::size_t n,
+                                 std::vector<double>& depths,
+                                 std::vector<UnroundedPixel>& unrounded) const {
+  const std::span<const GridSpan> spans = buffer_.GridSpans();
+  const std::span<const MappedVertex> vertices = buffer_.Vertices();
+  if (spans.size() != 1) return false;
+  const GridSpan& grid = spans.front();
+  if (grid.First != 0 || grid.Columns == 0 || vertices.size() / grid.Columns < grid.Rows) {
+    return false;
+  }
+  const std::size_t count = along_row ? grid.Columns : grid.Rows;
+  const std::size_t curves = along_row ? grid.Rows : grid.Columns;
+  if (n != count || index >= curves) return false;
+  const std::size_t first = along_row ? index * grid.Columns : index;
+  const std::size_t step = along_row ? 1 : grid.Columns;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!vertices[first + i * step].valid) return false;
+  }
+  // A point the fill kept has the depth DepthOf gives it (within the scale's
+  // range of -1 .. 1, unclamped) and the position Unrounded gives it.
+  depths.resize(n);
+  unrounded.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const MappedVertex& v = vertices[first + i * step];
+    depths[i] = v.depth;
+    unrounded[i] = UnroundedPixel{v.x, v.y};
+  }
+  return true;
+}
+
 std::vector<double> HiddenLineDrawer::Depths(std::span<const Point3D> points) const {
   std::vector<double> depths(points.size());
   for (std::size_t i = 0; i < points.size(); ++i) depths[i] = buffer_.DepthOf(points[i]);

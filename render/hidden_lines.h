@@ -66,6 +66,15 @@ class HiddenLineDrawer {
   // round); a point whose projection faults gets (0, 0).
   std::vector<UnroundedPixel> Unrounded(std::span<const Point3D> points) const;
 
+  // Depths and Unrounded of a row (along_row) or a column of the one grid
+  // the drawer was built from, taken from the buffer's mapped points; false,
+  // leaving both as they were, when the drawer holds another number of
+  // grids, the grid has no such row or column of n points, or one of its
+  // points was left out of the fill. The caller knows the points to be the
+  // grid's.
+  bool GridCurve(bool along_row, std::size_t index, std::size_t n, std::vector<double>& depths,
+                 std::vector<UnroundedPixel>& unrounded) const;
+
   // Draws the seen pixels of the segments between consecutive `pixels`, the
   // mapped points with the depths `depths` of the points they were mapped
   // from. Points beyond the shorter of the two are left out; fewer than two

@@ -154,13 +154,15 @@ void SeenPixels::MarkExact(std::span<const PolylineSegment> segments) {
   // Only the segments the marks can reach count: those with both kinds of
   // pixels, or next to a segment of the other kind; the others break the
   // polyline's run of neighbours, as a segment left out does.
-  needed_.assign(segments.size(), 0);
-  for (std::size_t s = 0; s < segments.size(); ++s) {
-    const int state = states_[s];
-    const int before = s > 0 ? states_[s - 1] : 0;
-    const int after = s + 1 < segments.size() ? states_[s + 1] : 0;
-    needed_[s] = state != 0 &&
-                 (state == 3 || (before != 0 && before != state) || (after != 0 && after != state));
+  // With the states as bits (0 for a segment left out), a segment is needed
+  // when it and its neighbours hold both kinds.
+  const std::size_t n = segments.size();
+  needed_.resize(n);
+  for (std::size_t s = 0; s < n; ++s) {
+    const unsigned state = states_[s];
+    const unsigned before = s > 0 ? states_[s - 1] : 0u;
+    const unsigned after = s + 1 < n ? states_[s + 1] : 0u;
+    needed_[s] = static_cast<std::uint8_t>(state != 0 && (state | before | after) == 3);
   }
   // From each hidden pixel next to a seen one or at an end (the nearest
   // hidden pixel to a seen one always is): the seen pixels within reach, and
