@@ -312,6 +312,49 @@ Surface Sphere(std::size_t rows, std::size_t columns) {
   });
 }
 
+// The rows and columns of the drawer's one grid take from its mapped points
+// exactly the depths and positions the curves would compute; a row or
+// column with a point left out, a wrong length or index, or a drawer of two
+// grids gives none.
+TEST(HiddenLinesTest, GridCurveMatchesDepthsAndUnrounded) {
+  const AxisImages axes = Axes(0.8, -0.3, 0.5, 0.7, -0.2, 0.9);
+  const PlaneMapping mapping{57.3, -61.9, 101.7, 93.1};
+  Surface sphere = Sphere(9, 13);
+  sphere.points[3 * 13 + 5] = Point3D{std::numeric_limits<double>::quiet_NaN(), 0, 0};
+  const PointGrid grid = sphere.Grid();
+  const HiddenLineDrawer drawer(axes, mapping, 240, 200, std::span(&grid, 1));
+  const std::vector<std::vector<Point3D>> curves = sphere.Curves();
+  for (std::size_t c = 0; c < curves.size(); ++c) {
+    const bool along_row = c < sphere.rows;
+    const std::size_t index = along_row ? c : c - sphere.rows;
+    std::vector<double> depths;
+    std::vector<UnroundedPixel> unrounded;
+    const bool taken = drawer.GridCurve(along_row, index, curves[c].size(), depths, unrounded);
+    EXPECT_EQ(taken, along_row ? index != 3 : index != 5) << c;
+    if (!taken) {
+      EXPECT_TRUE(depths.empty() && unrounded.empty());
+      continue;
+    }
+    const std::vector<double> expected_depths = drawer.Depths(curves[c]);
+    const std::vector<UnroundedPixel> expected_unrounded = drawer.Unrounded(curves[c]);
+    ASSERT_EQ(depths.size(), expected_depths.size());
+    for (std::size_t i = 0; i < depths.size(); ++i) {
+      EXPECT_EQ(depths[i], expected_depths[i]) << c << " " << i;
+      EXPECT_EQ(unrounded[i].X, expected_unrounded[i].X) << c << " " << i;
+      EXPECT_EQ(unrounded[i].Y, expected_unrounded[i].Y) << c << " " << i;
+    }
+  }
+  std::vector<double> depths;
+  std::vector<UnroundedPixel> unrounded;
+  EXPECT_FALSE(drawer.GridCurve(true, 0, 12, depths, unrounded));   // a row has 13 points
+  EXPECT_FALSE(drawer.GridCurve(true, 9, 13, depths, unrounded));   // 9 rows
+  EXPECT_FALSE(drawer.GridCurve(false, 13, 9, depths, unrounded));  // 13 columns
+  const PointGrid grids[] = {grid, grid};
+  const HiddenLineDrawer two(axes, mapping, 240, 200, grids);
+  EXPECT_FALSE(two.GridCurve(true, 0, 13, depths, unrounded));
+  EXPECT_TRUE(depths.empty() && unrounded.empty());
+}
+
 // Each segment of the surface's curves whose two ends both lie farther than
 // `margin` (in units of the sphere's radius) on one side of the plane
 // through the origin across the viewing direction.
