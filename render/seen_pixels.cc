@@ -173,7 +173,9 @@ void SeenPixels::MarkExact(std::span<const PolylineSegment> segments) {
     const std::size_t last = starts_[s + 1] - 1;
     // The walk's step for one step along the polyline.
     const std::ptrdiff_t along = Reversed(segments[s]) ? -1 : 1;
-    for (std::size_t f = first; f <= last; ++f) {
+    // All hidden: only the ends can be next to a seen pixel.
+    const std::size_t inner = states_[s] == 2 && last > first + 1 ? last - first - 1 : 0;
+    for (std::size_t f = first; f <= last; f += f == first ? inner + 1 : 1) {
       if ((flags_[f] & kSeen) != 0) continue;
       const bool edge =
           f == first || f == last || (flags_[f - 1] & kSeen) != 0 || (flags_[f + 1] & kSeen) != 0;

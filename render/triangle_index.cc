@@ -360,8 +360,9 @@ bool TriangleIndex::Covers(const LinePoint& point, CoverHint* hint) const {
   const double column = (qx - left_) * per_bin_;
   const double row = (qy - top_) * per_bin_;
   if (!(column >= 0 && column < columns_ && row >= 0 && row < rows_)) return false;
-  const std::size_t bin = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
-                          static_cast<std::size_t>(column);
+  const std::size_t bin = static_cast<std::size_t>(static_cast<std::int32_t>(row)) *
+                              static_cast<std::size_t>(columns_) +
+                          static_cast<std::size_t>(static_cast<std::int32_t>(column));
   // A cell that holds the point holds it within its box as well, when the
   // point lies inside the area the boxes are clipped to.
   if (hint != nullptr && hint->First != CoverHint::kNone && qx <= right_ && qy <= bottom_) {
