@@ -68,6 +68,8 @@ UnroundedPixel ToUnroundedPixel(const PlaneMapping& mapping, const PlanePoint& p
 
 DepthBuffer::~DepthBuffer() {
   ScratchStash<float>::Give(std::move(thresholds_));
+  ScratchStash<Vertex>::Give(std::move(vertices_));
+  ScratchStash<Extended>::Give(std::move(raw_depths_));
   ForgetNearest();
 }
 
@@ -112,8 +114,12 @@ bool DepthBuffer::Fill(const AxisImages& axes, const PlaneMapping& mapping, std:
   const Extended reach_v =
       std::fabs(static_cast<Extended>(axes.I2)) + std::fabs(axes.J2) + std::fabs(axes.K2);
   const Extended reach = std::max(reach_u, reach_v);
+  if (vertices_.capacity() == 0) vertices_ = ScratchStash<Vertex>::Take();
+  if (raw_depths_.capacity() == 0) raw_depths_ = ScratchStash<Extended>::Take();
   vertices_.clear();
   raw_depths_.clear();
+  vertices_.reserve(point_count);
+  raw_depths_.reserve(point_count);
   Extended nearest = -std::numeric_limits<Extended>::infinity();
   Extended farthest = std::numeric_limits<Extended>::infinity();
   for (const PointGrid& grid : grids) {

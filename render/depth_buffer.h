@@ -151,7 +151,8 @@ class DepthBuffer {
   bool record_nearest_ = false;
   std::vector<float> nearest_;
   std::vector<std::int32_t> ids_;
-  // Scratch for Fill, kept to reuse its memory.
+  // Scratch for Fill, from a ScratchStash and given back with the buffer:
+  // freshly allocated each run, its pages faulted in cost more than the fill.
   std::vector<Vertex> vertices_;
   std::vector<Extended> raw_depths_;
 };
