@@ -16,12 +16,6 @@
 namespace parsurf {
 namespace {
 
-// The crossings of the two rows y by an edge that is not horizontal.
-__m128d CrossingsAt(const ScanEdge& edge, __m128d y) {
-  return _mm_add_pd(_mm_set1_pd(edge.x0),
-                    _mm_mul_pd(_mm_sub_pd(y, _mm_set1_pd(edge.y0)), _mm_set1_pd(edge.slope)));
-}
-
 // The lanes k .. k + 3.
 __m128i LanesFrom(std::int32_t k) {
   return _mm_add_epi32(_mm_set1_epi32(k), _mm_setr_epi32(0, 1, 2, 3));
@@ -241,12 +235,22 @@ class TriangleFill {
   void FillRowsBetween(std::int32_t first, std::int32_t end, const ScanEdge& e,
                        const ScanEdge& f) const {
     std::int32_t row = first;
+    // Everything the loop reads, broadcast once: the cells' stores could
+    // alias the members, which would otherwise be loaded again each row.
     const __m128d zero = _mm_setzero_pd();
     const __m128d last_column = _mm_set1_pd(last_column_);
+    const __m128i width_less_one = _mm_set1_epi32(cells_.Width - 1);
+    const __m128d e_x0 = _mm_set1_pd(e.x0), e_y0 = _mm_set1_pd(e.y0);
+    const __m128d e_slope = _mm_set1_pd(e.slope);
+    const __m128d f_x0 = _mm_set1_pd(f.x0), f_y0 = _mm_set1_pd(f.y0);
+    const __m128d f_slope = _mm_set1_pd(f.slope);
+    const __m128d depth = _mm_set1_pd(plane_.Depth), at_x = _mm_set1_pd(plane_.X);
+    const __m128d dzdx = _mm_set1_pd(plane_.DzDx), dzdy = _mm_set1_pd(plane_.DzDy);
+    const __m128d at_y = _mm_set1_pd(plane_.Y), tolerance = _mm_set1_pd(plane_.Tolerance);
     for (; end - row >= 2; row += 2) {
       const __m128d y = _mm_setr_pd(row, row + 1);
-      const __m128d x_e = CrossingsAt(e, y);
-      const __m128d x_f = CrossingsAt(f, y);
+      const __m128d x_e = _mm_add_pd(e_x0, _mm_mul_pd(_mm_sub_pd(y, e_y0), e_slope));
+      const __m128d x_f = _mm_add_pd(f_x0, _mm_mul_pd(_mm_sub_pd(y, f_y0), f_slope));
       const __m128d left = _mm_min_pd(x_f, x_e);   // std::min(x_e, x_f)
       const __m128d right = _mm_max_pd(x_f, x_e);  // std::max(x_e, x_f)
       const __m128i inside =
@@ -258,16 +262,14 @@ class TriangleFill {
       const __m128i column_first =
           _mm_and_si128(_mm_and_si128(_mm_sub_epi32(whole, round_up), positive), inside);
       const __m128i beyond = Low32(_mm_cmpge_pd(right, last_column));
-      const __m128i column_last =
-          Select(beyond, _mm_set1_epi32(cells_.Width - 1), _mm_cvttpd_epi32(right));
+      const __m128i column_last = Select(beyond, width_less_one, _mm_cvttpd_epi32(right));
       const __m128i count = _mm_and_si128(
           _mm_add_epi32(_mm_sub_epi32(column_last, column_first), _mm_set1_epi32(1)), inside);
       const __m128d from = _mm_cvtepi32_pd(column_first);
-      const __m128d on_plane = _mm_add_pd(
-          _mm_add_pd(_mm_set1_pd(plane_.Depth),
-                     _mm_mul_pd(_mm_set1_pd(plane_.DzDx), _mm_sub_pd(from, _mm_set1_pd(plane_.X)))),
-          _mm_mul_pd(_mm_set1_pd(plane_.DzDy), _mm_sub_pd(y, _mm_set1_pd(plane_.Y))));
-      const __m128d start = _mm_sub_pd(on_plane, _mm_set1_pd(plane_.Tolerance));
+      const __m128d on_plane =
+          _mm_add_pd(_mm_add_pd(depth, _mm_mul_pd(dzdx, _mm_sub_pd(from, at_x))),
+                     _mm_mul_pd(dzdy, _mm_sub_pd(y, at_y)));
+      const __m128d start = _mm_sub_pd(on_plane, tolerance);
       alignas(16) std::int32_t firsts[4];
       alignas(16) std::int32_t counts[4];
       alignas(16) float starts[4];
