@@ -74,10 +74,12 @@ DepthBuffer::~DepthBuffer() {
 }
 
 void DepthBuffer::ForgetShades() {
-  for (std::vector<float>* kept : {&nearest_, &light_, &level_}) {
+  for (std::vector<float>* kept : {&nearest_, &light_}) {
     ScratchStash<float>::Give(std::move(*kept));
     *kept = {};
   }
+  ScratchStash<std::uint8_t>::Give(std::move(level_));
+  level_ = {};
 }
 
 bool DepthBuffer::Fill(const AxisImages& axes, const PlaneMapping& mapping, std::int32_t width,
@@ -102,10 +104,13 @@ bool DepthBuffer::Fill(const AxisImages& axes, const PlaneMapping& mapping, std:
   const TriangleShader* shader = point_count < std::size_t{1} << 30 ? shader_ : nullptr;
   if (shader != nullptr) {
     // Read only where a triangle has set them (see DepthCells).
-    for (std::vector<float>* kept : {&nearest_, &light_, &level_}) {
-      if (kept == &level_ && !shader->UsesLevel()) continue;
+    for (std::vector<float>* kept : {&nearest_, &light_}) {
       if (kept->capacity() == 0) *kept = ScratchStash<float>::Take();
       kept->resize(cell_count);
+    }
+    if (shader->UsesLevel()) {
+      if (level_.capacity() == 0) level_ = ScratchStash<std::uint8_t>::Take();
+      level_.resize(cell_count);
     }
   }
   if (!hides_ || width_ == 0 || height_ == 0) return true;
@@ -173,9 +178,7 @@ bool DepthBuffer::Fill(const AxisImages& axes, const PlaneMapping& mapping, std:
   // Two triangles per cell, split along the diagonal from (i, j) to
   // (i + 1, j + 1); a cell with a corner left out is left out. One cell can
   // cover the whole picture: the stop is looked at before each.
-  const auto data_or_null = [](std::vector<float>& kept) {
-    return kept.empty() ? nullptr : kept.data();
-  };
+  const auto data_or_null = [](auto& kept) { return kept.empty() ? nullptr : kept.data(); };
   const DepthCells cells{
       thresholds_.data(),  stride_, width_, height_, data_or_null(nearest_), data_or_null(light_),
       data_or_null(level_)};

@@ -96,20 +96,22 @@ class DepthBuffer {
   // The shades of row y (0 <= y < Height()) where Covered[x] is above minus
   // infinity; no triangle covers pixel x elsewhere, and the shades there are
   // of no meaning. Light[x] is the brightness, its sign bit set where the
-  // triangle shows its back; Level[x] the height, empty unless the shader
+  // triangle shows its back; Level[x] the height as a step 0 .. 255
+  // (DepthCells::Level), empty unless the shader
   // uses it. Each holds Width() + DepthCells::kBlock values; all are empty
   // unless the last Fill recorded shades.
   struct ShadeRow {
     std::span<const float> Covered;
     std::span<const float> Light;
-    std::span<const float> Level;
+    std::span<const std::uint8_t> Level;
   };
   ShadeRow Shades(std::int32_t y) const {
     if (light_.empty()) return {};
     const std::size_t at = static_cast<std::size_t>(y) * stride_;
-    return {{thresholds_.data() + at, stride_},
-            {light_.data() + at, stride_},
-            level_.empty() ? std::span<const float>() : std::span{level_.data() + at, stride_}};
+    return {
+        {thresholds_.data() + at, stride_},
+        {light_.data() + at, stride_},
+        level_.empty() ? std::span<const std::uint8_t>() : std::span{level_.data() + at, stride_}};
   }
 
   std::int32_t Width() const { return width_; }
@@ -158,7 +160,7 @@ class DepthBuffer {
   const TriangleShader* shader_ = nullptr;
   std::vector<float> nearest_;
   std::vector<float> light_;
-  std::vector<float> level_;
+  std::vector<std::uint8_t> level_;
   // Scratch for Fill, from a ScratchStash and given back with the buffer:
   // freshly allocated each run, its pages faulted in cost more than the fill.
   std::vector<Vertex> vertices_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -142,7 +143,7 @@ class BothFiller {
     float* thresholds = cells.Cells + at;
     float* nearest = cells.Nearest + at;
     float* light = cells.Light + at;
-    float* level = cells.Level + at;
+    std::uint8_t* level = cells.Level + at;
     for (std::int32_t k = 0; k < count; k += 4) {
       const __m128i lanes = LanesFrom(k);
       const __m128 steps = _mm_mul_ps(step_, _mm_cvtepi32_ps(lanes));
@@ -162,7 +163,17 @@ class BothFiller {
       _mm_storeu_ps(light + k,
                     Select(nearer, _mm_xor_ps(light_plane.At(fx), back_), _mm_loadu_ps(light + k)));
       if constexpr (kLevel) {
-        _mm_storeu_ps(level + k, Select(nearer, level_plane.At(fx), _mm_loadu_ps(level + k)));
+        const __m128i entries = _mm_cvttps_epi32(
+            _mm_add_ps(_mm_mul_ps(level_plane.At(fx), _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+        const __m128i entries8 = _mm_packus_epi16(_mm_packs_epi32(entries, entries), entries);
+        const __m128i nearer_words = _mm_castps_si128(nearer);
+        const __m128i nearer8 =
+            _mm_packs_epi16(_mm_packs_epi32(nearer_words, nearer_words), nearer_words);
+        std::int32_t held_entries;
+        std::memcpy(&held_entries, level + k, sizeof held_entries);
+        const std::int32_t put =
+            _mm_cvtsi128_si32(Select(nearer8, entries8, _mm_cvtsi32_si128(held_entries)));
+        std::memcpy(level + k, &put, sizeof put);
       }
     }
   }

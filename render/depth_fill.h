@@ -34,7 +34,8 @@ namespace parsurf {
 // of the same layout), the fill also keeps in each cell the depth of the
 // nearest triangle that covers it, without tolerance, and that triangle's
 // brightness there (DepthPlane::Shade), its sign bit set where the triangle
-// shows its back; with Level too, its height there. Of equally near
+// shows its back; with Level too, its height there as a step 0 .. 255:
+// (int)(height * 255 + 0.5) in floats. Of equally near
 // triangles, the first filled. These are read only where Cells is above
 // minus infinity, so they need no clearing: a cell's first triangle sets
 // them whatever they held.
@@ -47,7 +48,7 @@ struct DepthCells {
   std::int32_t Height = 0;
   float* Nearest = nullptr;
   float* Light = nullptr;
-  float* Level = nullptr;
+  std::uint8_t* Level = nullptr;
 };
 
 // The rows First .. Last whose centres a triangle may cover inside the

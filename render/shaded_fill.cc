@@ -190,17 +190,13 @@ class BlockColourer {
   // The four pixels from `pixels` on, those set in `covered` (a lane mask),
   // with their brightness from `light` and height from `level` (read only
   // by height); `room` pixels of the row lie from there on.
-  void Colour(std::uint8_t* pixels, int covered, const float* light, const float* level,
+  void Colour(std::uint8_t* pixels, int covered, const float* light, const std::uint8_t* level,
               std::int32_t room) const {
     const __m128 signed_light = _mm_loadu_ps(light);
     const __m128 bright = _mm_andnot_ps(_mm_set1_ps(-0.0f), signed_light);
     __m128i words;
     if constexpr (kByHeight) {
-      // Lanes not covered hold leftovers: clamped, NaN to 0, they still
-      // name an entry of the map.
-      const __m128 in_map =
-          _mm_min_ps(_mm_max_ps(_mm_loadu_ps(level), _mm_setzero_ps()), _mm_set1_ps(1.0f));
-      words = HeightWords(in_map, bright);
+      words = HeightWords(level, bright);
     } else {
       const __m128 back = _mm_castsi128_ps(_mm_srai_epi32(_mm_castps_si128(signed_light), 31));
       words = SideWords(back, bright);
@@ -225,14 +221,9 @@ class BlockColourer {
   }
 
   // As SideWords, each lane's colour the viridis entry nearest its level.
-  __m128i HeightWords(__m128 level, __m128 light) const {
-    alignas(16) std::int32_t at[4];
-    _mm_store_si128(
-        reinterpret_cast<__m128i*>(at),
-        _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(level, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f))));
+  __m128i HeightWords(const std::uint8_t* level, __m128 light) const {
     auto lit = [&](int lane, __m128 lane_light) {
-      return LitChannel(_mm_load_ps(viridis_[static_cast<std::size_t>(at[lane])].channels.data()),
-                        lane_light);
+      return LitChannel(_mm_load_ps(viridis_[level[lane]].channels.data()), lane_light);
     };
     const __m128i first = _mm_packs_epi32(lit(0, _mm_shuffle_ps(light, light, 0x00)),
                                           lit(1, _mm_shuffle_ps(light, light, 0x55)));

@@ -94,8 +94,9 @@ void ReferenceRaiseTriangle(const DepthCells& cells, UnroundedPixel a, Unrounded
         const float light = shade_at(plane.Shade.Light, first + k, row);
         cells.Light[at + static_cast<std::size_t>(first + k)] = plane.Shade.Back ? -light : light;
         if (cells.Level != nullptr) {
+          const float level = shade_at(plane.Shade.Level, first + k, row);
           cells.Level[at + static_cast<std::size_t>(first + k)] =
-              shade_at(plane.Shade.Level, first + k, row);
+              static_cast<std::uint8_t>(static_cast<std::int32_t>(level * 255.0f + 0.5f));
         }
       }
     }
@@ -113,7 +114,7 @@ struct Buffer {
                -std::numeric_limits<float>::infinity()),
         nearests(kept != Kept::kThresholds ? values.size() : 0, 7.5f),
         lights(nearests.size(), 0.25f),
-        levels(kept == Kept::kLightAndLevel ? values.size() : 0, 0.75f),
+        levels(kept == Kept::kLightAndLevel ? values.size() : 0, 77),
         cells{values.data(),
               static_cast<std::size_t>(width + DepthCells::kBlock),
               width,
@@ -122,12 +123,14 @@ struct Buffer {
               lights.empty() ? nullptr : lights.data(),
               levels.empty() ? nullptr : levels.data()} {}
   // The bits of the covered cells' kept values, all ones elsewhere.
-  static std::vector<std::uint32_t> Covered(const std::vector<float>& kept,
+  template <typename T>
+  static std::vector<std::uint32_t> Covered(const std::vector<T>& kept,
                                             const std::vector<float>& values) {
     std::vector<std::uint32_t> covered(kept.size(), 0xFFFFFFFFu);
     for (std::size_t i = 0; i < kept.size(); ++i) {
       if (values[i] > -std::numeric_limits<float>::infinity()) {
-        std::memcpy(&covered[i], &kept[i], sizeof(float));
+        covered[i] = 0;
+        std::memcpy(&covered[i], &kept[i], sizeof(T));
       }
     }
     return covered;
@@ -137,7 +140,7 @@ struct Buffer {
   std::vector<float> values;
   std::vector<float> nearests;
   std::vector<float> lights;
-  std::vector<float> levels;
+  std::vector<std::uint8_t> levels;
   DepthCells cells;
 };
 
