@@ -111,7 +111,7 @@ struct FamilyPass {
   // Curves are handed over without pixels or pieces.
   bool noLines = false;
   // Handed over with the first curve, then cleared.
-  std::shared_ptr<const Canvas> fill;
+  std::shared_ptr<const ShadedCells> fill;
   std::shared_ptr<const std::vector<ShadedTriangle>> triangles;
 };
 
@@ -388,25 +388,18 @@ ShadeScene ShadeSceneOf(const ViewState& state, const RunOptions& options) {
 }
 
 // The shaded cells of the grid for the pass to hand over: as triangles for
-// a vector picture, else filled on a canvas of the background colour from
-// the shades the drawer's buffer kept (none without one: a zero viewing
-// direction shades nothing). False when the stop request ended the
-// shading.
+// a vector picture, else the shades the drawer's buffer kept (none without
+// one: a zero viewing direction shades nothing). False when the stop
+// request ended the shading.
 bool ShadeGrid(const ViewState& state, const ShadeScene& scene, const PointGrid& shaded,
-               const RunOptions& options, const HiddenLineDrawer* drawer, const StopRequest* stop,
-               FamilyPass& pass) {
+               const RunOptions& options, std::shared_ptr<const HiddenLineDrawer> drawer,
+               const StopRequest* stop, FamilyPass& pass) {
   if (options.fillTriangles) {
     pass.triangles = std::make_shared<const std::vector<ShadedTriangle>>(
         ShadedTriangles(scene, shaded, state.PictureWidth, state.PictureHeight, stop));
     return !IsStopRequested(stop);
   }
-  auto fill = std::make_shared<Canvas>();
-  SetupCanvas(*fill, state.PictureWidth, state.PictureHeight);
-  FillCanvas(*fill, options.background.red, options.background.green, options.background.blue);
-  if (drawer != nullptr && !FillShadedSurface(*fill, scene.style, drawer->Buffer(), stop)) {
-    return false;
-  }
-  pass.fill = std::move(fill);
+  pass.fill = std::make_shared<const ShadedCells>(std::move(drawer), scene.style);
   return true;
 }
 
@@ -600,9 +593,9 @@ RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, Curve
                                                     shader ? &*shader : nullptr);
         if (!drawer->Complete()) return WithGaps(Ended(RunOutcome::kStopped), tally);
       }
-      if (shading && !ShadeGrid(state, scene, shaded, options, drawer.get(), stop, pass))
+      if (drawer) drawer->ForgetNearestDepths();
+      if (shading && !ShadeGrid(state, scene, shaded, options, drawer, stop, pass))
         return WithGaps(Ended(RunOutcome::kStopped), tally);
-      if (drawer) drawer->ForgetShades();
       if (!pass.noLines) pass.drawer = std::move(drawer);
     }
     RunResult result =
@@ -620,8 +613,18 @@ RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, Curve
   }
 }
 
+ShadedCells::ShadedCells(std::shared_ptr<const HiddenLineDrawer> drawer, ShadeStyle style)
+    : drawer_(std::move(drawer)), style_(style) {}
+
+void ShadedCells::PaintOn(Canvas& canvas) const {
+  if (!drawer_) return;
+  const DepthBuffer& buffer = drawer_->Buffer();
+  if (canvas.Width() != buffer.Width() || canvas.Height() != buffer.Height()) return;
+  FillShadedSurface(canvas, style_, buffer);
+}
+
 void DrawMappedCurve(Canvas& canvas, const MappedCurve& curve) {
-  if (curve.fill) CopyCanvas(canvas, *curve.fill);
+  if (curve.fill) curve.fill->PaintOn(canvas);
   if (curve.drawer) {
     curve.drawer->DrawMapped(canvas, curve.pixels, curve.depths, curve.red, curve.green,
                              curve.blue);

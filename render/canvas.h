@@ -58,6 +58,8 @@ class Canvas {
   // (an empty rectangle when none), and forgets it. Writes through Bytes()
   // or Row() are not seen.
   PixelRect TakeChangedRect();
+  // Counts every pixel as changed, after writes through Bytes() or Row().
+  void MarkWhole() { changed_ = {0, 0, width_, height_}; }
 
  private:
   friend void SetupCanvas(Canvas& canvas, std::int32_t width, std::int32_t height);
@@ -68,7 +70,6 @@ class Canvas {
   template <typename Keep>
   friend void DrawPixelLineWhere(Canvas& canvas, PixelPoint p, PixelPoint q, std::uint8_t red,
                                  std::uint8_t green, std::uint8_t blue, Keep keep);
-  void MarkWhole() { changed_ = {0, 0, width_, height_}; }
   // Adds the rectangle with these corners, both inside the canvas and
   // included; the changed rectangle then grows by a few comparisons.
   void MarkChanged(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);

@@ -73,11 +73,15 @@ DepthBuffer::~DepthBuffer() {
   ForgetShades();
 }
 
+void DepthBuffer::ForgetNearestDepths() {
+  ScratchStash<float>::Give(std::move(nearest_));
+  nearest_ = {};
+}
+
 void DepthBuffer::ForgetShades() {
-  for (std::vector<float>* kept : {&nearest_, &light_}) {
-    ScratchStash<float>::Give(std::move(*kept));
-    *kept = {};
-  }
+  ForgetNearestDepths();
+  ScratchStash<float>::Give(std::move(light_));
+  light_ = {};
   ScratchStash<std::uint8_t>::Give(std::move(level_));
   level_ = {};
 }

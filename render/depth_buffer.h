@@ -92,6 +92,8 @@ class DepthBuffer {
   void RecordShades(const TriangleShader* shader) { shader_ = shader; }
   // Lets go of the shades once they have served.
   void ForgetShades();
+  // Lets go of the nearest depths alone, which only the fill reads.
+  void ForgetNearestDepths();
 
   // The shades of row y (0 <= y < Height()) where Covered[x] is above minus
   // infinity; no triangle covers pixel x elsewhere, and the shades there are

@@ -348,6 +348,7 @@ bool GridShader::Shade(std::int32_t id, TriangleShade& shade) const {
 bool FillShadedSurface(Canvas& canvas, ShadeStyle style, const DepthBuffer& shades,
                        const std::atomic<bool>* stop) {
   if (canvas.Width() <= 0 || canvas.Height() <= 0) return !StopRequested(stop);
+  canvas.MarkWhole();
   return style == ShadeStyle::kHeight ? ColourNearest<true>(canvas, shades, stop)
                                       : ColourNearest<false>(canvas, shades, stop);
 }
