@@ -143,7 +143,8 @@ class BothFiller {
     float* thresholds = cells.Cells + at;
     float* nearest = cells.Nearest + at;
     float* light = cells.Light + at;
-    std::uint8_t* level = cells.Level + at;
+    // Read only with kLevel; without it, Level may be null.
+    std::uint8_t* level = kLevel ? cells.Level + at : nullptr;
     for (std::int32_t k = 0; k < count; k += 4) {
       const __m128i lanes = LanesFrom(k);
       const __m128 steps = _mm_mul_ps(step_, _mm_cvtepi32_ps(lanes));
