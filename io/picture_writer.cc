@@ -46,7 +46,7 @@ class CollectingSink final : public CurveSink {
   // The bounding box of every point evaluated, for axes.
   const Box3D& Bounds() const { return bounds_; }
   // The shaded cells a run handed over, or null.
-  const Canvas* Fill() const { return fill_.get(); }
+  const ShadedCells* Fill() const { return fill_.get(); }
 
   void TakeCurve(MappedCurve curve) override {
     DrawMappedCurve(canvas_, curve);
@@ -80,7 +80,7 @@ class CollectingSink final : public CurveSink {
   Canvas& canvas_;
   CurveObserver* observer_;
   VectorPicture* picture_;
-  std::shared_ptr<const Canvas> fill_;
+  std::shared_ptr<const ShadedCells> fill_;
   Box3D bounds_;
 };
 
@@ -119,7 +119,7 @@ Canvas SmoothPicture(const PictureJob& job, const CollectingSink& sink,
   SetupCanvas(canvas, job.width, job.height);
   const Color background = job.options.background;
   FillCanvas(canvas, background.red, background.green, background.blue);
-  if (sink.Fill() != nullptr) CopyCanvas(canvas, *sink.Fill());
+  if (sink.Fill() != nullptr) sink.Fill()->PaintOn(canvas);
   DrawSmoothCurves(canvas, picture);
   return canvas;
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -110,7 +111,7 @@ struct FamilyPass {
   // Curves are handed over without pixels or pieces.
   bool noLines = false;
   // Handed over with the first curve, then cleared.
-  std::shared_ptr<const Canvas> fill;
+  std::shared_ptr<const ShadedCells> fill;
   std::shared_ptr<const std::vector<ShadedTriangle>> triangles;
   // The drawer was built from `source` alone, whose curves then take their
   // depths and positions from it (HiddenLineDrawer::GridCurve).
@@ -383,30 +384,29 @@ const PointGrid& ShadedGridOf(const PointGrid& grid, PointGrid& holes) {
   return holes;
 }
 
-// The shaded cells of the grid for the pass to hand over: as triangles for
-// a vector picture, else filled on a canvas of the background colour from
-// the nearest triangles the drawer's buffer recorded (none without one: a
-// zero viewing direction shades nothing). False when the stop request
-// ended the shading.
-bool ShadeGrid(const ViewState& state, const PointGrid& shaded, const RunOptions& options,
-               const HiddenLineDrawer* drawer, const StopRequest* stop, FamilyPass& pass) {
+// How the run's options shade the view.
+ShadeScene ShadeSceneOf(const ViewState& state, const RunOptions& options) {
   ShadeScene scene;
   scene.axes = state.Axes;
   scene.mapping = state.Mapping;
   scene.style = options.shading == Shading::kHeight ? ShadeStyle::kHeight : ShadeStyle::kSides;
   scene.reversed = (state.DR < 0) != (state.DS < 0);
+  return scene;
+}
+
+// The shaded cells of the grid for the pass to hand over: as triangles for
+// a vector picture, else the shades the drawer's buffer kept (none without
+// one: a zero viewing direction shades nothing). False when the stop
+// request ended the shading.
+bool ShadeGrid(const ViewState& state, const ShadeScene& scene, const PointGrid& shaded,
+               const RunOptions& options, std::shared_ptr<const HiddenLineDrawer> drawer,
+               const StopRequest* stop, FamilyPass& pass) {
   if (options.fillTriangles) {
     pass.triangles = std::make_shared<const std::vector<ShadedTriangle>>(
         ShadedTriangles(scene, shaded, state.PictureWidth, state.PictureHeight, stop));
     return !IsStopRequested(stop);
   }
-  auto fill = std::make_shared<Canvas>();
-  SetupCanvas(*fill, state.PictureWidth, state.PictureHeight);
-  FillCanvas(*fill, options.background.red, options.background.green, options.background.blue);
-  if (drawer != nullptr && !FillShadedSurface(*fill, scene, shaded, drawer->Buffer(), stop)) {
-    return false;
-  }
-  pass.fill = std::move(fill);
+  pass.fill = std::make_shared<const ShadedCells>(std::move(drawer), scene.style);
   return true;
 }
 
@@ -582,6 +582,9 @@ RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, Curve
       const bool shadeFromBuffer = shading && !options.fillTriangles;
       PointGrid holes;
       const PointGrid& shaded = shading ? ShadedGridOf(grid, holes) : grid;
+      const ShadeScene scene = ShadeSceneOf(state, options);
+      std::optional<GridShader> shader;
+      if (shadeFromBuffer) shader.emplace(scene, shaded);
       std::shared_ptr<HiddenLineDrawer> drawer;
       if (!ViewDirectionOf(state.Axes).IsZero() && (!pass.noLines || shadeFromBuffer)) {
         // With points left out, only the cells whose corners all have a value
@@ -592,14 +595,14 @@ RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, Curve
         const std::span<const PointGrid> grids = shading || grid.Gaps.empty()
                                                      ? std::span<const PointGrid>(&shaded, 1)
                                                      : std::span(cells);
-        drawer =
-            std::make_shared<HiddenLineDrawer>(state.Axes, state.Mapping, state.PictureWidth,
-                                               state.PictureHeight, grids, stop, shadeFromBuffer);
+        drawer = std::make_shared<HiddenLineDrawer>(state.Axes, state.Mapping, state.PictureWidth,
+                                                    state.PictureHeight, grids, stop,
+                                                    shader ? &*shader : nullptr);
         if (!drawer->Complete()) return WithGaps(Ended(RunOutcome::kStopped), tally);
       }
-      if (shading && !ShadeGrid(state, shaded, options, drawer.get(), stop, pass))
+      if (drawer) drawer->ForgetNearestDepths();
+      if (shading && !ShadeGrid(state, scene, shaded, options, drawer, stop, pass))
         return WithGaps(Ended(RunOutcome::kStopped), tally);
-      if (drawer) drawer->ForgetNearest();
       if (!pass.noLines) {
         pass.drawerOnSource = drawer && !shading && grid.Gaps.empty();
         pass.drawer = std::move(drawer);
@@ -620,8 +623,18 @@ RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, Curve
   }
 }
 
+ShadedCells::ShadedCells(std::shared_ptr<const HiddenLineDrawer> drawer, ShadeStyle style)
+    : drawer_(std::move(drawer)), style_(style) {}
+
+void ShadedCells::PaintOn(Canvas& canvas) const {
+  if (!drawer_) return;
+  const DepthBuffer& buffer = drawer_->Buffer();
+  if (canvas.Width() != buffer.Width() || canvas.Height() != buffer.Height()) return;
+  FillShadedSurface(canvas, style_, buffer);
+}
+
 void DrawMappedCurve(Canvas& canvas, const MappedCurve& curve) {
-  if (curve.fill) CopyCanvas(canvas, *curve.fill);
+  if (curve.fill) curve.fill->PaintOn(canvas);
   if (curve.drawer) {
     curve.drawer->DrawMapped(canvas, curve.pixels, curve.depths, curve.unrounded, curve.red,
                              curve.green, curve.blue);

@@ -28,9 +28,9 @@
 // a zero viewing direction hides nothing: the curves are drawn plain.
 //
 // With RunOptions::shading, the grid is likewise evaluated first; the first
-// curve handed over then carries the shaded cells (FillShadedSurface on a
-// canvas of the background colour, or with fillTriangles the lit triangles
-// for a vector picture), which DrawMappedCurve copies onto the canvas before
+// curve handed over then carries the shaded cells (ShadedCells, the shades
+// the drawer's depth buffer kept, or with fillTriangles the lit triangles
+// for a vector picture), which DrawMappedCurve paints onto the canvas before
 // its lines. The curves are drawn as with hidden lines in the pen's darker
 // shade (MeshShade), or, without RunOptions::mesh, handed over with no pixels
 // and no pieces.
@@ -68,6 +68,23 @@
 namespace parsurf {
 
 class HiddenLineDrawer;
+
+// A run's shaded cells, coloured onto a canvas when they are drawn: the
+// shades its drawer's depth buffer kept (FillShadedSurface). They need no
+// canvas of their own, and the worker that found them never colours.
+class ShadedCells {
+ public:
+  // With no drawer (a zero viewing direction), there are none to paint.
+  ShadedCells(std::shared_ptr<const HiddenLineDrawer> drawer, ShadeStyle style);
+
+  // Colours the covered pixels of a canvas of the drawer's size, which holds
+  // the background; any other canvas is left as it is.
+  void PaintOn(Canvas& canvas) const;
+
+ private:
+  std::shared_ptr<const HiddenLineDrawer> drawer_;
+  ShadeStyle style_;
+};
 struct MappedCurve;
 
 enum class RunOutcome {
@@ -141,10 +158,9 @@ struct MappedCurve {
   // segments with both ends inside the picture; hidden: the seen parts
   // (HiddenLineDrawer::VisiblePieces). Empty otherwise.
   std::vector<std::vector<UnroundedPixel>> pieces;
-  // With shading, on the first curve only: the whole picture with the
-  // shaded cells on the background, or with fillTriangles their triangles,
-  // far ones first.
-  std::shared_ptr<const Canvas> fill;
+  // With shading, on the first curve only: the shaded cells, or with
+  // fillTriangles their triangles, far ones first.
+  std::shared_ptr<const ShadedCells> fill;
   std::shared_ptr<const std::vector<ShadedTriangle>> triangles;
   // The bounding box of the curve's evaluated points (for axes around the
   // surface).
@@ -220,8 +236,8 @@ RunResult CheckRunStart(const PanelTexts& texts, std::int32_t width, std::int32_
 RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, CurveSink& sink,
                         const StopRequest* stop, const RunOptions& options = RunOptions{});
 
-// Draws a handed-over curve in its colour, after copying its fill onto a
-// canvas of the fill's size; with a drawer, only its seen pixels.
+// Draws a handed-over curve in its colour, after painting its shaded cells
+// onto the canvas; with a drawer, only its seen pixels.
 void DrawMappedCurve(Canvas& canvas, const MappedCurve& curve);
 
 // The whole run on the caller's thread. A message is shown through the host

@@ -62,6 +62,8 @@ class Canvas {
   // included, for a caller that writes pixels through Row() itself; the
   // changed rectangle then grows by a few comparisons.
   void MarkChanged(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
+  // Counts every pixel as changed, after writes through Bytes() or Row().
+  void MarkWhole() { changed_ = {0, 0, width_, height_}; }
 
  private:
   friend void SetupCanvas(Canvas& canvas, std::int32_t width, std::int32_t height);
@@ -72,7 +74,6 @@ class Canvas {
   template <typename Keep>
   friend void DrawPixelLineWhere(Canvas& canvas, PixelPoint p, PixelPoint q, std::uint8_t red,
                                  std::uint8_t green, std::uint8_t blue, Keep keep);
-  void MarkWhole() { changed_ = {0, 0, width_, height_}; }
 
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;

@@ -68,14 +68,22 @@ UnroundedPixel ToUnroundedPixel(const PlaneMapping& mapping, const PlanePoint& p
 
 DepthBuffer::~DepthBuffer() {
   ScratchStash<float>::Give(std::move(thresholds_));
-  ForgetNearest();
+  ScratchStash<Vertex>::Give(std::move(vertices_));
+  ScratchStash<Extended>::Give(std::move(raw_depths_));
+  ForgetShades();
 }
 
-void DepthBuffer::ForgetNearest() {
+void DepthBuffer::ForgetNearestDepths() {
   ScratchStash<float>::Give(std::move(nearest_));
-  ScratchStash<std::int32_t>::Give(std::move(ids_));
   nearest_ = {};
-  ids_ = {};
+}
+
+void DepthBuffer::ForgetShades() {
+  ForgetNearestDepths();
+  ScratchStash<float>::Give(std::move(light_));
+  light_ = {};
+  ScratchStash<std::uint8_t>::Give(std::move(level_));
+  level_ = {};
 }
 
 bool DepthBuffer::Fill(const AxisImages& axes, const PlaneMapping& mapping, std::int32_t width,
@@ -94,17 +102,22 @@ bool DepthBuffer::Fill(const AxisImages& axes, const PlaneMapping& mapping, std:
   if (thresholds_.capacity() == 0) thresholds_ = ScratchStash<float>::Take();
   thresholds_.assign(cell_count, -std::numeric_limits<float>::infinity());
   nearest_.clear();
-  ids_.clear();
+  light_.clear();
+  level_.clear();
   std::size_t point_count = 0;
   for (const PointGrid& grid : grids) point_count += grid.Points.size();
   // Triangle numbers must fit an int32.
-  const bool record = record_nearest_ && point_count < std::size_t{1} << 30;
-  if (record) {
-    if (nearest_.capacity() == 0) nearest_ = ScratchStash<float>::Take();
-    if (ids_.capacity() == 0) ids_ = ScratchStash<std::int32_t>::Take();
+  const TriangleShader* shader = point_count < std::size_t{1} << 30 ? shader_ : nullptr;
+  if (shader != nullptr) {
     // Read only where a triangle has set them (see DepthCells).
-    nearest_.resize(cell_count);
-    ids_.resize(cell_count);
+    for (std::vector<float>* kept : {&nearest_, &light_}) {
+      if (kept->capacity() == 0) *kept = ScratchStash<float>::Take();
+      kept->resize(cell_count);
+    }
+    if (shader->UsesLevel()) {
+      if (level_.capacity() == 0) level_ = ScratchStash<std::uint8_t>::Take();
+      level_.resize(cell_count);
+    }
   }
   if (!hides_ || width_ == 0 || height_ == 0) return true;
 
@@ -114,8 +127,12 @@ bool DepthBuffer::Fill(const AxisImages& axes, const PlaneMapping& mapping, std:
   const Extended reach_v =
       std::fabs(static_cast<Extended>(axes.I2)) + std::fabs(axes.J2) + std::fabs(axes.K2);
   const Extended reach = std::max(reach_u, reach_v);
+  if (vertices_.capacity() == 0) vertices_ = ScratchStash<Vertex>::Take();
+  if (raw_depths_.capacity() == 0) raw_depths_ = ScratchStash<Extended>::Take();
   vertices_.clear();
   raw_depths_.clear();
+  vertices_.reserve(point_count);
+  raw_depths_.reserve(point_count);
   Extended nearest = -std::numeric_limits<Extended>::infinity();
   Extended farthest = std::numeric_limits<Extended>::infinity();
   for (const PointGrid& grid : grids) {
@@ -168,8 +185,10 @@ bool DepthBuffer::Fill(const AxisImages& axes, const PlaneMapping& mapping, std:
   // Two triangles per cell, split along the diagonal from (i, j) to
   // (i + 1, j + 1); a cell with a corner left out is left out. One cell can
   // cover the whole picture: the stop is looked at before each.
-  const DepthCells cells{thresholds_.data(), stride_,    width_, height_,
-                         nearest_.data(),    ids_.data()};
+  const auto data_or_null = [](auto& kept) { return kept.empty() ? nullptr : kept.data(); };
+  const DepthCells cells{
+      thresholds_.data(),  stride_, width_, height_, data_or_null(nearest_), data_or_null(light_),
+      data_or_null(level_)};
   std::size_t first = 0;
   for (const PointGrid& grid : grids) {
     if (!grid.Complete()) continue;
@@ -185,8 +204,8 @@ bool DepthBuffer::Fill(const AxisImages& axes, const PlaneMapping& mapping, std:
         const Vertex& v11 = vertices_[first + (i + 1) * grid.Columns + j + 1];
         if (!v00.valid || !v01.valid || !v10.valid || !v11.valid) continue;
         const auto id = static_cast<std::int32_t>(2 * (first + i * grid.Columns + j));
-        AddTriangle(cells, v00, v01, v11, id);
-        AddTriangle(cells, v00, v11, v10, id + 1);
+        AddTriangle(cells, v00, v01, v11, id, shader);
+        AddTriangle(cells, v00, v11, v10, id + 1, shader);
       }
     }
     first += grid.Points.size();
@@ -195,7 +214,8 @@ bool DepthBuffer::Fill(const AxisImages& axes, const PlaneMapping& mapping, std:
 }
 
 void DepthBuffer::AddTriangle(const DepthCells& cells, const Vertex& a, const Vertex& b,
-                              const Vertex& c, std::int32_t id) const {
+                              const Vertex& c, std::int32_t id,
+                              const TriangleShader* shader) const {
   const UnroundedPixel pa{a.x, a.y};
   const UnroundedPixel pb{b.x, b.y};
   const UnroundedPixel pc{c.x, c.y};
@@ -229,7 +249,7 @@ void DepthBuffer::AddTriangle(const DepthCells& cells, const Vertex& a, const Ve
   plane.Lowest = static_cast<float>(std::min({a.depth, b.depth, c.depth}) - tolerance);
   plane.NearestHighest = static_cast<float>(std::max({a.depth, b.depth, c.depth}));
   plane.NearestLowest = static_cast<float>(std::min({a.depth, b.depth, c.depth}));
-  plane.Id = id;
+  if (shader != nullptr) shader->Shade(id, plane.Shade);
   RaiseTriangle(cells, pa, pb, pc, rows, plane);
 }
 

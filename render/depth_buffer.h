@@ -19,10 +19,10 @@
 // (farthest) to 1 (nearest). The triangles are filled by RaiseTriangle
 // (render/depth_fill.h).
 //
-// With RecordNearest, the fill also keeps for each pixel the nearest
-// triangle that covers it (by its depth, without tolerance; of equally near
-// ones, the first filled), for a shaded picture drawn from the same
-// rasterisation. Triangles are numbered over the grids' points in order:
+// With RecordShades, the fill also keeps for each pixel the shade of the
+// nearest triangle that covers it (by its depth, without tolerance; of
+// equally near ones, the first filled), for a shaded picture drawn from the
+// same rasterisation. Triangles are numbered over the grids' points in order:
 // the cell whose first corner is point n (counting the points of the
 // complete grids in order) holds
 // triangles 2n, with corners n, n + 1, n + columns + 1, and 2n + 1, with
@@ -50,6 +50,7 @@
 #include "render/point_grid.h"
 #include "render/projection.h"
 #include "render/triangle_index.h"
+#include "render/triangle_shade.h"
 #include "render/unrounded_pixel.h"
 
 namespace parsurf {
@@ -86,24 +87,34 @@ class DepthBuffer {
             std::int32_t height, std::span<const PointGrid> grids,
             const std::atomic<bool>* stop = nullptr);
 
-  // Whether the next Fill keeps each pixel's nearest triangle (off at first).
-  void RecordNearest(bool record) { record_nearest_ = record; }
-  // Lets go of the nearest triangles once they have served.
-  void ForgetNearest();
+  // With a shader, the next Fill keeps each pixel's nearest triangle's
+  // shade from it; with none (at first), it keeps none. The shader must
+  // outlive the Fill; a triangle it names no shade for gets a blank one.
+  void RecordShades(const TriangleShader* shader) { shader_ = shader; }
+  // Lets go of the shades once they have served.
+  void ForgetShades();
+  // Lets go of the nearest depths alone, which only the fill reads.
+  void ForgetNearestDepths();
 
-  // The nearest triangles of row y (0 <= y < Height()): the number of the
-  // one at pixel x is Ids[x] where Covered[x] is above minus infinity, and
-  // none covers the pixel elsewhere (Ids[x] is then of no meaning). Both
-  // hold Width() + DepthCells::kBlock values; empty unless the last Fill
-  // recorded them.
-  struct NearestRow {
+  // The shades of row y (0 <= y < Height()) where Covered[x] is above minus
+  // infinity; no triangle covers pixel x elsewhere, and the shades there are
+  // of no meaning. Light[x] is the brightness, its sign bit set where the
+  // triangle shows its back; Level[x] the height as a step 0 .. 255
+  // (DepthCells::Level), empty unless the shader
+  // uses it. Each holds Width() + DepthCells::kBlock values; all are empty
+  // unless the last Fill recorded shades.
+  struct ShadeRow {
     std::span<const float> Covered;
-    std::span<const std::int32_t> Ids;
+    std::span<const float> Light;
+    std::span<const std::uint8_t> Level;
   };
-  NearestRow NearestTriangles(std::int32_t y) const {
-    if (ids_.empty()) return {};
+  ShadeRow Shades(std::int32_t y) const {
+    if (light_.empty()) return {};
     const std::size_t at = static_cast<std::size_t>(y) * stride_;
-    return {{thresholds_.data() + at, stride_}, {ids_.data() + at, stride_}};
+    return {
+        {thresholds_.data() + at, stride_},
+        {light_.data() + at, stride_},
+        level_.empty() ? std::span<const std::uint8_t>() : std::span{level_.data() + at, stride_}};
   }
 
   std::int32_t Width() const { return width_; }
@@ -159,7 +170,7 @@ class DepthBuffer {
   using Vertex = MappedVertex;
 
   void AddTriangle(const DepthCells& cells, const Vertex& a, const Vertex& b, const Vertex& c,
-                   std::int32_t id) const;
+                   std::int32_t id, const TriangleShader* shader) const;
 
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
@@ -170,10 +181,12 @@ class DepthBuffer {
   Extended scale_ = 0.0L;   // 2 / (depth range), or 0 for a range of 0
   double rounding_ = 0.0;   // the constant part of every triangle's tolerance
   std::vector<float> thresholds_;
-  bool record_nearest_ = false;
+  const TriangleShader* shader_ = nullptr;
   std::vector<float> nearest_;
-  std::vector<std::int32_t> ids_;
-  // Scratch for Fill, kept to reuse its memory.
+  std::vector<float> light_;
+  std::vector<std::uint8_t> level_;
+  // Scratch for Fill, from a ScratchStash and given back with the buffer:
+  // freshly allocated each run, its pages faulted in cost more than the fill.
   std::vector<Vertex> vertices_;
   std::vector<Extended> raw_depths_;
   // The grids' places among vertices_, and the index of their triangles.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -15,12 +16,6 @@
 
 namespace parsurf {
 namespace {
-
-// The crossings of the two rows y by an edge that is not horizontal.
-__m128d CrossingsAt(const ScanEdge& edge, __m128d y) {
-  return _mm_add_pd(_mm_set1_pd(edge.x0),
-                    _mm_mul_pd(_mm_sub_pd(y, _mm_set1_pd(edge.y0)), _mm_set1_pd(edge.slope)));
-}
 
 // The lanes k .. k + 3.
 __m128i LanesFrom(std::int32_t k) {
@@ -88,12 +83,38 @@ class RowFiller {
   __m128 highest_;
 };
 
+// Each lane clamped into 0 .. 1, NaN to 0: v > 0 ? (v < 1 ? v : 1) : 0.
+__m128 UnitRange(__m128 v) {
+  return _mm_and_ps(_mm_cmpgt_ps(v, _mm_setzero_ps()), _mm_min_ps(v, _mm_set1_ps(1.0f)));
+}
+
+// A plane of TriangleShade at four cells of one row: (AtA + Dx * fx) +
+// Dy * fy, clamped into 0 .. 1, fx and fy the cells' offsets from corner a.
+class ShadePlane {
+ public:
+  ShadePlane(const FloatPlane& plane, float ay, std::int32_t row)
+      : at_(_mm_set1_ps(plane.AtA)),
+        dx_(_mm_set1_ps(plane.Dx)),
+        row_part_(_mm_mul_ps(_mm_set1_ps(plane.Dy),
+                             _mm_sub_ps(_mm_set1_ps(static_cast<float>(row)), _mm_set1_ps(ay)))) {}
+  __m128 At(__m128 fx) const {
+    return UnitRange(_mm_add_ps(_mm_add_ps(at_, _mm_mul_ps(dx_, fx)), row_part_));
+  }
+
+ private:
+  __m128 at_;
+  __m128 dx_;
+  __m128 row_part_;
+};
+
 // Fills runs of a row's cells as RowFiller does and, in the same pass,
-// keeps the nearest depth and the triangle's number: the k-th cell of a run
+// keeps the nearest depth and the triangle's shade: the k-th cell of a run
 // takes nearest_start + step * k (in floats) clamped to [nearest_lowest,
 // nearest_highest] where that is strictly nearer than what it holds, or
 // where no triangle covered it before (its threshold is still minus
-// infinity), so that the nearest depths and numbers need no clearing.
+// infinity), so that the nearest depths and shades need no clearing. With
+// kLevel, the height too.
+template <bool kLevel>
 class BothFiller {
  public:
   static constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -104,23 +125,33 @@ class BothFiller {
         highest_(_mm_set1_ps(plane.Highest)),
         nearest_lowest_(_mm_set1_ps(plane.NearestLowest)),
         nearest_highest_(_mm_set1_ps(plane.NearestHighest)),
-        id_(_mm_set1_epi32(plane.Id)) {}
+        shade_(plane.Shade),
+        ax_(_mm_set1_ps(plane.Shade.AX)),
+        back_(_mm_castsi128_ps(
+            _mm_set1_epi32(plane.Shade.Back ? std::numeric_limits<std::int32_t>::min() : 0))) {}
 
-  void Fill(const DepthCells& cells, std::size_t at, float start, float nearest_start,
-            std::int32_t count) const {
+  void Fill(const DepthCells& cells, std::int32_t row, std::int32_t column, float start,
+            float nearest_start, std::int32_t count) const {
+    const std::size_t at =
+        static_cast<std::size_t>(row) * cells.Stride + static_cast<std::size_t>(column);
     const __m128 starts = _mm_set1_ps(start);
     const __m128 nearest_starts = _mm_set1_ps(nearest_start);
     const __m128i counts = _mm_set1_epi32(count);
+    const __m128i columns = _mm_set1_epi32(column);
+    const ShadePlane light_plane(shade_.Light, shade_.AY, row);
+    const ShadePlane level_plane(shade_.Level, shade_.AY, row);
     float* thresholds = cells.Cells + at;
     float* nearest = cells.Nearest + at;
-    std::int32_t* ids = cells.Ids + at;
+    float* light = cells.Light + at;
+    // Read only with kLevel; without it, Level may be null.
+    std::uint8_t* level = kLevel ? cells.Level + at : nullptr;
     for (std::int32_t k = 0; k < count; k += 4) {
       const __m128i lanes = LanesFrom(k);
       const __m128 steps = _mm_mul_ps(step_, _mm_cvtepi32_ps(lanes));
       const __m128 inside = _mm_castsi128_ps(_mm_cmplt_epi32(lanes, counts));
       const __m128 kept =
           RaiseFour(thresholds + k, _mm_add_ps(starts, steps), lowest_, highest_, inside);
-      // The nearest depth and its triangle.
+      // The nearest depth and its shade.
       const __m128 z = _mm_min_ps(nearest_highest_,
                                   _mm_max_ps(nearest_lowest_, _mm_add_ps(nearest_starts, steps)));
       // A cell no triangle has covered yet (its threshold still minus
@@ -129,8 +160,22 @@ class BothFiller {
       const __m128 held = _mm_andnot_ps(untouched, _mm_loadu_ps(nearest + k));
       const __m128 nearer = _mm_and_ps(_mm_or_ps(untouched, _mm_cmpgt_ps(z, held)), inside);
       _mm_storeu_ps(nearest + k, Select(nearer, z, held));
-      auto* id_cells = reinterpret_cast<__m128i*>(ids + k);
-      _mm_storeu_si128(id_cells, Select(_mm_castps_si128(nearer), id_, _mm_loadu_si128(id_cells)));
+      const __m128 fx = _mm_sub_ps(_mm_cvtepi32_ps(_mm_add_epi32(columns, lanes)), ax_);
+      _mm_storeu_ps(light + k,
+                    Select(nearer, _mm_xor_ps(light_plane.At(fx), back_), _mm_loadu_ps(light + k)));
+      if constexpr (kLevel) {
+        const __m128i entries = _mm_cvttps_epi32(
+            _mm_add_ps(_mm_mul_ps(level_plane.At(fx), _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+        const __m128i entries8 = _mm_packus_epi16(_mm_packs_epi32(entries, entries), entries);
+        const __m128i nearer_words = _mm_castps_si128(nearer);
+        const __m128i nearer8 =
+            _mm_packs_epi16(_mm_packs_epi32(nearer_words, nearer_words), nearer_words);
+        std::int32_t held_entries;
+        std::memcpy(&held_entries, level + k, sizeof held_entries);
+        const std::int32_t put =
+            _mm_cvtsi128_si32(Select(nearer8, entries8, _mm_cvtsi32_si128(held_entries)));
+        std::memcpy(level + k, &put, sizeof put);
+      }
     }
   }
 
@@ -140,7 +185,9 @@ class BothFiller {
   __m128 highest_;
   __m128 nearest_lowest_;
   __m128 nearest_highest_;
-  __m128i id_;
+  TriangleShade shade_;
+  __m128 ax_;
+  __m128 back_;  // the sign bit where the triangle shows its back
 };
 
 // Two 64-bit masks as the two low 32-bit lanes.
@@ -148,10 +195,15 @@ __m128i Low32(__m128d mask) {
   return _mm_shuffle_epi32(_mm_castpd_si128(mask), _MM_SHUFFLE(3, 3, 2, 0));
 }
 
-// The plane and the buffer one triangle fills row by row; with kNearest,
-// the nearest depths and triangle numbers too.
-template <bool kNearest>
+// What the fill keeps besides the thresholds.
+enum class Kept { kThresholds, kLight, kLightAndLevel };
+
+// The plane and the buffer one triangle fills row by row; with more than
+// thresholds kept, the nearest depths and shades too.
+template <Kept kKept>
 class TriangleFill {
+  static constexpr bool kNearest = kKept != Kept::kThresholds;
+
  public:
   TriangleFill(const DepthCells& cells, const DepthPlane& plane)
       : cells_(cells),
@@ -183,8 +235,7 @@ class TriangleFill {
     const auto start = static_cast<float>(on_plane - plane_.Tolerance);
     const std::int32_t count = column_last - column_first + 1;
     if constexpr (kNearest) {
-      both_.Fill(cells_, RowStart(row) + static_cast<std::size_t>(column_first), start,
-                 static_cast<float>(on_plane), count);
+      both_.Fill(cells_, row, column_first, start, static_cast<float>(on_plane), count);
     } else {
       filler_.Fill(RowCells(row) + column_first, start, count);
     }
@@ -196,12 +247,22 @@ class TriangleFill {
   void FillRowsBetween(std::int32_t first, std::int32_t end, const ScanEdge& e,
                        const ScanEdge& f) const {
     std::int32_t row = first;
+    // Everything the loop reads, broadcast once: the cells' stores could
+    // alias the members, which would otherwise be loaded again each row.
     const __m128d zero = _mm_setzero_pd();
     const __m128d last_column = _mm_set1_pd(last_column_);
+    const __m128i width_less_one = _mm_set1_epi32(cells_.Width - 1);
+    const __m128d e_x0 = _mm_set1_pd(e.x0), e_y0 = _mm_set1_pd(e.y0);
+    const __m128d e_slope = _mm_set1_pd(e.slope);
+    const __m128d f_x0 = _mm_set1_pd(f.x0), f_y0 = _mm_set1_pd(f.y0);
+    const __m128d f_slope = _mm_set1_pd(f.slope);
+    const __m128d depth = _mm_set1_pd(plane_.Depth), at_x = _mm_set1_pd(plane_.X);
+    const __m128d dzdx = _mm_set1_pd(plane_.DzDx), dzdy = _mm_set1_pd(plane_.DzDy);
+    const __m128d at_y = _mm_set1_pd(plane_.Y), tolerance = _mm_set1_pd(plane_.Tolerance);
     for (; end - row >= 2; row += 2) {
       const __m128d y = _mm_setr_pd(row, row + 1);
-      const __m128d x_e = CrossingsAt(e, y);
-      const __m128d x_f = CrossingsAt(f, y);
+      const __m128d x_e = _mm_add_pd(e_x0, _mm_mul_pd(_mm_sub_pd(y, e_y0), e_slope));
+      const __m128d x_f = _mm_add_pd(f_x0, _mm_mul_pd(_mm_sub_pd(y, f_y0), f_slope));
       const __m128d left = _mm_min_pd(x_f, x_e);   // std::min(x_e, x_f)
       const __m128d right = _mm_max_pd(x_f, x_e);  // std::max(x_e, x_f)
       const __m128i inside =
@@ -213,16 +274,14 @@ class TriangleFill {
       const __m128i column_first =
           _mm_and_si128(_mm_and_si128(_mm_sub_epi32(whole, round_up), positive), inside);
       const __m128i beyond = Low32(_mm_cmpge_pd(right, last_column));
-      const __m128i column_last =
-          Select(beyond, _mm_set1_epi32(cells_.Width - 1), _mm_cvttpd_epi32(right));
+      const __m128i column_last = Select(beyond, width_less_one, _mm_cvttpd_epi32(right));
       const __m128i count = _mm_and_si128(
           _mm_add_epi32(_mm_sub_epi32(column_last, column_first), _mm_set1_epi32(1)), inside);
       const __m128d from = _mm_cvtepi32_pd(column_first);
-      const __m128d on_plane = _mm_add_pd(
-          _mm_add_pd(_mm_set1_pd(plane_.Depth),
-                     _mm_mul_pd(_mm_set1_pd(plane_.DzDx), _mm_sub_pd(from, _mm_set1_pd(plane_.X)))),
-          _mm_mul_pd(_mm_set1_pd(plane_.DzDy), _mm_sub_pd(y, _mm_set1_pd(plane_.Y))));
-      const __m128d start = _mm_sub_pd(on_plane, _mm_set1_pd(plane_.Tolerance));
+      const __m128d on_plane =
+          _mm_add_pd(_mm_add_pd(depth, _mm_mul_pd(dzdx, _mm_sub_pd(from, at_x))),
+                     _mm_mul_pd(dzdy, _mm_sub_pd(y, at_y)));
+      const __m128d start = _mm_sub_pd(on_plane, tolerance);
       alignas(16) std::int32_t firsts[4];
       alignas(16) std::int32_t counts[4];
       alignas(16) float starts[4];
@@ -234,8 +293,8 @@ class TriangleFill {
         alignas(16) float nearest_starts[4];
         _mm_store_ps(nearest_starts, _mm_cvtpd_ps(on_plane));
         for (int pair = 0; pair < 2; ++pair) {
-          both_.Fill(cells_, RowStart(row + pair) + static_cast<std::size_t>(firsts[pair]),
-                     starts[pair], nearest_starts[pair], counts[pair]);
+          both_.Fill(cells_, row + pair, firsts[pair], starts[pair], nearest_starts[pair],
+                     counts[pair]);
         }
       } else {
         filler_.Fill(RowCells(row) + firsts[0], starts[0], counts[0]);
@@ -258,7 +317,7 @@ class TriangleFill {
   DepthCells cells_;
   DepthPlane plane_;
   RowFiller filler_;
-  BothFiller both_;
+  BothFiller<kKept == Kept::kLightAndLevel> both_;
   double last_column_;
 };
 
@@ -283,7 +342,7 @@ CoveredRows RowsCovered(const DepthCells& cells, const UnroundedPixel& a, const 
 
 namespace {
 
-template <bool kNearest>
+template <Kept kKept>
 void RaiseTriangleRows(const DepthCells& cells, const UnroundedPixel& a, const UnroundedPixel& b,
                        const UnroundedPixel& c, CoveredRows rows, const DepthPlane& plane) {
   // The corners from top to bottom (ties from left to right); every edge
@@ -304,7 +363,7 @@ void RaiseTriangleRows(const DepthCells& cells, const UnroundedPixel& a, const U
   const double last_row = cells.Height - 1;
   const auto upper_end = static_cast<std::int32_t>(
       std::clamp(std::ceil(p1.Y), static_cast<double>(rows.First), last_row + 1));
-  const TriangleFill<kNearest> fill(cells, plane);
+  const TriangleFill<kKept> fill(cells, plane);
   fill.FillRowsBetween(rows.First, std::min(upper_end, rows.Last + 1), long_edge, upper_edge);
   std::int32_t row = std::max(rows.First, upper_end);
   if (row <= rows.Last && static_cast<double>(row) == p1.Y) {
@@ -325,10 +384,12 @@ void RaiseTriangleRows(const DepthCells& cells, const UnroundedPixel& a, const U
 void RaiseTriangle(const DepthCells& cells, const UnroundedPixel& a, const UnroundedPixel& b,
                    const UnroundedPixel& c, CoveredRows rows, const DepthPlane& plane) {
   if (rows.Empty()) return;
-  if (cells.Nearest != nullptr && cells.Ids != nullptr) {
-    RaiseTriangleRows<true>(cells, a, b, c, rows, plane);
+  if (cells.Nearest == nullptr || cells.Light == nullptr) {
+    RaiseTriangleRows<Kept::kThresholds>(cells, a, b, c, rows, plane);
+  } else if (cells.Level == nullptr) {
+    RaiseTriangleRows<Kept::kLight>(cells, a, b, c, rows, plane);
   } else {
-    RaiseTriangleRows<false>(cells, a, b, c, rows, plane);
+    RaiseTriangleRows<Kept::kLightAndLevel>(cells, a, b, c, rows, plane);
   }
 }
 

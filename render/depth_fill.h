@@ -23,18 +23,22 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "render/triangle_shade.h"
 #include "render/unrounded_pixel.h"
 
 namespace parsurf {
 
 // Rows of float cells: row y starts at Cells + y * Stride. Each row has at
 // least kBlock cells beyond the picture's Width, which the fill may
-// read and write back unchanged. With Nearest and Ids (both or neither, of
-// the same layout), the fill also keeps in each cell the depth of the
+// read and write back unchanged. With Nearest and Light (both or neither,
+// of the same layout), the fill also keeps in each cell the depth of the
 // nearest triangle that covers it, without tolerance, and that triangle's
-// number (DepthPlane::Id); of equally near ones, the first filled. These
-// are read only where Cells is above minus infinity, so they need no
-// clearing: a cell's first triangle sets them whatever they held.
+// brightness there (DepthPlane::Shade), its sign bit set where the triangle
+// shows its back; with Level too, its height there as a step 0 .. 255:
+// (int)(height * 255 + 0.5) in floats. Of equally near
+// triangles, the first filled. These are read only where Cells is above
+// minus infinity, so they need no clearing: a cell's first triangle sets
+// them whatever they held.
 struct DepthCells {
   static constexpr std::int32_t kBlock = 8;
 
@@ -43,7 +47,8 @@ struct DepthCells {
   std::int32_t Width = 0;
   std::int32_t Height = 0;
   float* Nearest = nullptr;
-  std::int32_t* Ids = nullptr;
+  float* Light = nullptr;
+  std::uint8_t* Level = nullptr;
 };
 
 // The rows First .. Last whose centres a triangle may cover inside the
@@ -64,6 +69,7 @@ CoveredRows RowsCovered(const DepthCells& cells, const UnroundedPixel& a, const 
 // the same plane without the tolerance, stepped alike from
 // (float)(Depth + DzDx * (x0 - X) + DzDy * (y - Y)) and clamped to
 // Lowest + Tolerance .. Highest + Tolerance (NearestLowest, NearestHighest).
+// Brightness and height are taken at each cell as TriangleShade says.
 struct DepthPlane {
   double X = 0.0;
   double Y = 0.0;
@@ -75,7 +81,7 @@ struct DepthPlane {
   float Highest = 0.0f;
   float NearestLowest = 0.0f;
   float NearestHighest = 0.0f;
-  std::int32_t Id = -1;
+  TriangleShade Shade;
 };
 
 // Raises the cells of the triangle abc in `rows` (RowsCovered of the same

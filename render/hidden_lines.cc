@@ -42,9 +42,9 @@ UnroundedPixel Between(const UnroundedPixel& from, const UnroundedPixel& to, dou
 HiddenLineDrawer::HiddenLineDrawer(const AxisImages& axes, const PlaneMapping& mapping,
                                    std::int32_t width, std::int32_t height,
                                    std::span<const PointGrid> grids, const std::atomic<bool>* stop,
-                                   bool record_nearest)
+                                   const TriangleShader* shader)
     : axes_(axes), mapping_(mapping) {
-  buffer_.RecordNearest(record_nearest);
+  buffer_.RecordShades(shader);
   complete_ = buffer_.Fill(axes, mapping, width, height, grids, stop);
   if (complete_) buffer_.IndexTriangles();
 }

@@ -45,11 +45,11 @@ namespace parsurf {
 class HiddenLineDrawer {
  public:
   // Fills the depth buffer from the grids, looking at `stop` (may be null)
-  // as DepthBuffer::Fill does; with `record_nearest`, the buffer keeps each
-  // pixel's nearest triangle too (DepthBuffer::RecordNearest), for shading.
+  // as DepthBuffer::Fill does; with a shader, the buffer keeps each pixel's
+  // nearest triangle's shade too (DepthBuffer::RecordShades), for shading.
   HiddenLineDrawer(const AxisImages& axes, const PlaneMapping& mapping, std::int32_t width,
                    std::int32_t height, std::span<const PointGrid> grids,
-                   const std::atomic<bool>* stop = nullptr, bool record_nearest = false);
+                   const std::atomic<bool>* stop = nullptr, const TriangleShader* shader = nullptr);
 
   // False when the fill was stopped.
   bool Complete() const { return complete_; }
@@ -57,8 +57,9 @@ class HiddenLineDrawer {
   // everything is then drawn.
   bool Hides() const { return buffer_.Hides(); }
   const DepthBuffer& Buffer() const { return buffer_; }
-  // Lets go of the buffer's nearest triangles once the shading has used them.
-  void ForgetNearest() { buffer_.ForgetNearest(); }
+  // Lets go of the buffer's nearest depths once the fill is done; the
+  // shades stay for the shading.
+  void ForgetNearestDepths() { buffer_.ForgetNearestDepths(); }
 
   // The depth of each point on the buffer's scale (DepthBuffer::DepthOf).
   std::vector<double> Depths(std::span<const Point3D> points) const;

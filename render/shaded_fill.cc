@@ -17,14 +17,9 @@
 #include "render/lighting.h"
 
 namespace parsurf {
-namespace {
-
-// Grid points farther than this from the picture leave their cells out, as
-// in the depth buffer.
-constexpr double kFarthestPixel = 1099511627776.0;  // 2^40
 
 // A grid point as a corner of its cells' triangles.
-struct Vertex {
+struct GridShader::Vertex {
   double x = 0.0;  // unrounded pixel
   double y = 0.0;
   double depth = 0.0;       // larger is nearer
@@ -32,6 +27,14 @@ struct Vertex {
   double height = 0.0;      // 0 .. 1, for the colour map
   bool valid = false;
 };
+
+namespace {
+
+using Vertex = GridShader::Vertex;
+
+// Grid points farther than this from the picture leave their cells out, as
+// in the depth buffer.
+constexpr double kFarthestPixel = 1099511627776.0;  // 2^40
 
 // Maps every point, with its depth, brightness and height.
 std::vector<Vertex> PrepareVertices(const ShadeScene& scene, const PointGrid& grid) {
@@ -159,123 +162,9 @@ const std::array<FloatColour, 256>& ViridisTable() {
   return table;
 }
 
-// A value that varies linearly over a triangle: at_a at its corner a,
-// changing by dx and dy per pixel.
-struct FloatPlane {
-  float at_a = 0.0f;
-  float dx = 0.0f;
-  float dy = 0.0f;
-  float At(float fx, float fy) const { return at_a + dx * fx + dy * fy; }
-};
-
-// What a pixel's colour needs of the triangle nearest there: its corner a
-// (ax, ay), planes of its brightness and height, and its side's colour.
-struct alignas(16) TriangleShade {
-  float ax = 0.0f;
-  float ay = 0.0f;
-  FloatPlane light;
-  FloatPlane level;
-  FloatColour side;
-};
-// BlockColourer loads ax .. light.dx and light.dy .. level.dy as four floats each.
-static_assert(offsetof(TriangleShade, light) == 2 * sizeof(float) &&
-              offsetof(TriangleShade, level) == 5 * sizeof(float) &&
-              offsetof(TriangleShade, side) == 8 * sizeof(float));
-
-// Works out the shade of a triangle from its number (see DepthBuffer):
-// planes through its corners' brightness and height, and its side's colour.
-class ShadeMaker {
- public:
-  ShadeMaker(const ShadeScene& scene, const PointGrid& grid, const std::vector<Vertex>& vertices)
-      : grid_(grid),
-        vertices_(vertices),
-        direction_(ViewDirectionOf(scene.axes)),
-        reversed_(scene.reversed),
-        front_(ToFloats(kFrontSideColor)),
-        back_(ToFloats(kBackSideColor)) {}
-
-  // False, leaving `shade` as it was, for a number that names no triangle
-  // of the grid's cells or one that covers no pixel.
-  bool Make(std::size_t id, TriangleShade& shade) const {
-    const std::size_t columns = grid_.Columns;
-    const std::size_t first = id / 2;
-    if (columns < 2 || first / columns + 1 >= grid_.Rows || first % columns + 1 >= columns) {
-      return false;
-    }
-    const TriangleOfGrid t(id, columns);
-    const Vertex& a = vertices_[t.a];
-    const Vertex& b = vertices_[t.b];
-    const Vertex& c = vertices_[t.c];
-    const double bx = b.x - a.x, by = b.y - a.y;
-    const double cx = c.x - a.x, cy = c.y - a.y;
-    const double area = bx * cy - cx * by;
-    if (!a.valid || !b.valid || !c.valid || area == 0.0 || !std::isfinite(area)) return false;
-    const double inverse = 1.0 / area;
-    auto plane = [&](double qa, double qb, double qc) {
-      const double u = qb - qa, w = qc - qa;
-      return FloatPlane{static_cast<float>(qa), static_cast<float>((u * cy - w * by) * inverse),
-                        static_cast<float>((bx * w - cx * u) * inverse)};
-    };
-    shade.ax = static_cast<float>(a.x);
-    shade.ay = static_cast<float>(a.y);
-    shade.light = plane(a.brightness, b.brightness, c.brightness);
-    shade.level = plane(a.height, b.height, c.height);
-    shade.side = t.ShowsFront(grid_, direction_, reversed_) ? front_ : back_;
-    return true;
-  }
-
-  std::size_t Triangles() const { return 2 * grid_.Points.size(); }
-
- private:
-  const PointGrid& grid_;
-  const std::vector<Vertex>& vertices_;
-  ViewDirection direction_;
-  bool reversed_;
-  FloatColour front_;
-  FloatColour back_;
-};
-
-// Shades made once for every triangle, for meshes with fewer triangles than
-// the picture has pixels to colour: by number, a blank shade for numbers
-// that name no triangle (read by lanes that show nothing).
-class ShadeTable {
- public:
-  explicit ShadeTable(const ShadeMaker& maker) : shades_(maker.Triangles() + 1) {
-    for (std::size_t id = 0; id < maker.Triangles(); ++id) maker.Make(id, shades_[id]);
-  }
-
-  const TriangleShade* Lane(std::size_t id, TriangleShade& /*scratch*/) const {
-    return &shades_[id < shades_.size() ? id : shades_.size() - 1];
-  }
-
- private:
-  std::vector<TriangleShade> shades_;
-};
-
-// Shades made pixel by pixel, for meshes finer than the picture, where a
-// table of every triangle would cost more than the pixels it colours.
-class ShadesOnTheFly {
- public:
-  explicit ShadesOnTheFly(const ShadeMaker& maker) : maker_(maker) {}
-
-  const TriangleShade* Lane(std::size_t id, TriangleShade& scratch) const {
-    scratch = TriangleShade{};
-    maker_.Make(id, scratch);
-    return &scratch;
-  }
-
- private:
-  const ShadeMaker& maker_;
-};
-
 // Four lanes' channel times brightness, rounded half up in floats.
 __m128i LitChannel(__m128 channel, __m128 light) {
   return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(channel, light), _mm_set1_ps(0.5f)));
-}
-
-// Each lane clamped into 0 .. 1, NaN to 0: v > 0 ? (v < 1 ? v : 1) : 0.
-__m128 UnitRange(__m128 v) {
-  return _mm_and_ps(_mm_cmpgt_ps(v, _mm_setzero_ps()), _mm_min_ps(v, _mm_set1_ps(1.0f)));
 }
 
 std::int32_t Word(const std::uint8_t* bytes) {
@@ -288,80 +177,53 @@ void PutWord(std::uint8_t* bytes, std::int32_t word) {
   std::memcpy(bytes, &word, sizeof word);
 }
 
-// Colours the pixels of a row four at a time, each lane from its own
-// nearest triangle: no branch depends on where one triangle's pixels end
-// and the next one's begin. Brightness and height are the triangle's planes
-// at the pixel, in floats; the colour is the side's or the viridis entry
-// nearest the height, times the brightness, each channel rounded half up.
-template <bool kByHeight, typename Shades>
+// Colours the pixels of a row four at a time from the brightness (its sign
+// bit set on the back side) and height the depth buffer kept at each: the
+// colour is the side's or the viridis entry nearest the height, times the
+// brightness, each channel rounded half up.
+template <bool kByHeight>
 class BlockColourer {
  public:
-  BlockColourer(const Shades& shades, const std::array<FloatColour, 256>& viridis)
-      : shades_(shades), viridis_(viridis) {}
+  explicit BlockColourer(const std::array<FloatColour, 256>& viridis)
+      : viridis_(viridis), front_(ToFloats(kFrontSideColor)), back_(ToFloats(kBackSideColor)) {}
 
-  // The four pixels from x on of row y (`pixels` is the first), those set in
-  // `covered` (a lane mask), whose triangles are `ids`; `room` pixels of the
-  // row lie from x on.
-  void Colour(std::uint8_t* pixels, std::int32_t x, std::int32_t y, int covered,
-              const std::int32_t* ids, std::int32_t room) const {
-    const TriangleShade* shade[4];
-    TriangleShade scratch[4];
-    for (int lane = 0; lane < 4; ++lane) {
-      // A lane not covered reads a blank shade; its result is not written.
-      const auto id = static_cast<std::size_t>((covered >> lane) & 1 ? ids[lane] : -1);
-      shade[lane] = shades_.Lane(id, scratch[lane]);
-    }
-    // Corner, brightness plane and its start: ax, ay, light.at_a, light.dx.
-    __m128 ax = _mm_loadu_ps(&shade[0]->ax);
-    __m128 ay = _mm_loadu_ps(&shade[1]->ax);
-    __m128 light_at = _mm_loadu_ps(&shade[2]->ax);
-    __m128 light_dx = _mm_loadu_ps(&shade[3]->ax);
-    _MM_TRANSPOSE4_PS(ax, ay, light_at, light_dx);
-    // light.dy, level.at_a, level.dx, level.dy.
-    __m128 light_dy = _mm_loadu_ps(&shade[0]->light.dy);
-    __m128 level_at = _mm_loadu_ps(&shade[1]->light.dy);
-    __m128 level_dx = _mm_loadu_ps(&shade[2]->light.dy);
-    __m128 level_dy = _mm_loadu_ps(&shade[3]->light.dy);
-    _MM_TRANSPOSE4_PS(light_dy, level_at, level_dx, level_dy);
-    const __m128 fx =
-        _mm_sub_ps(_mm_add_ps(_mm_set1_ps(static_cast<float>(x)), _mm_setr_ps(0, 1, 2, 3)), ax);
-    const __m128 fy = _mm_sub_ps(_mm_set1_ps(static_cast<float>(y)), ay);
-    const __m128 light = UnitRange(
-        _mm_add_ps(_mm_add_ps(light_at, _mm_mul_ps(light_dx, fx)), _mm_mul_ps(light_dy, fy)));
+  // The four pixels from `pixels` on, those set in `covered` (a lane mask),
+  // with their brightness from `light` and height from `level` (read only
+  // by height); `room` pixels of the row lie from there on.
+  void Colour(std::uint8_t* pixels, int covered, const float* light, const std::uint8_t* level,
+              std::int32_t room) const {
+    const __m128 signed_light = _mm_loadu_ps(light);
+    const __m128 bright = _mm_andnot_ps(_mm_set1_ps(-0.0f), signed_light);
     __m128i words;
     if constexpr (kByHeight) {
-      const __m128 level = UnitRange(
-          _mm_add_ps(_mm_add_ps(level_at, _mm_mul_ps(level_dx, fx)), _mm_mul_ps(level_dy, fy)));
-      words = HeightWords(level, light);
+      words = HeightWords(level, bright);
     } else {
-      words = SideWords(shade, light);
+      const __m128 back = _mm_castsi128_ps(_mm_srai_epi32(_mm_castps_si128(signed_light), 31));
+      words = SideWords(back, bright);
     }
     Write(pixels, covered, words, room);
   }
 
  private:
+  // One channel of the side colours, lane by lane.
+  __m128 SideChannel(__m128 back, std::size_t channel) const {
+    const __m128 on_back = _mm_set1_ps(back_.channels[channel]);
+    const __m128 on_front = _mm_set1_ps(front_.channels[channel]);
+    return _mm_or_ps(_mm_and_ps(back, on_back), _mm_andnot_ps(back, on_front));
+  }
+
   // Each lane's blue, green and red as the low three bytes of a word.
-  static __m128i SideWords(const TriangleShade* const shade[4], __m128 light) {
-    __m128 blue = _mm_load_ps(shade[0]->side.channels.data());
-    __m128 green = _mm_load_ps(shade[1]->side.channels.data());
-    __m128 red = _mm_load_ps(shade[2]->side.channels.data());
-    __m128 none = _mm_load_ps(shade[3]->side.channels.data());
-    _MM_TRANSPOSE4_PS(blue, green, red, none);
-    const __m128i b = LitChannel(blue, light);
-    const __m128i g = LitChannel(green, light);
-    const __m128i r = LitChannel(red, light);
+  __m128i SideWords(__m128 back, __m128 light) const {
+    const __m128i b = LitChannel(SideChannel(back, 0), light);
+    const __m128i g = LitChannel(SideChannel(back, 1), light);
+    const __m128i r = LitChannel(SideChannel(back, 2), light);
     return _mm_or_si128(b, _mm_or_si128(_mm_slli_epi32(g, 8), _mm_slli_epi32(r, 16)));
   }
 
   // As SideWords, each lane's colour the viridis entry nearest its level.
-  __m128i HeightWords(__m128 level, __m128 light) const {
-    alignas(16) std::int32_t at[4];
-    _mm_store_si128(
-        reinterpret_cast<__m128i*>(at),
-        _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(level, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f))));
+  __m128i HeightWords(const std::uint8_t* level, __m128 light) const {
     auto lit = [&](int lane, __m128 lane_light) {
-      return LitChannel(_mm_load_ps(viridis_[static_cast<std::size_t>(at[lane])].channels.data()),
-                        lane_light);
+      return LitChannel(_mm_load_ps(viridis_[level[lane]].channels.data()), lane_light);
     };
     const __m128i first = _mm_packs_epi32(lit(0, _mm_shuffle_ps(light, light, 0x00)),
                                           lit(1, _mm_shuffle_ps(light, light, 0x55)));
@@ -375,6 +237,18 @@ class BlockColourer {
   // written as words, each keeping its fourth byte (the next pixel's) and
   // the lanes not covered keeping theirs. Else pixel by pixel.
   static void Write(std::uint8_t* pixels, int covered, __m128i words, std::int32_t room) {
+    if (covered == 0xF && room >= 4) {
+      // Four whole pixels: the words' low three bytes, packed into twelve
+      // bytes and written without reading the row (reading back what the
+      // block before just wrote would stall).
+      const __m128i even = _mm_and_si128(words, _mm_setr_epi32(-1, 0, -1, 0));
+      const __m128i pairs = _mm_or_si128(even, _mm_slli_epi64(_mm_srli_epi64(words, 32), 24));
+      const __m128i second = _mm_srli_si128(pairs, 8);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(pixels),
+                       _mm_or_si128(pairs, _mm_slli_epi64(second, 48)));
+      PutWord(pixels + 8, _mm_cvtsi128_si32(_mm_srli_epi64(second, 16)));
+      return;
+    }
     if (room > 4) {
       const __m128i set = _mm_cmpgt_epi32(
           _mm_and_si128(_mm_set1_epi32(covered), _mm_setr_epi32(1, 2, 4, 8)), _mm_setzero_si128());
@@ -400,31 +274,34 @@ class BlockColourer {
     }
   }
 
-  const Shades& shades_;
   const std::array<FloatColour, 256>& viridis_;
+  FloatColour front_;
+  FloatColour back_;
 };
 
-// Colours each pixel whose nearest triangle the buffer names, four pixels
-// at a time, passing over blocks of the background at once.
-template <bool kByHeight, typename Shades>
-bool ColourNearest(Canvas& canvas, const Shades& shades, const DepthBuffer& buffer,
-                   const std::atomic<bool>* stop) {
+// Colours each pixel that a triangle covers from the shade the buffer kept
+// there, four pixels at a time, passing over blocks of the background at
+// once.
+template <bool kByHeight>
+bool ColourNearest(Canvas& canvas, const DepthBuffer& buffer, const std::atomic<bool>* stop) {
   const std::int32_t height = std::min(canvas.Height(), buffer.Height());
   const std::int32_t width = std::min(canvas.Width(), buffer.Width());
   const __m128 none = _mm_set1_ps(-std::numeric_limits<float>::infinity());
-  const BlockColourer<kByHeight, Shades> colourer(shades, ViridisTable());
+  const BlockColourer<kByHeight> colourer(ViridisTable());
   for (std::int32_t y = 0; y < height; ++y) {
     if (StopRequested(stop)) return false;
-    const DepthBuffer::NearestRow nearest = buffer.NearestTriangles(y);
+    const DepthBuffer::ShadeRow shades = buffer.Shades(y);
     // Each row holds DepthCells::kBlock values beyond the picture.
-    if (nearest.Covered.size() < static_cast<std::size_t>(width) + 4) return true;
+    const auto needed = static_cast<std::size_t>(width) + 4;
+    if (shades.Covered.size() < needed || shades.Light.size() < needed) return true;
+    if (kByHeight && shades.Level.size() < needed) return true;
     std::uint8_t* row = canvas.Row(y);
     for (std::int32_t x = 0; x < width; x += 4) {
-      int covered = _mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(nearest.Covered.data() + x), none));
+      int covered = _mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(shades.Covered.data() + x), none));
       if (width - x < 4) covered &= (1 << (width - x)) - 1;
       if (covered == 0) continue;
-      colourer.Colour(row + 3 * static_cast<std::size_t>(x), x, y, covered, nearest.Ids.data() + x,
-                      width - x);
+      colourer.Colour(row + 3 * static_cast<std::size_t>(x), covered, shades.Light.data() + x,
+                      kByHeight ? shades.Level.data() + x : nullptr, width - x);
     }
   }
   return true;
@@ -432,33 +309,61 @@ bool ColourNearest(Canvas& canvas, const Shades& shades, const DepthBuffer& buff
 
 }  // namespace
 
-bool FillShadedSurface(Canvas& canvas, const ShadeScene& scene, const PointGrid& grid,
-                       const DepthBuffer& nearest, const std::atomic<bool>* stop) {
-  if (!grid.Complete() || ViewDirectionOf(scene.axes).IsZero()) return !StopRequested(stop);
+GridShader::GridShader(const ShadeScene& scene, const PointGrid& grid)
+    : grid_(grid),
+      vertices_(PrepareVertices(scene, grid)),
+      direction_(ViewDirectionOf(scene.axes)),
+      style_(scene.style),
+      reversed_(scene.reversed) {}
+
+GridShader::~GridShader() = default;
+
+bool GridShader::Shade(std::int32_t id, TriangleShade& shade) const {
+  const std::size_t columns = grid_.Columns;
+  if (id < 0 || columns < 2 || vertices_.size() != grid_.Rows * columns) return false;
+  const std::size_t first = static_cast<std::size_t>(id) / 2;
+  if (first / columns + 1 >= grid_.Rows || first % columns + 1 >= columns) return false;
+  const TriangleOfGrid t(static_cast<std::size_t>(id), columns);
+  const Vertex& a = vertices_[t.a];
+  const Vertex& b = vertices_[t.b];
+  const Vertex& c = vertices_[t.c];
+  const double bx = b.x - a.x, by = b.y - a.y;
+  const double cx = c.x - a.x, cy = c.y - a.y;
+  const double area = bx * cy - cx * by;
+  if (!a.valid || !b.valid || !c.valid || area == 0.0 || !std::isfinite(area)) return false;
+  const double inverse = 1.0 / area;
+  auto plane = [&](double qa, double qb, double qc) {
+    const double u = qb - qa, w = qc - qa;
+    return FloatPlane{static_cast<float>(qa), static_cast<float>((u * cy - w * by) * inverse),
+                      static_cast<float>((bx * w - cx * u) * inverse)};
+  };
+  shade.AX = static_cast<float>(a.x);
+  shade.AY = static_cast<float>(a.y);
+  shade.Light = plane(a.brightness, b.brightness, c.brightness);
+  shade.Level = plane(a.height, b.height, c.height);
+  shade.Back = !t.ShowsFront(grid_, direction_, reversed_);
+  return true;
+}
+
+bool FillShadedSurface(Canvas& canvas, ShadeStyle style, const DepthBuffer& shades,
+                       const std::atomic<bool>* stop) {
   if (canvas.Width() <= 0 || canvas.Height() <= 0) return !StopRequested(stop);
-  const std::vector<Vertex> vertices = PrepareVertices(scene, grid);
-  const ShadeMaker maker(scene, grid, vertices);
-  const bool by_height = scene.style == ShadeStyle::kHeight;
-  const auto pixels = static_cast<std::size_t>(canvas.Width()) * canvas.Height();
-  if (maker.Triangles() <= pixels / 4) {
-    const ShadeTable table(maker);
-    return by_height ? ColourNearest<true>(canvas, table, nearest, stop)
-                     : ColourNearest<false>(canvas, table, nearest, stop);
-  }
-  const ShadesOnTheFly on_the_fly(maker);
-  return by_height ? ColourNearest<true>(canvas, on_the_fly, nearest, stop)
-                   : ColourNearest<false>(canvas, on_the_fly, nearest, stop);
+  canvas.MarkWhole();
+  return style == ShadeStyle::kHeight ? ColourNearest<true>(canvas, shades, stop)
+                                      : ColourNearest<false>(canvas, shades, stop);
 }
 
 bool FillShadedSurface(Canvas& canvas, const ShadeScene& scene, const PointGrid& grid,
                        const std::atomic<bool>* stop) {
+  if (!grid.Complete() || ViewDirectionOf(scene.axes).IsZero()) return !StopRequested(stop);
+  const GridShader shader(scene, grid);
   DepthBuffer buffer;
-  buffer.RecordNearest(true);
+  buffer.RecordShades(&shader);
   if (!buffer.Fill(scene.axes, scene.mapping, canvas.Width(), canvas.Height(),
                    std::span<const PointGrid>(&grid, 1), stop)) {
     return false;
   }
-  return FillShadedSurface(canvas, scene, grid, buffer, stop);
+  return FillShadedSurface(canvas, scene.style, buffer, stop);
 }
 
 std::vector<ShadedTriangle> ShadedTriangles(const ShadeScene& scene, const PointGrid& grid,

@@ -7,11 +7,13 @@
 // (ToUnroundedPixel). Where several triangles cover a pixel, the nearest to
 // the viewer sets it; of equally near ones, the first in the grid's order.
 // Which triangle is nearest at each pixel comes from the depth buffer's
-// rasterisation (DepthBuffer::RecordNearest), the one that also hides the
-// mesh's lines. Brightness (render/lighting.h) is worked out at the grid
-// points from smooth normals; brightness and height vary linearly across
-// each triangle and are taken at each pixel in floats, four pixels at a
-// time; each channel is the colour's times the brightness, rounded half up.
+// rasterisation, the one that also hides the mesh's lines: a GridShader
+// gives the buffer each triangle's shade, and the buffer keeps the nearest
+// one's at each pixel (DepthBuffer::RecordShades). Brightness
+// (render/lighting.h) is worked out at the grid points from smooth normals;
+// brightness and height vary linearly across each triangle and are taken
+// at each pixel in floats (render/triangle_shade.h); each channel is the
+// colour's times the brightness, rounded half up.
 //
 // Styles: kSides colours a triangle by the side it shows, the front
 // (dP/dr x dP/ds towards the viewer) or the back; kHeight colours each
@@ -28,6 +30,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 #include "render/canvas.h"
@@ -35,6 +38,7 @@
 #include "render/depth_buffer.h"
 #include "render/point_grid.h"
 #include "render/projection.h"
+#include "render/triangle_shade.h"
 #include "render/unrounded_pixel.h"
 
 namespace parsurf {
@@ -55,12 +59,34 @@ struct ShadeScene {
 bool FillShadedSurface(Canvas& canvas, const ShadeScene& scene, const PointGrid& grid,
                        const std::atomic<bool>* stop = nullptr);
 
-// As above, from a depth buffer already filled from the same scene and
-// grid with its nearest triangles recorded (DepthBuffer::RecordNearest), so
-// that the mesh's hidden lines and its shading share one rasterisation.
-// Looks at `stop` before each row.
-bool FillShadedSurface(Canvas& canvas, const ShadeScene& scene, const PointGrid& grid,
-                       const DepthBuffer& nearest, const std::atomic<bool>* stop = nullptr);
+// The shades of a grid's triangles, for a depth buffer filled from the same
+// scene and grid to keep (DepthBuffer::RecordShades). The grid must outlive
+// it.
+class GridShader final : public TriangleShader {
+ public:
+  struct Vertex;
+
+  GridShader(const ShadeScene& scene, const PointGrid& grid);
+  ~GridShader() override;
+  GridShader(const GridShader&) = delete;
+  GridShader& operator=(const GridShader&) = delete;
+
+  bool Shade(std::int32_t id, TriangleShade& shade) const override;
+  bool UsesLevel() const override { return style_ == ShadeStyle::kHeight; }
+
+ private:
+  const PointGrid& grid_;
+  std::vector<Vertex> vertices_;
+  ViewDirection direction_;
+  ShadeStyle style_;
+  bool reversed_;
+};
+
+// As above, from a depth buffer filled with a GridShader's shades of the
+// same style, so that the mesh's hidden lines and its shading share one
+// rasterisation. Looks at `stop` before each row.
+bool FillShadedSurface(Canvas& canvas, ShadeStyle style, const DepthBuffer& shades,
+                       const std::atomic<bool>* stop = nullptr);
 
 // One triangle of a shaded surface for a vector picture, in one colour: the
 // lit colour at its centre.

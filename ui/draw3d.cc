@@ -246,7 +246,7 @@ void TDraw3D::DrawCurve(const MappedCurve& curve, bool smooth) {
     DrawMappedCurve(canvas_, curve);
     return;
   }
-  if (curve.fill) CopyCanvas(canvas_, *curve.fill);
+  if (curve.fill) curve.fill->PaintOn(canvas_);
   VectorPicture picture;
   picture.pen = Color{curve.red, curve.green, curve.blue};
   auto& pieces = picture.curves.emplace_back();

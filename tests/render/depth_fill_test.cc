@@ -48,6 +48,13 @@ void ReferenceRaiseTriangle(const DepthCells& cells, UnroundedPixel a, Unrounded
   };
   const auto step = static_cast<float>(plane.DzDx);
   const bool nearest = cells.Nearest != nullptr;
+  // A plane of the shade at a cell, clamped into 0 .. 1 (NaN to 0).
+  auto shade_at = [&](const FloatPlane& p, std::int32_t x, std::int32_t y) {
+    const float fx = static_cast<float>(x) - plane.Shade.AX;
+    const float fy = static_cast<float>(y) - plane.Shade.AY;
+    const float v = (p.AtA + p.Dx * fx) + p.Dy * fy;
+    return v > 0.0f ? std::min(v, 1.0f) : 0.0f;
+  };
   for (std::int32_t row = rows.First; row <= rows.Last; ++row) {
     const double y = row;
     double left = std::numeric_limits<double>::infinity();
@@ -84,38 +91,56 @@ void ReferenceRaiseTriangle(const DepthCells& cells, UnroundedPixel a, Unrounded
       float& held = cells.Nearest[at + static_cast<std::size_t>(first + k)];
       if (first_cover || z > held) {
         held = z;
-        cells.Ids[at + static_cast<std::size_t>(first + k)] = plane.Id;
+        const float light = shade_at(plane.Shade.Light, first + k, row);
+        cells.Light[at + static_cast<std::size_t>(first + k)] = plane.Shade.Back ? -light : light;
+        if (cells.Level != nullptr) {
+          const float level = shade_at(plane.Shade.Level, first + k, row);
+          cells.Level[at + static_cast<std::size_t>(first + k)] =
+              static_cast<std::uint8_t>(static_cast<std::int32_t>(level * 255.0f + 0.5f));
+        }
       }
     }
   }
 }
 
-// A buffer's cells; with `nearest`, nearest depths and triangle numbers too,
-// which start as leftovers (the fill must not read them before it sets them).
+// What a buffer keeps besides the thresholds.
+enum class Kept { kThresholds, kLight, kLightAndLevel };
+
+// A buffer's cells; with more kept, nearest depths and shades too, which
+// start as leftovers (the fill must not read them before it sets them).
 struct Buffer {
-  Buffer(std::int32_t width, std::int32_t height, bool nearest = false)
+  Buffer(std::int32_t width, std::int32_t height, Kept kept = Kept::kThresholds)
       : values(static_cast<std::size_t>(width + DepthCells::kBlock) * height,
                -std::numeric_limits<float>::infinity()),
-        nearests(nearest ? values.size() : 0, 7.5f),
-        ids(nearest ? values.size() : 0, 12345),
+        nearests(kept != Kept::kThresholds ? values.size() : 0, 7.5f),
+        lights(nearests.size(), 0.25f),
+        levels(kept == Kept::kLightAndLevel ? values.size() : 0, 77),
         cells{values.data(),
               static_cast<std::size_t>(width + DepthCells::kBlock),
               width,
               height,
-              nearest ? nearests.data() : nullptr,
-              nearest ? ids.data() : nullptr} {}
-  // The nearest triangles of the covered cells, -1 elsewhere (none when
-  // they are not kept).
-  std::vector<std::int32_t> CoveredIds() const {
-    std::vector<std::int32_t> covered(ids.size(), -1);
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-      if (values[i] > -std::numeric_limits<float>::infinity()) covered[i] = ids[i];
+              nearests.empty() ? nullptr : nearests.data(),
+              lights.empty() ? nullptr : lights.data(),
+              levels.empty() ? nullptr : levels.data()} {}
+  // The bits of the covered cells' kept values, all ones elsewhere.
+  template <typename T>
+  static std::vector<std::uint32_t> Covered(const std::vector<T>& kept,
+                                            const std::vector<float>& values) {
+    std::vector<std::uint32_t> covered(kept.size(), 0xFFFFFFFFu);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      if (values[i] > -std::numeric_limits<float>::infinity()) {
+        covered[i] = 0;
+        std::memcpy(&covered[i], &kept[i], sizeof(T));
+      }
     }
     return covered;
   }
+  std::vector<std::uint32_t> CoveredLights() const { return Covered(lights, values); }
+  std::vector<std::uint32_t> CoveredLevels() const { return Covered(levels, values); }
   std::vector<float> values;
   std::vector<float> nearests;
-  std::vector<std::int32_t> ids;
+  std::vector<float> lights;
+  std::vector<std::uint8_t> levels;
   DepthCells cells;
 };
 
@@ -126,7 +151,7 @@ bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
 // Fills the triangle into both buffers, as DepthBuffer does: its plane
 // through the corners' depths.
 void FillBoth(Buffer& fast, Buffer& reference, UnroundedPixel a, UnroundedPixel b, UnroundedPixel c,
-              double za, double zb, double zc, std::int32_t id = 0) {
+              double za, double zb, double zc, const TriangleShade& shade = {}) {
   const CoveredRows rows = RowsCovered(fast.cells, a, b, c);
   const double area = (b.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (b.Y - a.Y);
   if (rows.Empty() || area == 0.0) return;
@@ -141,7 +166,7 @@ void FillBoth(Buffer& fast, Buffer& reference, UnroundedPixel a, UnroundedPixel 
   plane.Lowest = static_cast<float>(std::min({za, zb, zc}) - plane.Tolerance);
   plane.NearestHighest = static_cast<float>(std::max({za, zb, zc}));
   plane.NearestLowest = static_cast<float>(std::min({za, zb, zc}));
-  plane.Id = id;
+  plane.Shade = shade;
   RaiseTriangle(fast.cells, a, b, c, rows, plane);
   ReferenceRaiseTriangle(reference.cells, a, b, c, rows, plane);
 }
@@ -171,21 +196,31 @@ TEST(DepthFillTest, SameCellsAsTheScalarForm) {
   }
   // Many triangles over one another, each raising what the others left
   // and, where kept, taking the cells where it is nearest.
-  for (const bool nearest : {false, true}) {
-    SCOPED_TRACE(nearest ? "nearest kept" : "thresholds only");
+  for (const Kept kept : {Kept::kThresholds, Kept::kLight, Kept::kLightAndLevel}) {
+    SCOPED_TRACE(static_cast<int>(kept));
     std::mt19937 random(12345);
     std::uniform_real_distribution<double> coordinate(-15.0, 55.0);
     std::uniform_real_distribution<double> depth(-1.0, 1.0);
-    Buffer fast(40, 25, nearest);
-    Buffer reference(40, 25, nearest);
+    // Shades whose planes leave 0 .. 1 within the picture, to be clamped.
+    std::uniform_real_distribution<float> value(-0.2f, 1.2f);
+    std::uniform_real_distribution<float> slope(-0.05f, 0.05f);
+    Buffer fast(40, 25, kept);
+    Buffer reference(40, 25, kept);
     for (int i = 0; i < 2000; ++i) {
       const UnroundedPixel a{coordinate(random), coordinate(random)};
       const UnroundedPixel b{coordinate(random), coordinate(random)};
       const UnroundedPixel c{coordinate(random), coordinate(random)};
-      FillBoth(fast, reference, a, b, c, depth(random), depth(random), depth(random), i);
+      TriangleShade shade;
+      shade.AX = static_cast<float>(a.X);
+      shade.AY = static_cast<float>(a.Y);
+      shade.Light = {value(random), slope(random), slope(random)};
+      shade.Level = {value(random), slope(random), slope(random)};
+      shade.Back = i % 3 == 0;
+      FillBoth(fast, reference, a, b, c, depth(random), depth(random), depth(random), shade);
     }
     EXPECT_TRUE(SameBits(fast.values, reference.values));
-    EXPECT_EQ(fast.CoveredIds(), reference.CoveredIds());
+    EXPECT_EQ(fast.CoveredLights(), reference.CoveredLights());
+    EXPECT_EQ(fast.CoveredLevels(), reference.CoveredLevels());
     EXPECT_GT(std::count_if(fast.values.begin(), fast.values.end(), [](float v) { return v > -1; }),
               900);
   }
@@ -193,24 +228,33 @@ TEST(DepthFillTest, SameCellsAsTheScalarForm) {
 
 // The nearest triangle keeps a cell: a nearer one filled later takes it, a
 // farther or an equally near one does not; cells no triangle covers keep no
-// number.
+// shade.
 TEST(DepthFillTest, NearestTriangleKeepsEachCell) {
-  Buffer fast(12, 8, true);
-  Buffer reference(12, 8, true);
+  Buffer fast(12, 8, Kept::kLight);
+  Buffer reference(12, 8, Kept::kLight);
+  // Each triangle one brightness: its number / 8.
+  auto flat = [](int id) {
+    TriangleShade shade;
+    shade.Light.AtA = static_cast<float>(id) / 8.0f;
+    return shade;
+  };
   // Triangle 0 over columns 0 .. 9 at depth 0; 1 over the same farther;
   // 2 over columns 5 .. 11 nearer; 3 the same as 2, as near.
-  FillBoth(fast, reference, {0, 0}, {9.5, 0}, {0, 7.5}, 0, 0, 0, 0);
-  FillBoth(fast, reference, {0, 0}, {9.5, 0}, {0, 7.5}, -0.5, -0.5, -0.5, 1);
-  FillBoth(fast, reference, {5, 0}, {11, 0}, {11, 7}, 0.5, 0.5, 0.5, 2);
-  FillBoth(fast, reference, {5, 0}, {11, 0}, {11, 7}, 0.5, 0.5, 0.5, 3);
-  const std::vector<std::int32_t> ids = fast.CoveredIds();
+  FillBoth(fast, reference, {0, 0}, {9.5, 0}, {0, 7.5}, 0, 0, 0, flat(0));
+  FillBoth(fast, reference, {0, 0}, {9.5, 0}, {0, 7.5}, -0.5, -0.5, -0.5, flat(1));
+  FillBoth(fast, reference, {5, 0}, {11, 0}, {11, 7}, 0.5, 0.5, 0.5, flat(2));
+  FillBoth(fast, reference, {5, 0}, {11, 0}, {11, 7}, 0.5, 0.5, 0.5, flat(3));
   const std::size_t stride = fast.cells.Stride;
-  EXPECT_EQ(ids[0], 0);                // only 0 and 1 cover it; 0 is nearer
-  EXPECT_EQ(ids[2 * stride + 1], 0);   // row 2, column 1
-  EXPECT_EQ(ids[0 * stride + 8], 2);   // 2 is nearer than 0; 3 only as near
-  EXPECT_EQ(ids[6 * stride + 11], 2);  // 2 alone, then 3 as near
-  EXPECT_EQ(ids[7 * stride + 5], -1);  // nothing covers it
-  EXPECT_EQ(ids, reference.CoveredIds());
+  auto id_at = [&](std::size_t at) {
+    if (!(fast.values[at] > -std::numeric_limits<float>::infinity())) return -1;
+    return static_cast<int>(fast.lights[at] * 8.0f);
+  };
+  EXPECT_EQ(id_at(0), 0);                // only 0 and 1 cover it; 0 is nearer
+  EXPECT_EQ(id_at(2 * stride + 1), 0);   // row 2, column 1
+  EXPECT_EQ(id_at(0 * stride + 8), 2);   // 2 is nearer than 0; 3 only as near
+  EXPECT_EQ(id_at(6 * stride + 11), 2);  // 2 alone, then 3 as near
+  EXPECT_EQ(id_at(7 * stride + 5), -1);  // nothing covers it
+  EXPECT_EQ(fast.CoveredLights(), reference.CoveredLights());
 }
 
 // The fill looks at the stop request before each cell: set, it gives up and
