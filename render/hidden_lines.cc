@@ -131,8 +131,7 @@ void HiddenLineDrawer::DrawMapped(Canvas& canvas, std::span<const PixelPoint> pi
     s.From = MappedVertex{from.X, from.Y, depths[i], true};
     s.To = MappedVertex{to.X, to.Y, depths[i + 1], true};
   }
-  seen.Decide(buffer_, segments, exact);
-  seen.Draw(canvas, segments, LineColour{red, green, blue});
+  seen.DecideAndDraw(buffer_, segments, exact, canvas, LineColour{red, green, blue});
 }
 
 bool HiddenLineDrawer::HidesOn(const Canvas& canvas) const {

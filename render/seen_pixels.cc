@@ -51,6 +51,25 @@ struct CanvasCursor {
   }
 };
 
+// A walk position in the buffer's thresholds and on the canvas at once.
+struct BufferStep {
+  std::ptrdiff_t cell;
+  std::ptrdiff_t bytes;
+  BufferStep operator+(const BufferStep& o) const { return {cell + o.cell, bytes + o.bytes}; }
+  BufferStep operator-(const BufferStep& o) const { return {cell - o.cell, bytes - o.bytes}; }
+  BufferStep operator-() const { return {-cell, -bytes}; }
+};
+
+struct BufferCursor {
+  const float* cell;
+  std::uint8_t* byte;
+  BufferCursor& operator+=(const BufferStep& step) {
+    cell += step.cell;
+    byte += step.bytes;
+    return *this;
+  }
+};
+
 bool Reversed(const PolylineSegment& segment) {
   return segment.B.X < segment.A.X;
 }
@@ -59,6 +78,22 @@ bool Reversed(const PolylineSegment& segment) {
 
 void SeenPixels::Decide(const DepthBuffer& buffer, std::span<const PolylineSegment> segments,
                         bool exact) {
+  canvas_ = nullptr;
+  Walk(buffer, segments);
+  if (exact) DecideNearChanges(buffer, segments);
+}
+
+void SeenPixels::DecideAndDraw(const DepthBuffer& buffer, std::span<const PolylineSegment> segments,
+                               bool exact, Canvas& canvas, LineColour colour) {
+  canvas_ = &canvas;
+  colour_ = colour;
+  Walk(buffer, segments);
+  canvas_ = nullptr;
+  if (exact) DecideNearChanges(buffer, segments);
+  DrawHeld(canvas, segments);
+}
+
+void SeenPixels::Walk(const DepthBuffer& buffer, std::span<const PolylineSegment> segments) {
   starts_.clear();
   // Each inside segment's flags are all written before they are read: the
   // buffer only grows, and is never cleared.
@@ -75,7 +110,8 @@ void SeenPixels::Decide(const DepthBuffer& buffer, std::span<const PolylineSegme
   // The buffer's test, pixel by pixel, and each segment's pixels: all seen
   // (1), all hidden (2), or both (3); 0 for a segment left out.
   states_.assign(segments.size(), 0);
-  std::uint8_t all = 0;
+  if (canvas_ != nullptr) ends_.resize(segments.size());
+  all_ = 0;
   const bool hides = buffer.Hides();
   for (std::size_t s = 0; s < segments.size(); ++s) {
     const PolylineSegment& segment = segments[s];
@@ -84,26 +120,82 @@ void SeenPixels::Decide(const DepthBuffer& buffer, std::span<const PolylineSegme
     if (!hides) {
       std::fill(flag, flags_.data() + starts_[s + 1], kSeen);
       states_[s] = 1;
-      all |= 1;
+      all_ |= 1;
+      if (canvas_ != nullptr) ends_[s] = HeldEnds{};  // drawn whole by DrawHeld
       continue;
     }
-    const SegmentDepth depth(segment.A, segment.B, segment.From.depth, segment.To.depth);
-    std::uint8_t state = 0;
-    std::int64_t k = 0;
-    const double slack = depth.Slack();
-    WalkPixelLine(
-        segment.A, segment.B, [&](PixelPoint p) { return buffer.ThresholdCell(p); },
-        std::ptrdiff_t{1}, buffer.RowStep(),
-        [&](const float* cell) {
-          const bool seen = depth.At(k++) + slack >= *cell;
-          *flag++ = seen ? kSeen : 0;
-          state = static_cast<std::uint8_t>(state | (seen ? 1 : 2));
-        });
+    const std::uint8_t state = canvas_ != nullptr ? WalkDrawing(buffer, segment, s, flag)
+                                                  : WalkTesting(buffer, segment, flag);
     states_[s] = state;
-    all = static_cast<std::uint8_t>(all | state);
+    all_ = static_cast<std::uint8_t>(all_ | state);
   }
-  if (!exact || all != 3) return;
+}
 
+std::uint8_t SeenPixels::WalkTesting(const DepthBuffer& buffer, const PolylineSegment& segment,
+                                     std::uint8_t* flag) const {
+  const SegmentDepth depth(segment.A, segment.B, segment.From.depth, segment.To.depth);
+  std::uint8_t state = 0;
+  std::int64_t k = 0;
+  const double slack = depth.Slack();
+  WalkPixelLine(
+      segment.A, segment.B, [&](PixelPoint p) { return buffer.ThresholdCell(p); },
+      std::ptrdiff_t{1}, buffer.RowStep(),
+      [&](const float* cell) {
+        const bool seen = depth.At(k++) + slack >= *cell;
+        *flag++ = seen ? kSeen : 0;
+        state = static_cast<std::uint8_t>(state | (seen ? 1 : 2));
+      });
+  return state;
+}
+
+std::uint8_t SeenPixels::WalkDrawing(const DepthBuffer& buffer, const PolylineSegment& segment,
+                                     std::size_t s, std::uint8_t* flag) {
+  const SegmentDepth depth(segment.A, segment.B, segment.From.depth, segment.To.depth);
+  Canvas& canvas = *canvas_;
+  const LineColour colour = colour_;
+  std::uint8_t state = 0;
+  std::int64_t k = 0;
+  const double slack = depth.Slack();
+  // The pixel two back is set once it and the two on either side are seen:
+  // no mark can then reach it (a mark reaches kExactReach places along the
+  // polyline, and only from a hidden pixel), so the exact tests never
+  // change it. The two pixels at each end are held for DrawHeld.
+  static_assert(kExactReach == 2);
+  int run = 0;
+  std::uint8_t* back1 = nullptr;
+  std::uint8_t* back2 = nullptr;
+  HeldEnds& ends = ends_[s];
+  ends = HeldEnds{};
+  WalkPixelLine(
+      segment.A, segment.B,
+      [&](PixelPoint p) {
+        return BufferCursor{buffer.ThresholdCell(p),
+                            canvas.Row(p.Y) + 3 * static_cast<std::ptrdiff_t>(p.X)};
+      },
+      BufferStep{1, 3}, BufferStep{buffer.RowStep(), static_cast<std::ptrdiff_t>(canvas.Stride())},
+      [&](const BufferCursor& c) {
+        const bool seen = depth.At(k) + slack >= *c.cell;
+        if (k < 2) ends.Pixel[k] = c.byte;
+        ++k;
+        *flag++ = seen ? kSeen : 0;
+        state = static_cast<std::uint8_t>(state | (seen ? 1 : 2));
+        run = seen ? run + 1 : 0;
+        if (run > 2 * kExactReach) {
+          back2[0] = colour.Blue;
+          back2[1] = colour.Green;
+          back2[2] = colour.Red;
+        }
+        back2 = back1;
+        back1 = c.byte;
+      });
+  ends.Pixel[2] = back2;
+  ends.Pixel[3] = back1;
+  return state;
+}
+
+void SeenPixels::DecideNearChanges(const DepthBuffer& buffer,
+                                   std::span<const PolylineSegment> segments) {
+  if (all_ != 3) return;
   MarkExact(segments);
   hint_ = CoverHint{};
   for (std::size_t s = 0; s < segments.size(); ++s) {
@@ -125,7 +217,8 @@ void SeenPixels::DecideMarked(const DepthBuffer& buffer, const PolylineSegment& 
     if ((flag & kExact) != 0) flag = buffer.Covers(PointAt(segment, pixel), &hint_) ? 0 : kSeen;
     state = static_cast<std::uint8_t>(state | ((flag & kSeen) != 0 ? 1 : 2));
   });
-  states_[s] = state;
+  // Redecided: DrawHeld then sets all its seen pixels.
+  states_[s] = static_cast<std::uint8_t>(state | kRedecided);
 }
 
 std::size_t SeenPixels::Along(std::span<const PolylineSegment> segments, std::size_t s,
@@ -195,18 +288,33 @@ void SeenPixels::MarkExact(std::span<const PolylineSegment> segments) {
   }
 }
 
-void SeenPixels::Draw(Canvas& canvas, std::span<const PolylineSegment> segments,
-                      LineColour colour) const {
+void SeenPixels::DrawHeld(Canvas& canvas, std::span<const PolylineSegment> segments) const {
+  const LineColour colour = colour_;
   const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(canvas.Stride());
   for (std::size_t s = 0; s < segments.size() && s < states_.size(); ++s) {
     const PolylineSegment& segment = segments[s];
-    if (states_[s] == 1) {
-      DrawPixelLine(canvas, segment.A, segment.B, colour.Red, colour.Green, colour.Blue);
+    const std::uint8_t state = states_[s] & 3;
+    if (state == 1) {
+      const HeldEnds& ends = ends_[s];
+      if ((states_[s] & kRedecided) != 0 || ends.Pixel[0] == nullptr) {
+        DrawPixelLine(canvas, segment.A, segment.B, colour.Red, colour.Green, colour.Blue);
+        continue;
+      }
+      // All seen, the walk has set all but the held pixels.
+      for (std::uint8_t* byte : ends.Pixel) {
+        if (byte == nullptr) continue;
+        byte[0] = colour.Blue;
+        byte[1] = colour.Green;
+        byte[2] = colour.Red;
+      }
+      canvas.MarkChanged(std::min(segment.A.X, segment.B.X), std::min(segment.A.Y, segment.B.Y),
+                         std::max(segment.A.X, segment.B.X), std::max(segment.A.Y, segment.B.Y));
       continue;
     }
-    if (states_[s] != 3) continue;
-    // Both kinds: the seen pixels set one by one, and the rectangle of the
-    // first and the last of them (the walk runs from the left end) marked.
+    if (state != 3) continue;
+    // Both kinds: the seen pixels set one by one (again, for those the walk
+    // set), and the rectangle of the first and the last of them (the walk
+    // runs from the left end) marked.
     const std::uint8_t* flag = flags_.data() + starts_[s];
     bool any = false;
     PixelPoint first_seen;

@@ -10,8 +10,10 @@
 // pixel's centre, its depth interpolated between the segment's ends.
 //
 // Each segment is walked once to test its pixels against the buffer; only
-// the segments with pixels to decide exactly are walked again to find them,
-// and Draw draws a segment whose pixels are all seen as a plain line.
+// the segments with pixels to decide exactly are walked again to find them.
+// DecideAndDraw sets, in that first walk, every seen pixel that no exact test
+// can reach (its neighbours within kExactReach all seen, and as far from the
+// segment's ends), and the rest once they are decided.
 //
 // Bad input: segments not marked Inside are left out (and break the
 // polyline's run of neighbours); the ends of an inside segment must lie in
@@ -55,9 +57,10 @@ class SeenPixels {
  public:
   // Decides every pixel of the segments.
   void Decide(const DepthBuffer& buffer, std::span<const PolylineSegment> segments, bool exact);
-  // Sets the seen pixels of the last Decide, given the same segments, on a
-  // canvas of the buffer's size.
-  void Draw(Canvas& canvas, std::span<const PolylineSegment> segments, LineColour colour) const;
+  // Decides every pixel of the segments and sets the seen ones on a canvas
+  // of the buffer's size.
+  void DecideAndDraw(const DepthBuffer& buffer, std::span<const PolylineSegment> segments,
+                     bool exact, Canvas& canvas, LineColour colour);
 
   // Whether the k-th pixel of segment s, in the order of WalkPixelLine, is
   // seen; false for a segment left out.
@@ -68,6 +71,27 @@ class SeenPixels {
  private:
   static constexpr std::uint8_t kSeen = 1;
   static constexpr std::uint8_t kExact = 2;
+  // In states_, beside the state: the segment's pixels were decided again.
+  static constexpr std::uint8_t kRedecided = 4;
+
+  // The canvas bytes of a segment's first two and last two pixels in the
+  // order of the walk (null where it has fewer), which the drawing walk
+  // leaves for DrawHeld; all null for a segment the walk did not draw.
+  struct HeldEnds {
+    std::uint8_t* Pixel[4] = {nullptr, nullptr, nullptr, nullptr};
+  };
+
+  // Tests every pixel against the buffer, and draws as DecideAndDraw says
+  // when canvas_ is set.
+  void Walk(const DepthBuffer& buffer, std::span<const PolylineSegment> segments);
+  std::uint8_t WalkTesting(const DepthBuffer& buffer, const PolylineSegment& segment,
+                           std::uint8_t* flag) const;
+  std::uint8_t WalkDrawing(const DepthBuffer& buffer, const PolylineSegment& segment, std::size_t s,
+                           std::uint8_t* flag);
+  // The exact tests, where the buffer's test both hides and shows pixels.
+  void DecideNearChanges(const DepthBuffer& buffer, std::span<const PolylineSegment> segments);
+  // Sets the seen pixels the drawing walk left out.
+  void DrawHeld(Canvas& canvas, std::span<const PolylineSegment> segments) const;
 
   // Marks the pixels to decide exactly: a seen pixel within kExactReach of a
   // hidden one, and a hidden one next to a seen one.
@@ -84,7 +108,11 @@ class SeenPixels {
   std::vector<std::size_t> starts_;   // per segment, then the total
   std::vector<std::uint8_t> states_;  // per segment: 1 all seen, 2 all hidden, 3 both
   std::vector<std::uint8_t> needed_;  // per segment: within reach of a change
-  CoverHint hint_;                    // for the exact tests of one Decide
+  std::vector<HeldEnds> ends_;        // per segment, when drawing
+  std::uint8_t all_ = 0;              // the states of all segments, together
+  Canvas* canvas_ = nullptr;          // while the walk draws
+  LineColour colour_;
+  CoverHint hint_;  // for the exact tests of one Decide
 };
 
 }  // namespace parsurf
