@@ -365,7 +365,10 @@ bool TriangleIndex::Covers(const LinePoint& point, CoverHint* hint) const {
                           static_cast<std::size_t>(static_cast<std::int32_t>(column));
   // A cell that holds the point holds it within its box as well, when the
   // point lies inside the area the boxes are clipped to.
+  // The hint's cell, once found not to hide the point, is not tested again.
+  std::uint32_t tried = CoverHint::kNone;
   if (hint != nullptr && hint->First != CoverHint::kNone && qx <= right_ && qy <= bottom_) {
+    tried = hint->First;
     const MappedVertex* upper = vertices_.data() + hint->First;
     const MappedVertex* lower = upper + hint->Stride;
     if (std::max(std::max(upper[0].depth, upper[1].depth),
@@ -378,11 +381,17 @@ bool TriangleIndex::Covers(const LinePoint& point, CoverHint* hint) const {
   const auto fy = static_cast<float>(qy);
   const Block* const end = entries_.data() + offsets_[bin + 1];
   for (const Block* block = entries_.data() + offsets_[bin]; block != end; ++block) {
-    if (!(block->nearest > point.Depth)) continue;  // no point in front of the point
-    if (fx < block->left || fx > block->right || fy < block->top || fy > block->bottom) continue;
+    // No point in front of the point, or the point outside the box: the
+    // five tests combined, so that only one branch per block can be
+    // mispredicted.
+    const bool in_front = block->nearest > point.Depth;
+    const bool outside =
+        (fx < block->left) | (fx > block->right) | (fy < block->top) | (fy > block->bottom);
+    if (!in_front | outside) continue;
     if (block->rows == 1 && block->columns == 1) {
       // A single cell, whose corners are all valid and whose box is the
       // block's.
+      if (block->first == tried) continue;
       const MappedVertex* upper = vertices_.data() + block->first;
       const MappedVertex* lower = upper + block->stride;
       if (std::max(std::max(upper[0].depth, upper[1].depth),
