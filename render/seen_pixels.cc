@@ -199,11 +199,7 @@ void SeenPixels::DecideNearChanges(const DepthBuffer& buffer,
   MarkExact(segments);
   hint_ = CoverHint{};
   for (std::size_t s = 0; s < segments.size(); ++s) {
-    if (needed_[s] == 0) continue;
-    const std::uint8_t* first = flags_.data() + starts_[s];
-    const std::uint8_t* last = flags_.data() + starts_[s + 1];
-    if (std::none_of(first, last, [](std::uint8_t f) { return (f & kExact) != 0; })) continue;
-    DecideMarked(buffer, segments[s], s);
+    if (marked_[s] != 0) DecideMarked(buffer, segments[s], s);
   }
 }
 
@@ -222,7 +218,7 @@ void SeenPixels::DecideMarked(const DepthBuffer& buffer, const PolylineSegment& 
 }
 
 std::size_t SeenPixels::Along(std::span<const PolylineSegment> segments, std::size_t s,
-                              std::size_t k, std::int64_t offset) const {
+                              std::size_t k, std::int64_t offset, std::size_t& segment) const {
   auto steps_of = [&](std::size_t t) {
     return static_cast<std::int64_t>(starts_[t + 1] - starts_[t]) - 1;
   };
@@ -240,6 +236,7 @@ std::size_t SeenPixels::Along(std::span<const PolylineSegment> segments, std::si
     steps = steps_of(s);
     place += steps + 1;
   }
+  segment = s;
   return starts_[s] + static_cast<std::size_t>(Reversed(segments[s]) ? steps - place : place);
 }
 
@@ -251,6 +248,7 @@ void SeenPixels::MarkExact(std::span<const PolylineSegment> segments) {
   // when it and its neighbours hold both kinds.
   const std::size_t n = segments.size();
   needed_.resize(n);
+  marked_.assign(n, 0);
   for (std::size_t s = 0; s < n; ++s) {
     const unsigned state = states_[s];
     const unsigned before = s > 0 ? states_[s - 1] : 0u;
@@ -277,12 +275,17 @@ void SeenPixels::MarkExact(std::span<const PolylineSegment> segments) {
         if (offset == 0) continue;
         // Within the segment the flag is at hand; past its ends, Along.
         const std::ptrdiff_t walked = static_cast<std::ptrdiff_t>(f - first) + along * offset;
+        std::size_t segment = s;
         const std::size_t other = walked >= 0 && walked <= static_cast<std::ptrdiff_t>(last - first)
                                       ? first + static_cast<std::size_t>(walked)
-                                      : Along(segments, s, f - first, offset);
+                                      : Along(segments, s, f - first, offset, segment);
         if (other == kNone || (flags_[other] & kSeen) == 0) continue;
         flags_[other] |= kExact;
-        if (offset == 1 || offset == -1) flags_[f] |= kExact;
+        marked_[segment] = 1;
+        if (offset == 1 || offset == -1) {
+          flags_[f] |= kExact;
+          marked_[s] = 1;
+        }
       }
     }
   }
@@ -291,6 +294,17 @@ void SeenPixels::MarkExact(std::span<const PolylineSegment> segments) {
 void SeenPixels::DrawHeld(Canvas& canvas, std::span<const PolylineSegment> segments) const {
   const LineColour colour = colour_;
   const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(canvas.Stride());
+  // The rectangle of the pixels set, marked once at the end.
+  std::int32_t left = std::numeric_limits<std::int32_t>::max();
+  std::int32_t top = left;
+  std::int32_t right = -1;
+  std::int32_t bottom = -1;
+  auto add = [&](std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+    left = std::min(left, x0);
+    top = std::min(top, y0);
+    right = std::max(right, x1);
+    bottom = std::max(bottom, y1);
+  };
   for (std::size_t s = 0; s < segments.size() && s < states_.size(); ++s) {
     const PolylineSegment& segment = segments[s];
     const std::uint8_t state = states_[s] & 3;
@@ -307,8 +321,8 @@ void SeenPixels::DrawHeld(Canvas& canvas, std::span<const PolylineSegment> segme
         byte[1] = colour.Green;
         byte[2] = colour.Red;
       }
-      canvas.MarkChanged(std::min(segment.A.X, segment.B.X), std::min(segment.A.Y, segment.B.Y),
-                         std::max(segment.A.X, segment.B.X), std::max(segment.A.Y, segment.B.Y));
+      add(std::min(segment.A.X, segment.B.X), std::min(segment.A.Y, segment.B.Y),
+          std::max(segment.A.X, segment.B.X), std::max(segment.A.Y, segment.B.Y));
       continue;
     }
     if (state != 3) continue;
@@ -335,10 +349,11 @@ void SeenPixels::DrawHeld(Canvas& canvas, std::span<const PolylineSegment> segme
           any = true;
         });
     if (any) {
-      canvas.MarkChanged(first_seen.X, std::min(first_seen.Y, last_seen.Y), last_seen.X,
-                         std::max(first_seen.Y, last_seen.Y));
+      add(first_seen.X, std::min(first_seen.Y, last_seen.Y), last_seen.X,
+          std::max(first_seen.Y, last_seen.Y));
     }
   }
+  if (right >= 0) canvas.MarkChanged(left, top, right, bottom);
 }
 
 }  // namespace parsurf

@@ -101,13 +101,15 @@ class SeenPixels {
   void DecideMarked(const DepthBuffer& buffer, const PolylineSegment& segment, std::size_t s);
   // The flag `offset` places along the polyline from the k-th pixel of the
   // walk of segment s, or kNone across a break.
+  // `segment` is set to the segment the flag belongs to.
   std::size_t Along(std::span<const PolylineSegment> segments, std::size_t s, std::size_t k,
-                    std::int64_t offset) const;
+                    std::int64_t offset, std::size_t& segment) const;
 
   std::vector<std::uint8_t> flags_;
   std::vector<std::size_t> starts_;   // per segment, then the total
   std::vector<std::uint8_t> states_;  // per segment: 1 all seen, 2 all hidden, 3 both
   std::vector<std::uint8_t> needed_;  // per segment: within reach of a change
+  std::vector<std::uint8_t> marked_;  // per segment: holds a pixel marked kExact
   std::vector<HeldEnds> ends_;        // per segment, when drawing
   std::uint8_t all_ = 0;              // the states of all segments, together
   Canvas* canvas_ = nullptr;          // while the walk draws
