@@ -154,6 +154,7 @@ void TriangleIndex::AddBlocks(const GridSpan& grid, std::size_t block_rows,
     x1 = std::min(x1, right);
     y1 = std::min(y1, bottom);
     if (!(x0 <= x1 && y0 <= y1)) return;  // outside, or no point
+    if (std::isnan(z1)) return;           // never in front of a point
     blocks_.push_back(Block{static_cast<float>(x0 - kBoxMargin),
                             static_cast<float>(y0 - kBoxMargin),
                             static_cast<float>(x1 + kBoxMargin),
@@ -216,6 +217,32 @@ void TriangleIndex::AddBlocks(const GridSpan& grid, std::size_t block_rows,
   }
 }
 
+void TriangleIndex::SortNearestFirst() {
+  // A radix sort of the keys, a byte at a time from the lowest: a float's
+  // bits turned so that a larger key is a nearer block (no key is a NaN).
+  const std::size_t n = blocks_.size();
+  keys_.resize(n);
+  order_.resize(n);
+  std::vector<std::uint32_t>& other = next_;  // free until the bins are filled
+  other.resize(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    const auto bits = std::bit_cast<std::uint32_t>(blocks_[k].nearest);
+    const std::uint32_t ascending = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+    keys_[k] = ~ascending;
+    order_[k] = static_cast<std::uint32_t>(k);
+  }
+  for (int shift = 0; shift < 32; shift += 8) {
+    std::uint32_t counts[257] = {};
+    for (const std::uint32_t k : order_) ++counts[((keys_[k] >> shift) & 0xffu) + 1];
+    for (std::size_t b = 0; b < 256; ++b) counts[b + 1] += counts[b];
+    for (const std::uint32_t k : order_) other[counts[(keys_[k] >> shift) & 0xffu]++] = k;
+    order_.swap(other);
+  }
+  sorted_.resize(n);
+  for (std::size_t k = 0; k < n; ++k) sorted_[k] = blocks_[order_[k]];
+  blocks_.swap(sorted_);
+}
+
 void TriangleIndex::Build(std::span<const MappedVertex> vertices, std::span<const GridSpan> grids,
                           std::int32_t width, std::int32_t height) {
   Clear();
@@ -262,6 +289,7 @@ void TriangleIndex::Build(std::span<const MappedVertex> vertices, std::span<cons
   const std::size_t block_columns = BlockSide(along_rows);
   const std::size_t block_rows = BlockSide(along_columns);
   for (const GridSpan& grid : kept) AddBlocks(grid, block_rows, block_columns, right, bottom);
+  SortNearestFirst();
 
   // The bins: about half the mean block's side, so that a block lies in a
   // few bins and a bin holds a few blocks.
@@ -381,13 +409,9 @@ bool TriangleIndex::Covers(const LinePoint& point, CoverHint* hint) const {
   const auto fy = static_cast<float>(qy);
   const Block* const end = entries_.data() + offsets_[bin + 1];
   for (const Block* block = entries_.data() + offsets_[bin]; block != end; ++block) {
-    // No point in front of the point, or the point outside the box: the
-    // five tests combined, so that only one branch per block can be
-    // mispredicted.
-    const bool in_front = block->nearest > point.Depth;
-    const bool outside =
-        (fx < block->left) | (fx > block->right) | (fy < block->top) | (fy > block->bottom);
-    if (!in_front | outside) continue;
+    // The blocks come nearest first: none further on is in front.
+    if (!(block->nearest > point.Depth)) break;
+    if (fx < block->left || fx > block->right || fy < block->top || fy > block->bottom) continue;
     if (block->rows == 1 && block->columns == 1) {
       // A single cell, whose corners are all valid and whose box is the
       // block's.

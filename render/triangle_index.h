@@ -97,6 +97,9 @@ class TriangleIndex {
 
   void AddBlocks(const GridSpan& grid, std::size_t block_rows, std::size_t block_columns,
                  double right, double bottom);
+  // Orders blocks_ by their nearest depth, the nearest first, so that each
+  // bin holds its blocks in that order.
+  void SortNearestFirst();
   // The first corner of a cell of the block that hides the point, or
   // CoverHint::kNone.
   std::uint32_t BlockCovers(const Block& block, const LinePoint& point) const;
@@ -124,6 +127,9 @@ class TriangleIndex {
   // Scratch for Build, kept to reuse its memory.
   std::vector<BinRange> ranges_;
   std::vector<std::uint32_t> next_;
+  std::vector<std::uint32_t> keys_;
+  std::vector<std::uint32_t> order_;
+  std::vector<Block> sorted_;
 };
 
 }  // namespace parsurf
