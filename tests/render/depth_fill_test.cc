@@ -1,6 +1,6 @@
 // The depth fill against a plain scalar form of the same arithmetic, cell
 // for cell and bit for bit, on triangles of every kind, with and without the
-// nearest triangles kept; and the stop request of the whole buffer's fill.
+// nearest shades kept; and the stop request of the whole buffer's fill.
 #include "render/depth_fill.h"
 
 #include <gtest/gtest.h>
