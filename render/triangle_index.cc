@@ -218,29 +218,37 @@ void TriangleIndex::AddBlocks(const GridSpan& grid, std::size_t block_rows,
 }
 
 void TriangleIndex::SortNearestFirst() {
-  // A radix sort of the keys, a byte at a time from the lowest: a float's
-  // bits turned so that a larger key is a nearer block (no key is a NaN).
+  // A radix sort of the keys, eleven bits at a time from the lowest: a
+  // float's bits turned so that a larger key is a nearer block (no key is a
+  // NaN). The three passes' counts are taken in one reading of the keys.
+  // Leaves order_ holding the blocks' indices, the nearest first.
+  constexpr int kDigitBits = 11;
+  constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
+  constexpr std::uint32_t kDigitMask = kDigits - 1;
   const std::size_t n = blocks_.size();
   keys_.resize(n);
   order_.resize(n);
   std::vector<std::uint32_t>& other = next_;  // free until the bins are filled
   other.resize(n);
+  std::vector<std::uint32_t>& counts = counts_;
+  counts.assign(3 * (kDigits + 1), 0);
   for (std::size_t k = 0; k < n; ++k) {
     const auto bits = std::bit_cast<std::uint32_t>(blocks_[k].nearest);
     const std::uint32_t ascending = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
-    keys_[k] = ~ascending;
+    const std::uint32_t key = ~ascending;
+    keys_[k] = key;
     order_[k] = static_cast<std::uint32_t>(k);
+    ++counts[(key & kDigitMask) + 1];
+    ++counts[kDigits + 1 + ((key >> kDigitBits) & kDigitMask) + 1];
+    ++counts[2 * (kDigits + 1) + (key >> (2 * kDigitBits)) + 1];
   }
-  for (int shift = 0; shift < 32; shift += 8) {
-    std::uint32_t counts[257] = {};
-    for (const std::uint32_t k : order_) ++counts[((keys_[k] >> shift) & 0xffu) + 1];
-    for (std::size_t b = 0; b < 256; ++b) counts[b + 1] += counts[b];
-    for (const std::uint32_t k : order_) other[counts[(keys_[k] >> shift) & 0xffu]++] = k;
+  for (int pass = 0; pass < 3; ++pass) {
+    std::uint32_t* count = counts.data() + static_cast<std::size_t>(pass) * (kDigits + 1);
+    const int shift = pass * kDigitBits;
+    for (std::size_t b = 0; b < kDigits; ++b) count[b + 1] += count[b];
+    for (const std::uint32_t k : order_) other[count[(keys_[k] >> shift) & kDigitMask]++] = k;
     order_.swap(other);
   }
-  sorted_.resize(n);
-  for (std::size_t k = 0; k < n; ++k) sorted_[k] = blocks_[order_[k]];
-  blocks_.swap(sorted_);
 }
 
 void TriangleIndex::Build(std::span<const MappedVertex> vertices, std::span<const GridSpan> grids,
@@ -288,6 +296,11 @@ void TriangleIndex::Build(std::span<const MappedVertex> vertices, std::span<cons
   }
   const std::size_t block_columns = BlockSide(along_rows);
   const std::size_t block_rows = BlockSide(along_columns);
+  std::size_t most_blocks = 0;
+  for (const GridSpan& grid : kept) {
+    most_blocks += ((grid.Rows - 2) / block_rows + 1) * ((grid.Columns - 2) / block_columns + 1);
+  }
+  blocks_.reserve(most_blocks);
   for (const GridSpan& grid : kept) AddBlocks(grid, block_rows, block_columns, right, bottom);
   SortNearestFirst();
 
@@ -310,9 +323,8 @@ void TriangleIndex::Build(std::span<const MappedVertex> vertices, std::span<cons
   columns_ = static_cast<std::int32_t>(std::floor((right - left_) * per_bin_)) + 1;
   rows_ = static_cast<std::int32_t>(std::floor((bottom - top_) * per_bin_)) + 1;
 
-  // Each block's bins, found once; then the bins filled in the blocks'
-  // order with copies of the blocks, so that a test reads one bin's blocks
-  // in a row.
+  // Each block's bins, found once; then the bins filled nearest first with
+  // copies of the blocks, so that a test reads one bin's blocks in a row.
   const auto bins = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
   offsets_.assign(bins + 1, 0);
   ranges_.resize(blocks_.size());
@@ -339,7 +351,7 @@ void TriangleIndex::Build(std::span<const MappedVertex> vertices, std::span<cons
   for (std::size_t b = 0; b < bins; ++b) offsets_[b + 1] += offsets_[b];
   entries_.resize(total);
   next_.assign(offsets_.begin(), offsets_.end() - 1);
-  for (std::size_t k = 0; k < blocks_.size(); ++k) {
+  for (const std::uint32_t k : order_) {
     const BinRange& range = ranges_[k];
     for (std::int32_t r = range.r0; r <= range.r1; ++r) {
       std::uint32_t* next =

@@ -97,8 +97,8 @@ class TriangleIndex {
 
   void AddBlocks(const GridSpan& grid, std::size_t block_rows, std::size_t block_columns,
                  double right, double bottom);
-  // Orders blocks_ by their nearest depth, the nearest first, so that each
-  // bin holds its blocks in that order.
+  // Orders the blocks by their nearest depth, the nearest first, in order_
+  // (indices into blocks_), so that each bin holds its blocks in that order.
   void SortNearestFirst();
   // The first corner of a cell of the block that hides the point, or
   // CoverHint::kNone.
@@ -129,7 +129,7 @@ class TriangleIndex {
   std::vector<std::uint32_t> next_;
   std::vector<std::uint32_t> keys_;
   std::vector<std::uint32_t> order_;
-  std::vector<Block> sorted_;
+  std::vector<std::uint32_t> counts_;
 };
 
 }  // namespace parsurf
