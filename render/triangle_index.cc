@@ -218,35 +218,34 @@ void TriangleIndex::AddBlocks(const GridSpan& grid, std::size_t block_rows,
 }
 
 void TriangleIndex::SortNearestFirst() {
-  // A radix sort of the keys, eleven bits at a time from the lowest: a
-  // float's bits turned so that a larger key is a nearer block (no key is a
-  // NaN). The three passes' counts are taken in one reading of the keys.
-  // Leaves order_ holding the blocks' indices, the nearest first.
-  constexpr int kDigitBits = 11;
-  constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
-  constexpr std::uint32_t kDigitMask = kDigits - 1;
+  // A radix sort of the keys, a byte at a time from the lowest: a float's
+  // bits turned so that a larger key is a nearer block (no key is a NaN).
+  // The four passes' counts are taken in one reading of the keys. Leaves
+  // order_ holding the blocks' indices, the nearest first.
   const std::size_t n = blocks_.size();
   keys_.resize(n);
   order_.resize(n);
   std::vector<std::uint32_t>& other = next_;  // free until the bins are filled
   other.resize(n);
-  std::vector<std::uint32_t>& counts = counts_;
-  counts.assign(3 * (kDigits + 1), 0);
+  std::uint32_t counts[4][257] = {};
   for (std::size_t k = 0; k < n; ++k) {
     const auto bits = std::bit_cast<std::uint32_t>(blocks_[k].nearest);
     const std::uint32_t ascending = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
     const std::uint32_t key = ~ascending;
     keys_[k] = key;
     order_[k] = static_cast<std::uint32_t>(k);
-    ++counts[(key & kDigitMask) + 1];
-    ++counts[kDigits + 1 + ((key >> kDigitBits) & kDigitMask) + 1];
-    ++counts[2 * (kDigits + 1) + (key >> (2 * kDigitBits)) + 1];
+    ++counts[0][(key & 0xffu) + 1];
+    ++counts[1][((key >> 8) & 0xffu) + 1];
+    ++counts[2][((key >> 16) & 0xffu) + 1];
+    ++counts[3][(key >> 24) + 1];
   }
-  for (int pass = 0; pass < 3; ++pass) {
-    std::uint32_t* count = counts.data() + static_cast<std::size_t>(pass) * (kDigits + 1);
-    const int shift = pass * kDigitBits;
-    for (std::size_t b = 0; b < kDigits; ++b) count[b + 1] += count[b];
-    for (const std::uint32_t k : order_) other[count[(keys_[k] >> shift) & kDigitMask]++] = k;
+  for (int pass = 0; pass < 4; ++pass) {
+    std::uint32_t* count = counts[pass];
+    // A byte all keys share leaves the order as it is.
+    if (count[((keys_.empty() ? 0u : keys_[0]) >> (8 * pass) & 0xffu) + 1] == n) continue;
+    const int shift = 8 * pass;
+    for (std::size_t b = 0; b < 256; ++b) count[b + 1] += count[b];
+    for (const std::uint32_t k : order_) other[count[(keys_[k] >> shift) & 0xffu]++] = k;
     order_.swap(other);
   }
 }

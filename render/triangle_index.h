@@ -129,7 +129,6 @@ class TriangleIndex {
   std::vector<std::uint32_t> next_;
   std::vector<std::uint32_t> keys_;
   std::vector<std::uint32_t> order_;
-  std::vector<std::uint32_t> counts_;
 };
 
 }  // namespace parsurf
