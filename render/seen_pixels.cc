@@ -133,7 +133,9 @@ void SeenPixels::Walk(const DepthBuffer& buffer, std::span<const PolylineSegment
 
 std::uint8_t SeenPixels::WalkTesting(const DepthBuffer& buffer, const PolylineSegment& segment,
                                      std::uint8_t* flag) const {
-  const SegmentDepth depth(segment.A, segment.B, segment.From.depth, segment.To.depth);
+  // A copy whose address never leaves this function (see WalkDrawing).
+  const SegmentDepth made(segment.A, segment.B, segment.From.depth, segment.To.depth);
+  const SegmentDepth depth = made;
   std::uint8_t state = 0;
   std::int64_t k = 0;
   const double slack = depth.Slack();
@@ -150,7 +152,11 @@ std::uint8_t SeenPixels::WalkTesting(const DepthBuffer& buffer, const PolylineSe
 
 std::uint8_t SeenPixels::WalkDrawing(const DepthBuffer& buffer, const PolylineSegment& segment,
                                      std::size_t s, std::uint8_t* flag) {
-  const SegmentDepth depth(segment.A, segment.B, segment.From.depth, segment.To.depth);
+  // A copy whose address never leaves this function: the byte stores below
+  // may alias anything whose address has left, which would make the
+  // compiler read the depths again at every pixel.
+  const SegmentDepth made(segment.A, segment.B, segment.From.depth, segment.To.depth);
+  const SegmentDepth depth = made;
   Canvas& canvas = *canvas_;
   const LineColour colour = colour_;
   std::uint8_t state = 0;
@@ -258,18 +264,25 @@ void SeenPixels::MarkExact(std::span<const PolylineSegment> segments) {
   // From each hidden pixel next to a seen one or at an end (the nearest
   // hidden pixel to a seen one always is): the seen pixels within reach, and
   // the hidden pixel itself when one is next to it.
+  // The vectors' data held in locals: the byte stores below would otherwise
+  // make the compiler read the vectors' pointers again after each one.
+  std::uint8_t* const flags = flags_.data();
+  std::uint8_t* const marked = marked_.data();
+  const std::uint8_t* const needed = needed_.data();
+  const std::uint8_t* const states = states_.data();
+  const std::size_t* const starts = starts_.data();
   for (std::size_t s = 0; s < segments.size(); ++s) {
-    if (needed_[s] == 0 || states_[s] == 1) continue;
-    const std::size_t first = starts_[s];
-    const std::size_t last = starts_[s + 1] - 1;
+    if (needed[s] == 0 || states[s] == 1) continue;
+    const std::size_t first = starts[s];
+    const std::size_t last = starts[s + 1] - 1;
     // The walk's step for one step along the polyline.
     const std::ptrdiff_t along = Reversed(segments[s]) ? -1 : 1;
     // All hidden: only the ends can be next to a seen pixel.
-    const std::size_t inner = states_[s] == 2 && last > first + 1 ? last - first - 1 : 0;
+    const std::size_t inner = states[s] == 2 && last > first + 1 ? last - first - 1 : 0;
     for (std::size_t f = first; f <= last; f += f == first ? inner + 1 : 1) {
-      if ((flags_[f] & kSeen) != 0) continue;
+      if ((flags[f] & kSeen) != 0) continue;
       const bool edge =
-          f == first || f == last || (flags_[f - 1] & kSeen) != 0 || (flags_[f + 1] & kSeen) != 0;
+          f == first || f == last || (flags[f - 1] & kSeen) != 0 || (flags[f + 1] & kSeen) != 0;
       if (!edge) continue;
       for (std::int64_t offset = -kExactReach; offset <= kExactReach; ++offset) {
         if (offset == 0) continue;
@@ -279,12 +292,12 @@ void SeenPixels::MarkExact(std::span<const PolylineSegment> segments) {
         const std::size_t other = walked >= 0 && walked <= static_cast<std::ptrdiff_t>(last - first)
                                       ? first + static_cast<std::size_t>(walked)
                                       : Along(segments, s, f - first, offset, segment);
-        if (other == kNone || (flags_[other] & kSeen) == 0) continue;
-        flags_[other] |= kExact;
-        marked_[segment] = 1;
+        if (other == kNone || (flags[other] & kSeen) == 0) continue;
+        flags[other] |= kExact;
+        marked[segment] = 1;
         if (offset == 1 || offset == -1) {
-          flags_[f] |= kExact;
-          marked_[s] = 1;
+          flags[f] |= kExact;
+          marked[s] = 1;
         }
       }
     }
