@@ -4,6 +4,10 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <type_traits>
+#include <utility>
+
+#include "render/scratch_stash.h"
 
 namespace parsurf {
 
@@ -134,6 +138,30 @@ inline float NextUp(float f) {
 }
 
 }  // namespace
+
+TriangleIndex::~TriangleIndex() {
+  ScratchStash<std::uint32_t>::Give(std::move(offsets_));
+  ScratchStash<Block>::Give(std::move(entries_));
+  ScratchStash<Block>::Give(std::move(blocks_));
+  ScratchStash<BinRange>::Give(std::move(ranges_));
+  ScratchStash<std::uint32_t>::Give(std::move(next_));
+  ScratchStash<std::uint32_t>::Give(std::move(keys_));
+  ScratchStash<std::uint32_t>::Give(std::move(order_));
+}
+
+void TriangleIndex::TakeScratch() {
+  auto take = [](auto& vector) {
+    using T = typename std::remove_reference_t<decltype(vector)>::value_type;
+    if (vector.capacity() == 0) vector = ScratchStash<T>::Take();
+  };
+  take(offsets_);
+  take(entries_);
+  take(blocks_);
+  take(ranges_);
+  take(next_);
+  take(keys_);
+  take(order_);
+}
 
 void TriangleIndex::Clear() {
   vertices_ = {};
@@ -273,6 +301,8 @@ void TriangleIndex::Build(std::span<const MappedVertex> vertices, std::span<cons
     cells += (grid.Rows - 1) * (grid.Columns - 1);
   }
   if (cells == 0) return;
+  TakeScratch();
+  blocks_.clear();
 
   // The blocks' sides: kBlockPixels over the median reach of cells spread
   // evenly over the grids, along their rows and along their columns.

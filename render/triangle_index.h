@@ -66,6 +66,12 @@ struct CoverHint {
 
 class TriangleIndex {
  public:
+  TriangleIndex() = default;
+  // Gives its memory back to the ScratchStash, for the next run's index.
+  ~TriangleIndex();
+  TriangleIndex(const TriangleIndex&) = delete;
+  TriangleIndex& operator=(const TriangleIndex&) = delete;
+
   // Indexes the cells of the grids for a picture of width x height. The
   // vertices must outlive the index and stay unchanged.
   void Build(std::span<const MappedVertex> vertices, std::span<const GridSpan> grids,
@@ -120,6 +126,10 @@ class TriangleIndex {
     std::int32_t r0;
     std::int32_t r1;
   };
+
+  // Takes the vectors' memory from the ScratchStash where they have none:
+  // an index of a megabyte or so costs more in page faults than in filling.
+  void TakeScratch();
 
   std::vector<std::uint32_t> offsets_;  // bin b holds entries offsets_[b] .. offsets_[b + 1] - 1
   std::vector<Block> entries_;          // copies of the blocks, bin after bin
