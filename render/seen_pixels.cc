@@ -94,18 +94,20 @@ void SeenPixels::DecideAndDraw(const DepthBuffer& buffer, std::span<const Polyli
 }
 
 void SeenPixels::Walk(const DepthBuffer& buffer, std::span<const PolylineSegment> segments) {
-  starts_.clear();
+  starts_.resize(segments.size() + 1);
   // Each inside segment's flags are all written before they are read: the
   // buffer only grows, and is never cleared.
   std::size_t total = 0;
-  for (const PolylineSegment& segment : segments) {
-    starts_.push_back(total);
+  std::size_t* const starts = starts_.data();
+  for (std::size_t s = 0; s < segments.size(); ++s) {
+    const PolylineSegment& segment = segments[s];
+    starts[s] = total;
     if (!segment.Inside) continue;
     const std::int64_t dx = std::int64_t{segment.B.X} - segment.A.X;
     const std::int64_t dy = std::int64_t{segment.B.Y} - segment.A.Y;
     total += static_cast<std::size_t>(std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy)) + 1;
   }
-  starts_.push_back(total);
+  starts[segments.size()] = total;
   if (flags_.size() < total) flags_.resize(total);
   // The buffer's test, pixel by pixel, and each segment's pixels: all seen
   // (1), all hidden (2), or both (3); 0 for a segment left out.
@@ -318,12 +320,19 @@ void SeenPixels::DrawHeld(Canvas& canvas, std::span<const PolylineSegment> segme
     right = std::max(right, x1);
     bottom = std::max(bottom, y1);
   };
-  for (std::size_t s = 0; s < segments.size() && s < states_.size(); ++s) {
+  // The vectors' data held in locals, as the canvas stores would otherwise
+  // make the compiler read their pointers again.
+  const std::uint8_t* const states = states_.data();
+  const HeldEnds* const held = ends_.data();
+  const std::uint8_t* const flags = flags_.data();
+  const std::size_t* const starts = starts_.data();
+  const std::size_t count = std::min(segments.size(), states_.size());
+  for (std::size_t s = 0; s < count; ++s) {
     const PolylineSegment& segment = segments[s];
-    const std::uint8_t state = states_[s] & 3;
+    const std::uint8_t state = states[s] & 3;
     if (state == 1) {
-      const HeldEnds& ends = ends_[s];
-      if ((states_[s] & kRedecided) != 0 || ends.Pixel[0] == nullptr) {
+      const HeldEnds& ends = held[s];
+      if ((states[s] & kRedecided) != 0 || ends.Pixel[0] == nullptr) {
         DrawPixelLine(canvas, segment.A, segment.B, colour.Red, colour.Green, colour.Blue);
         continue;
       }
@@ -342,7 +351,7 @@ void SeenPixels::DrawHeld(Canvas& canvas, std::span<const PolylineSegment> segme
     // Both kinds: the seen pixels set one by one (again, for those the walk
     // set), and the rectangle of the first and the last of them (the walk
     // runs from the left end) marked.
-    const std::uint8_t* flag = flags_.data() + starts_[s];
+    const std::uint8_t* flag = flags + starts[s];
     bool any = false;
     PixelPoint first_seen;
     PixelPoint last_seen;
