@@ -600,7 +600,6 @@ RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, Curve
                                                     shader ? &*shader : nullptr);
         if (!drawer->Complete()) return WithGaps(Ended(RunOutcome::kStopped), tally);
       }
-      if (drawer) drawer->ForgetNearestDepths();
       if (shading && !ShadeGrid(state, scene, shaded, options, drawer, stop, pass))
         return WithGaps(Ended(RunOutcome::kStopped), tally);
       if (!pass.noLines) {

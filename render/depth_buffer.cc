@@ -70,20 +70,8 @@ DepthBuffer::~DepthBuffer() {
   ScratchStash<float>::Give(std::move(thresholds_));
   ScratchStash<Vertex>::Give(std::move(vertices_));
   ScratchStash<Extended>::Give(std::move(raw_depths_));
-  ForgetShades();
-}
-
-void DepthBuffer::ForgetNearestDepths() {
-  ScratchStash<float>::Give(std::move(nearest_));
-  nearest_ = {};
-}
-
-void DepthBuffer::ForgetShades() {
-  ForgetNearestDepths();
   ScratchStash<float>::Give(std::move(light_));
-  light_ = {};
   ScratchStash<std::uint8_t>::Give(std::move(level_));
-  level_ = {};
 }
 
 bool DepthBuffer::Fill(const AxisImages& axes, const PlaneMapping& mapping, std::int32_t width,
@@ -101,7 +89,6 @@ bool DepthBuffer::Fill(const AxisImages& axes, const PlaneMapping& mapping, std:
   const std::size_t cell_count = stride_ * static_cast<std::size_t>(height_);
   if (thresholds_.capacity() == 0) thresholds_ = ScratchStash<float>::Take();
   thresholds_.assign(cell_count, -std::numeric_limits<float>::infinity());
-  nearest_.clear();
   light_.clear();
   level_.clear();
   std::size_t point_count = 0;
@@ -110,10 +97,8 @@ bool DepthBuffer::Fill(const AxisImages& axes, const PlaneMapping& mapping, std:
   const TriangleShader* shader = point_count < std::size_t{1} << 30 ? shader_ : nullptr;
   if (shader != nullptr) {
     // Read only where a triangle has set them (see DepthCells).
-    for (std::vector<float>* kept : {&nearest_, &light_}) {
-      if (kept->capacity() == 0) *kept = ScratchStash<float>::Take();
-      kept->resize(cell_count);
-    }
+    if (light_.capacity() == 0) light_ = ScratchStash<float>::Take();
+    light_.resize(cell_count);
     if (shader->UsesLevel()) {
       if (level_.capacity() == 0) level_ = ScratchStash<std::uint8_t>::Take();
       level_.resize(cell_count);
@@ -182,22 +167,38 @@ bool DepthBuffer::Fill(const AxisImages& axes, const PlaneMapping& mapping, std:
   }
   rounding_ = kRoundingPixels * 2.0 / std::max(width_, height_);
 
+  // The nearest depths serve only the fill that keeps shades: they go back
+  // to the stash as soon as it ends. Read only where a triangle has set them.
+  std::vector<float> nearest_depths;
+  if (shader != nullptr) {
+    nearest_depths = ScratchStash<float>::Take();
+    nearest_depths.resize(cell_count);
+  }
+  const auto data_or_null = [](auto& kept) { return kept.empty() ? nullptr : kept.data(); };
+  const DepthCells cells{thresholds_.data(),
+                         stride_,
+                         width_,
+                         height_,
+                         data_or_null(nearest_depths),
+                         data_or_null(light_),
+                         data_or_null(level_)};
+  const bool filled = RaiseCells(cells, grids, shader, stop);
+  ScratchStash<float>::Give(std::move(nearest_depths));
+  if (!filled) hides_ = false;
+  return filled;
+}
+
+bool DepthBuffer::RaiseCells(const DepthCells& cells, std::span<const PointGrid> grids,
+                             const TriangleShader* shader, const std::atomic<bool>* stop) const {
   // Two triangles per cell, split along the diagonal from (i, j) to
   // (i + 1, j + 1); a cell with a corner left out is left out. One cell can
   // cover the whole picture: the stop is looked at before each.
-  const auto data_or_null = [](auto& kept) { return kept.empty() ? nullptr : kept.data(); };
-  const DepthCells cells{
-      thresholds_.data(),  stride_, width_, height_, data_or_null(nearest_), data_or_null(light_),
-      data_or_null(level_)};
   std::size_t first = 0;
   for (const PointGrid& grid : grids) {
     if (!grid.Complete()) continue;
     for (std::size_t i = 0; i + 1 < grid.Rows; ++i) {
       for (std::size_t j = 0; j + 1 < grid.Columns; ++j) {
-        if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
-          hides_ = false;
-          return false;
-        }
+        if (stop != nullptr && stop->load(std::memory_order_relaxed)) return false;
         const Vertex& v00 = vertices_[first + i * grid.Columns + j];
         const Vertex& v01 = vertices_[first + i * grid.Columns + j + 1];
         const Vertex& v10 = vertices_[first + (i + 1) * grid.Columns + j];

@@ -91,10 +91,6 @@ class DepthBuffer {
   // shade from it; with none (at first), it keeps none. The shader must
   // outlive the Fill; a triangle it names no shade for gets a blank one.
   void RecordShades(const TriangleShader* shader) { shader_ = shader; }
-  // Lets go of the shades once they have served.
-  void ForgetShades();
-  // Lets go of the nearest depths alone, which only the fill reads.
-  void ForgetNearestDepths();
 
   // The shades of row y (0 <= y < Height()) where Covered[x] is above minus
   // infinity; no triangle covers pixel x elsewhere, and the shades there are
@@ -169,6 +165,9 @@ class DepthBuffer {
  private:
   using Vertex = MappedVertex;
 
+  // Raises the cells of the grids' triangles; false once `stop` is set.
+  bool RaiseCells(const DepthCells& cells, std::span<const PointGrid> grids,
+                  const TriangleShader* shader, const std::atomic<bool>* stop) const;
   void AddTriangle(const DepthCells& cells, const Vertex& a, const Vertex& b, const Vertex& c,
                    std::int32_t id, const TriangleShader* shader) const;
 
@@ -182,7 +181,6 @@ class DepthBuffer {
   double rounding_ = 0.0;   // the constant part of every triangle's tolerance
   std::vector<float> thresholds_;
   const TriangleShader* shader_ = nullptr;
-  std::vector<float> nearest_;
   std::vector<float> light_;
   std::vector<std::uint8_t> level_;
   // Scratch for Fill, from a ScratchStash and given back with the buffer:

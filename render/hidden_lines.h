@@ -57,9 +57,6 @@ class HiddenLineDrawer {
   // everything is then drawn.
   bool Hides() const { return buffer_.Hides(); }
   const DepthBuffer& Buffer() const { return buffer_; }
-  // Lets go of the buffer's nearest depths once the fill is done; the
-  // shades stay for the shading.
-  void ForgetNearestDepths() { buffer_.ForgetNearestDepths(); }
 
   // The depth of each point on the buffer's scale (DepthBuffer::DepthOf).
   std::vector<double> Depths(std::span<const Point3D> points) const;
