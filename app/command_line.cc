@@ -186,6 +186,7 @@ int RunRender(const ParsedArguments& args) {
     request.lineWidth = *width;
   }
   request.hidden = args.Has("--hidden");
+  request.exactHidden = args.Has("--exact-hidden");
   request.printCurves = args.Has("--curves");
   if (const auto* values = args.Values("--shade")) {
     const std::string& style = values->front();

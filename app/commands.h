@@ -78,6 +78,7 @@ struct RenderRequest {
   Color background{255, 255, 255};
   double lineWidth = 1.0;  // of vector files, in pixels
   bool hidden = false;
+  bool exactHidden = false;  // hidden lines decided exactly near outlines
   Shading shading = Shading::kNone;
   bool mesh = true;        // with shading: the mesh lines over the cells
   bool antialias = false;  // smooth lines in a PNG or PPM file

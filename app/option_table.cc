@@ -41,6 +41,7 @@ constexpr OptionRow kOptionRows[] = {
     {"--title", 1, "TEXT", "A title at the top of the picture", kRender | kView},
     {"--fit", 0, "", "Fit the window to the surface (the window fields are then ignored): the same scale across and up, a margin of 5 %", kRender | kView},
     {"--hidden", 0, "", "Hide the lines that the surface itself covers", kRender},
+    {"--exact-hidden", 0, "", "With --hidden or --shade, decide the line pixels next to an outline, a fold or a crossing exactly against the surface: no stub of a hidden line shows there and no seen line breaks (slower)", kRender},
     {"--shade", 1, "sides|height", "Fill the surface, lit, under its mesh: coloured by the side shown, or by height", kRender},
     {"--no-mesh", 0, "", "With --shade, leave out the mesh lines over the shaded surface", kRender},
     {"--antialias", 0, "", "Draw smooth lines into a PNG or PPM file, --line-width pixels wide, at the positions an SVG file uses", kRender},

@@ -42,6 +42,7 @@ PictureJob JobOf(const RenderRequest& request, const PanelTexts& texts) {
   job.options.pen = request.pen;
   job.options.background = request.background;
   job.options.hideHiddenLines = request.hidden;
+  job.options.exactHiddenLines = request.exactHidden;
   job.options.leaveGaps = request.view.gaps;
   job.options.shading = request.shading;
   job.options.mesh = request.mesh;

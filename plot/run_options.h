@@ -31,6 +31,11 @@ struct RunOptions {
   // Draw only what the surface itself does not cover; the grid is then
   // evaluated whole before anything is drawn.
   bool hideHiddenLines = false;
+  // With hidden lines or a mesh over shaded cells: decide the pixels near an
+  // outline, a fold or a crossing exactly against the mesh's triangles
+  // (LineTest::kExact), so that no stub of a hidden line shows there and no
+  // seen line breaks; slower.
+  bool exactHiddenLines = false;
   // Fill the cells, lit, before the curves; the curves are then drawn where
   // they are seen, in a darker shade of the pen, or not at all without
   // `mesh`.

@@ -201,7 +201,7 @@ MappedCurve MapCurve(const ViewState& state, char family, std::size_t index, std
     if (!pass.drawerOnSource || first != 0 ||
         !curve.drawer->GridCurve(family == 'r', index, n, curve.depths, curve.unrounded)) {
       curve.depths = curve.drawer->Depths(points);
-      curve.unrounded = curve.drawer->Unrounded(points);
+      if (curve.drawer->Exact()) curve.unrounded = curve.drawer->Unrounded(points);
     }
   }
   if (pass.options.collectPieces) {
@@ -595,9 +595,10 @@ RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, Curve
         const std::span<const PointGrid> grids = shading || grid.Gaps.empty()
                                                      ? std::span<const PointGrid>(&shaded, 1)
                                                      : std::span(cells);
-        drawer = std::make_shared<HiddenLineDrawer>(state.Axes, state.Mapping, state.PictureWidth,
-                                                    state.PictureHeight, grids, stop,
-                                                    shader ? &*shader : nullptr);
+        drawer = std::make_shared<HiddenLineDrawer>(
+            state.Axes, state.Mapping, state.PictureWidth, state.PictureHeight, grids, stop,
+            shader ? &*shader : nullptr,
+            options.exactHiddenLines ? LineTest::kExact : LineTest::kDepthBuffer);
         if (!drawer->Complete()) return WithGaps(Ended(RunOutcome::kStopped), tally);
       }
       if (shading && !ShadeGrid(state, scene, shaded, options, drawer, stop, pass))

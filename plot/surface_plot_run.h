@@ -148,8 +148,8 @@ struct MappedCurve {
   bool faulted = false;
   // With hidden lines: the drawer, shared by every curve of the run and never
   // changed once built, and the depth of each of `pixels` (drawn with
-  // HiddenLineDrawer::DrawMapped), with their unrounded positions. Empty
-  // otherwise.
+  // HiddenLineDrawer::DrawMapped), with their unrounded positions when the
+  // drawer is exact (they may be there otherwise too). Empty otherwise.
   std::shared_ptr<const HiddenLineDrawer> drawer;
   std::vector<double> depths;
   std::vector<UnroundedPixel> unrounded;

@@ -42,11 +42,11 @@ UnroundedPixel Between(const UnroundedPixel& from, const UnroundedPixel& to, dou
 HiddenLineDrawer::HiddenLineDrawer(const AxisImages& axes, const PlaneMapping& mapping,
                                    std::int32_t width, std::int32_t height,
                                    std::span<const PointGrid> grids, const std::atomic<bool>* stop,
-                                   const TriangleShader* shader)
-    : axes_(axes), mapping_(mapping) {
+                                   const TriangleShader* shader, LineTest test)
+    : axes_(axes), mapping_(mapping), test_(test) {
   buffer_.RecordShades(shader);
   complete_ = buffer_.Fill(axes, mapping, width, height, grids, stop);
-  if (complete_) buffer_.IndexTriangles();
+  if (complete_ && Exact()) buffer_.IndexTriangles();
 }
 
 std::vector<UnroundedPixel> HiddenLineDrawer::Unrounded(std::span<const Point3D> points) const {
@@ -112,7 +112,7 @@ void HiddenLineDrawer::DrawMapped(Canvas& canvas, std::span<const PixelPoint> pi
     DrawPixelPolyline(canvas, pixels.first(n), red, green, blue);
     return;
   }
-  const bool exact = unrounded.size() >= n;
+  const bool exact = Exact() && unrounded.size() >= n;
   // Scratch kept per thread: a run draws many curves.
   thread_local std::vector<PolylineSegment> segments;
   thread_local SeenPixels seen;
@@ -166,7 +166,7 @@ std::vector<std::vector<UnroundedPixel>> HiddenLineDrawer::VisiblePieces(
     segment.To = MappedVertex{seconds[i].X, seconds[i].Y, buffer_.DepthOf(points[i + 1]), true};
   }
   SeenPixels seen;
-  seen.Decide(buffer_, segments, true);
+  seen.Decide(buffer_, segments, Exact());
   for (std::size_t i = 0; i < n; ++i) {
     const PolylineSegment& s = segments[i];
     if (!s.Inside) {

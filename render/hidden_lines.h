@@ -11,9 +11,11 @@
 // With a zero viewing direction nothing is hidden: DrawMapped is
 // DrawPixelPolyline, bit for bit.
 //
-// A pixel is first tested against the depth buffer, whose tolerance keeps a
-// line from hiding behind the cells it bounds. Where that test may be wrong,
-// the pixel is decided exactly: a pixel the buffer lets through within
+// A pixel is tested against the depth buffer, whose tolerance keeps a line
+// from hiding behind the cells it bounds; near an outline, a fold or a
+// crossing that test may leave a pixel or two of a hidden line showing, or
+// break a seen one. A drawer built with LineTest::kExact then decides those
+// pixels exactly: a pixel the buffer lets through within
 // kExactReach pixels along the line of one it hides, and a pixel it hides
 // next to one it lets through. The exact test takes the line's point nearest
 // the pixel's centre, with its depth, and asks the mesh's triangles (found
@@ -42,6 +44,11 @@
 
 namespace parsurf {
 
+// How a line's pixels are decided: by the depth buffer alone, or by the
+// buffer and, where it may be wrong, exactly against the mesh's triangles
+// (which costs an index of them and a test per pixel near a change).
+enum class LineTest { kDepthBuffer, kExact };
+
 class HiddenLineDrawer {
  public:
   // Fills the depth buffer from the grids, looking at `stop` (may be null)
@@ -49,7 +56,8 @@ class HiddenLineDrawer {
   // nearest triangle's shade too (DepthBuffer::RecordShades), for shading.
   HiddenLineDrawer(const AxisImages& axes, const PlaneMapping& mapping, std::int32_t width,
                    std::int32_t height, std::span<const PointGrid> grids,
-                   const std::atomic<bool>* stop = nullptr, const TriangleShader* shader = nullptr);
+                   const std::atomic<bool>* stop = nullptr, const TriangleShader* shader = nullptr,
+                   LineTest test = LineTest::kDepthBuffer);
 
   // False when the fill was stopped.
   bool Complete() const { return complete_; }
@@ -57,6 +65,8 @@ class HiddenLineDrawer {
   // everything is then drawn.
   bool Hides() const { return buffer_.Hides(); }
   const DepthBuffer& Buffer() const { return buffer_; }
+  // Whether pixels near a change are decided exactly (LineTest::kExact).
+  bool Exact() const { return test_ == LineTest::kExact; }
 
   // The depth of each point on the buffer's scale (DepthBuffer::DepthOf).
   std::vector<double> Depths(std::span<const Point3D> points) const;
@@ -77,8 +87,8 @@ class HiddenLineDrawer {
   // mapped points with the depths `depths` of the points they were mapped
   // from. Points beyond the shorter of the two are left out; fewer than two
   // draw nothing.
-  // Without the unrounded positions (Unrounded) of the points, pixels are
-  // decided by the depth buffer alone.
+  // Only an exact drawer given the unrounded positions (Unrounded) of the
+  // points decides pixels exactly; else by the depth buffer alone.
   void DrawMapped(Canvas& canvas, std::span<const PixelPoint> pixels,
                   std::span<const double> depths, std::uint8_t red, std::uint8_t green,
                   std::uint8_t blue) const;
@@ -101,6 +111,7 @@ class HiddenLineDrawer {
   AxisImages axes_;
   PlaneMapping mapping_;
   DepthBuffer buffer_;
+  LineTest test_ = LineTest::kDepthBuffer;
   bool complete_ = true;
 };
 

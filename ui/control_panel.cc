@@ -191,6 +191,7 @@ TControl_Panel::TControl_Panel() {
   RunOptions options = scheduler_->Options();
   options.steps = StoredGridSteps();
   options.leaveGaps = draw3d_->GapsAction()->isChecked();
+  options.exactHiddenLines = draw3d_->ExactHiddenAction()->isChecked();
   // The surface style and smooth lines chosen in an earlier session.
   const SurfaceStyle style =
       SurfaceStyleNamed(QSettings().value(QStringLiteral("view/surface")).toString().toStdString())
@@ -293,6 +294,7 @@ void TControl_Panel::SetDrawCaption() {
   connect(draw3d_.get(), &TDraw3D::fitRequested, this, &TControl_Panel::Fit);
   connect(draw3d_.get(), &TDraw3D::axesChanged, this, &TControl_Panel::RedrawWithAxes);
   connect(draw3d_.get(), &TDraw3D::gapsToggled, this, &TControl_Panel::SetLeaveGaps);
+  connect(draw3d_.get(), &TDraw3D::exactHiddenToggled, this, &TControl_Panel::SetExactHiddenLines);
   connect(draw3d_.get(), &TDraw3D::openSurfaceRequested, this, &TControl_Panel::OpenSurfaceAs);
   connect(draw3d_.get(), &TDraw3D::saveSurfaceRequested, this, &TControl_Panel::SaveSurfaceAs);
   connect(draw3d_.get(), &TDraw3D::exampleRequested, this, &TControl_Panel::OpenExample);
@@ -488,6 +490,13 @@ void TControl_Panel::AskGridSteps() {
 void TControl_Panel::SetLeaveGaps(bool leave) {
   RunOptions options = scheduler_->Options();
   options.leaveGaps = leave;
+  scheduler_->SetOptions(options);
+  if (scheduler_->TakesViewChanges()) scheduler_->Start();
+}
+
+void TControl_Panel::SetExactHiddenLines(bool exact) {
+  RunOptions options = scheduler_->Options();
+  options.exactHiddenLines = exact;
   scheduler_->SetOptions(options);
   if (scheduler_->TakesViewChanges()) scheduler_->Start();
 }

@@ -27,9 +27,9 @@
 // sessions with QSettings under view/steps; Fit uses them too.
 //
 // Save picture as SVG, PDF or OBJ draws the picture shown again for the
-// file, with the texts, style, size, steps, gaps, smooth lines and axes of
-// the run that drew it (before any run, those Start would use), on a thread
-// of its own (ui/picture_saves.h): the file is what `parsurf render` writes
+// file, with the texts, style, size, steps, gaps, smooth lines, exact hidden
+// lines and axes of the run that drew it (before any run, those Start would
+// use), on a thread of its own (ui/picture_saves.h): the file is what `parsurf render` writes
 // for them. A file that cannot be written gives the box that names it;
 // ending the program stops a save in progress, which then writes nothing.
 #pragma once
@@ -103,6 +103,9 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   void AskGridSteps();
   // Leaves gaps at undefined points from now on, or not, and draws again.
   void SetLeaveGaps(bool leave);
+  // Decides hidden lines exactly near outlines from now on, or not, and
+  // draws again.
+  void SetExactHiddenLines(bool exact);
   // Fill the panel from a surface file or an example and start the run, or
   // show the error in a box and change nothing; true when loaded.
   bool OpenSurface(const QString& path);

@@ -160,7 +160,8 @@ void TDraw3D::AddViewActions() {
 }
 
 // The "Surface" submenu (one of four styles; key H steps to the next, in
-// TriggerShortcut) and the "Smooth lines" check item.
+// TriggerShortcut) and the "Smooth lines" and "Exact hidden lines" check
+// items.
 void TDraw3D::AddSurfaceStyleMenu() {
   auto* surface = new QMenu(QStringLiteral("Surface"), this);
   auto* group = new QActionGroup(surface);
@@ -183,6 +184,9 @@ void TDraw3D::AddSurfaceStyleMenu() {
   smooth_lines_ = AddItem(QStringLiteral("Smooth lines"));
   smooth_lines_->setCheckable(true);
   connect(smooth_lines_, &QAction::toggled, this, &TDraw3D::smoothLinesToggled);
+  exact_hidden_ = KeptCheckItem(QStringLiteral("Exact hidden lines"), kExactHiddenKey);
+  addAction(exact_hidden_);
+  connect(exact_hidden_, &QAction::toggled, this, &TDraw3D::exactHiddenToggled);
 }
 
 // The "Axes" submenu: one of three choices, kept for later sessions.

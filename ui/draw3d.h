@@ -11,15 +11,14 @@
 // named pipe or a device), asks for the control panel
 // again, asks for a fit (key F) or the default view (Home), chooses the
 // surface's style (the "Surface" submenu: Wire, Hidden lines, Shaded by
-// side, Shaded by height; key H steps to the next) and smooth lines (a check
-// item), asks for the grid steps ("Grid steps..."), leaves gaps at undefined points and
-// shows messages in English (two check items kept for later sessions), chooses axes (the "Axes"
-// submenu: None, Box, Triad, kept in QSettings under view/axes), and asks to
-// open (Ctrl+O) or save (Ctrl+Shift+S) a surface file or to load an example
-// (a submenu); a disabled line names the keys of the picture. Letters work
-// with Shift held too. The window only emits these requests (and saveFailed,
-// for the box): the control panel carries them out.
-// The window can be resized (each side 2 to 8192 pixels); it then emits
+// side, Shaded by height; key H steps to the next), smooth lines (a check
+// item) and exact hidden lines (a check item kept for later sessions), asks for the grid steps
+// ("Grid steps..."), leaves gaps at undefined points and shows messages in English (two check items
+// kept for later sessions), chooses axes (the "Axes" submenu: None, Box, Triad, kept in QSettings
+// under view/axes), and asks to open (Ctrl+O) or save (Ctrl+Shift+S) a surface file or to load an
+// example (a submenu); a disabled line names the keys of the picture. Letters work with Shift held
+// too. The window only emits these requests (and saveFailed, for the box): the control panel
+// carries them out. The window can be resized (each side 2 to 8192 pixels); it then emits
 // resized(), and the control panel gives the canvas the window's size.
 #pragma once
 
@@ -56,6 +55,8 @@ QString PictureFileFilters();
 
 // The kept choice (QSettings) to leave gaps at undefined points.
 inline constexpr const char* kLeaveGapsKey = "view/leaveGaps";
+// The kept choice to decide hidden lines exactly near outlines.
+inline constexpr const char* kExactHiddenKey = "view/exactHiddenLines";
 
 class PictureView : public QWidget {
  public:
@@ -95,6 +96,10 @@ class TDraw3D : public QWidget {
   void ShowSurfaceStyle(SurfaceStyle style);
   // The "Smooth lines" check item.
   QAction* SmoothLinesAction() const { return smooth_lines_; }
+  // The "Exact hidden lines" check item, kept for later sessions
+  // (kExactHiddenKey): hidden lines and the mesh over shaded cells decided
+  // exactly near outlines, folds and crossings.
+  QAction* ExactHiddenAction() const { return exact_hidden_; }
 
   // Draws a handed-over curve on the canvas: as DrawMappedCurve does, or
   // with `smooth` its pieces antialiased (after its fill), and schedules the
@@ -151,6 +156,8 @@ class TDraw3D : public QWidget {
   void surfaceStyleChosen(parsurf::SurfaceStyle style);
   // The user turned smooth lines on or off.
   void smoothLinesToggled(bool smooth);
+  // The user turned exact hidden lines on or off.
+  void exactHiddenToggled(bool exact);
   // The user chose other axes in the "Axes" submenu.
   void axesChanged(AxesStyle style);
   // The user turned leaving gaps at undefined points on or off.
@@ -194,6 +201,7 @@ class TDraw3D : public QWidget {
   std::array<QAction*, kSurfaceStyleCount> surface_styles_{};
   SurfaceStyle surface_style_ = SurfaceStyle::kWire;
   QAction* smooth_lines_ = nullptr;
+  QAction* exact_hidden_ = nullptr;
   AxesStyle axes_ = AxesStyle::kNone;
   std::vector<QAction*> axes_actions_;
   QAction* gaps_ = nullptr;

@@ -132,8 +132,11 @@ struct Pictures {
 // mapped once (MapPolyline), then drawn from their pixels and depths.
 struct HiddenView {
   HiddenView(const AxisImages& view_axes, const PlaneMapping& view_mapping, std::int32_t width,
-             std::int32_t height, std::span<const PointGrid> grids)
-      : axes(view_axes), mapping(view_mapping), drawer(axes, mapping, width, height, grids) {}
+             std::int32_t height, std::span<const PointGrid> grids,
+             LineTest test = LineTest::kDepthBuffer)
+      : axes(view_axes),
+        mapping(view_mapping),
+        drawer(axes, mapping, width, height, grids, nullptr, nullptr, test) {}
   HiddenView(const AxisImages& view_axes, const PlaneMapping& view_mapping, std::int32_t width,
              std::int32_t height, const PointGrid& grid)
       : HiddenView(view_axes, view_mapping, width, height, std::span(&grid, 1)) {}
@@ -664,9 +667,9 @@ TEST(HiddenLinesTest, PiecesFaultAsThePlainDrawing) {
 // The pixels of row y that one polyline sets, drawn alone against the
 // buffer of every grid.
 std::string RowOf(std::span<const PointGrid> grids, std::span<const Point3D> polyline,
-                  std::int32_t y) {
+                  std::int32_t y, LineTest test = LineTest::kExact) {
   Canvas canvas = White(24, 24);
-  const HiddenView view(kFromAbove, kPixelMapping, 24, 24, grids);
+  const HiddenView view(kFromAbove, kPixelMapping, 24, 24, grids, test);
   view.Draw(canvas, polyline);
   return Picture(canvas)[static_cast<std::size_t>(y)];
 }
@@ -691,8 +694,10 @@ TEST(HiddenLinesTest, CrossingIsDecidedExactly) {
     });
     const PointGrid grids[] = {flat.Grid(), tilted.Grid()};
     EXPECT_EQ(RowOf(grids, middle, 10), "###########........##...");
+    // The depth buffer alone lets the hidden line show past the crossing.
+    EXPECT_NE(RowOf(grids, middle, 10, LineTest::kDepthBuffer), "###########........##...");
 
-    const HiddenView view(kFromAbove, kPixelMapping, 24, 24, grids);
+    const HiddenView view(kFromAbove, kPixelMapping, 24, 24, grids, LineTest::kExact);
     const auto pieces = view.VisiblePieces(middle);
     ASSERT_EQ(pieces.size(), 2u);
     EXPECT_EQ(pieces[0].front().X, 0.0);
@@ -718,6 +723,8 @@ TEST(HiddenLinesTest, FoldIsDecidedExactly) {
   const std::vector<Point3D> upper(folded.points.begin() + 7, folded.points.begin() + 10);
   EXPECT_EQ(RowOf(std::span(&grid, 1), lower, 10), "..........#.............");
   EXPECT_EQ(RowOf(std::span(&grid, 1), upper, 10), "###########.............");
+  EXPECT_NE(RowOf(std::span(&grid, 1), lower, 10, LineTest::kDepthBuffer),
+            "..........#.............");
 }
 
 }  // namespace
