@@ -149,6 +149,10 @@ void PrintComparisonTable(const Timings& timings, std::ostream& out) {
     Line(out, "  %-34s %5s times the plain run <= 3.0: %s", name, Cell(times, "%.2f").c_str(),
          Verdict(times, 3.0));
   }
+  // Exact hidden lines are an option that trades time for cleaner joints.
+  const auto exact = Ratio(Find(timings, "run_options/hidden_exact_default"), plain);
+  Line(out, "  %-34s %5s times the plain run (no goal)", "run_options/hidden_exact_default",
+       Cell(exact, "%.2f").c_str());
 }
 
 }  // namespace parsurf::bench

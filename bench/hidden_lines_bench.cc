@@ -141,18 +141,14 @@ void DrawCurves(benchmark::State& state, bool hidden) {
   const HiddenLineDrawer drawer(torus.view.Axes, torus.view.Mapping, kWidth, kHeight,
                                 std::span(&grid, 1));
   std::vector<std::vector<double>> depths;
-  std::vector<std::vector<UnroundedPixel>> unrounded;
-  for (const auto& curve : curves) {
-    depths.push_back(drawer.Depths(curve));
-    unrounded.push_back(drawer.Unrounded(curve));
-  }
+  for (const auto& curve : curves) depths.push_back(drawer.Depths(curve));
   Canvas canvas;
   SetupCanvas(canvas, kWidth, kHeight);
   FillCanvas(canvas, 255, 255, 255);
   for (auto _ : state) {
     for (std::size_t i = 0; i < mapped.size(); ++i) {
       if (hidden) {
-        drawer.DrawMapped(canvas, mapped[i], depths[i], unrounded[i], 255, 0, 0);
+        drawer.DrawMapped(canvas, mapped[i], depths[i], 255, 0, 0);
       } else {
         DrawPixelPolyline(canvas, mapped[i], 255, 0, 0);
       }
@@ -168,8 +164,8 @@ void DrawCurves(benchmark::State& state, bool hidden) {
 }
 
 // What hidden lines add to a run once its curves are mapped: the buffer
-// filled from the grid and its triangles indexed, the depths and unrounded
-// positions of every curve's points, and every curve drawn.
+// filled from the grid, the depths of every curve's points, and every curve
+// drawn.
 void WholeHidden(benchmark::State& state) {
   const DefaultTorus torus = MakeDefaultTorus(40);
   if (!torus.ok) {
@@ -186,8 +182,7 @@ void WholeHidden(benchmark::State& state) {
     const HiddenLineDrawer drawer(torus.view.Axes, torus.view.Mapping, kWidth, kHeight,
                                   std::span(&grid, 1));
     for (std::size_t i = 0; i < mapped.size(); ++i) {
-      drawer.DrawMapped(canvas, mapped[i], drawer.Depths(curves[i]), drawer.Unrounded(curves[i]),
-                        255, 0, 0);
+      drawer.DrawMapped(canvas, mapped[i], drawer.Depths(curves[i]), 255, 0, 0);
     }
     benchmark::DoNotOptimize(canvas.Bytes());
     benchmark::ClobberMemory();

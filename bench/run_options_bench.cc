@@ -50,9 +50,12 @@ void Shaded(benchmark::State& state, Shading shading, bool mesh) {
   RunWithOptions(state, options);
 }
 
-void Hidden(benchmark::State& state) {
+// Hidden lines, decided by the depth buffer alone or, with `exact`, exactly
+// where it may be wrong.
+void Hidden(benchmark::State& state, bool exact) {
   RunOptions options;
   options.hideHiddenLines = true;
+  options.exactHiddenLines = exact;
   RunWithOptions(state, options);
 }
 
@@ -116,7 +119,12 @@ void DragStep(benchmark::State& state, bool hidden) {
 }  // namespace
 
 BENCHMARK(Plain)->Name("run_options/plain_default")->Unit(benchmark::kMicrosecond);
-BENCHMARK(Hidden)->Name("run_options/hidden_default")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Hidden, buffer, false)
+    ->Name("run_options/hidden_default")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Hidden, exact, true)
+    ->Name("run_options/hidden_exact_default")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Shaded, sides, Shading::kSides, true)
     ->Name("run_options/shaded_sides_default")
     ->Unit(benchmark::kMicrosecond);

@@ -130,6 +130,19 @@ near smooth_mask.png smooth_ref_mask.png "smooth PNG against its SVG"
 [ $? -eq 2 ] || fail "--shade bogus: exit status not 2"
 grep -qF "sides or height" stderr.txt || fail "--shade bogus: $(cat stderr.txt)"
 [ ! -e x.png ] || fail "--shade bogus wrote x.png"
+# Exact hidden lines change the Klein bottle's hidden and shaded pictures and
+# its hidden SVG (where a hidden line meets an outline or a crossing), and
+# nothing without --hidden or --shade.
+for kind in "--hidden:ppm" "--hidden:svg" "--shade sides:ppm"; do
+  options=${kind%:*}
+  extension=${kind##*:}
+  run render --example klein $options --output by_buffer.$extension
+  run render --example klein $options --exact-hidden --output exact.$extension
+  cmp -s by_buffer.$extension exact.$extension && fail "--exact-hidden changed nothing: $kind"
+done
+run render --example klein --exact-hidden --output exact_wire.ppm
+run render --example klein --output wire.ppm
+cmp -s exact_wire.ppm wire.ppm || fail "--exact-hidden changed the wire picture"
 # Written files replace old ones whole; a folder that is missing is named.
 echo old >replaced.svg
 run render --output replaced.svg

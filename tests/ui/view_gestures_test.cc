@@ -355,6 +355,36 @@ TEST_F(ViewGesturesTest, SmoothLinesItemRedrawsAndIsKept) {
   ExpectPictureOfThePanel();
 }
 
+// Exact hidden lines redraw at once with the exact run's picture, which on
+// the default torus differs from the depth buffer's; the choice is kept in
+// the settings, and turned off the picture is the buffer's again.
+TEST_F(ViewGesturesTest, ExactHiddenLinesItemRedrawsAndIsKept) {
+  QAction* exact = View().ExactHiddenAction();
+  ASSERT_NE(exact, nullptr);
+  EXPECT_EQ(exact->text(), "Exact hidden lines");
+  EXPECT_FALSE(exact->isChecked());
+  View().SurfaceStyleAction(SurfaceStyle::kHiddenLines)->trigger();
+  ASSERT_TRUE(WaitForRunEnd(Panel()));
+  RunOptions options;
+  ApplySurfaceStyle(options, SurfaceStyle::kHiddenLines);
+  const auto by_buffer = RunWithoutWindows(Panel().ReadTexts(), -1, options);
+  options.exactHiddenLines = true;
+  const auto decided_exactly = RunWithoutWindows(Panel().ReadTexts(), -1, options);
+  EXPECT_GT(DifferentPixels(by_buffer->canvas, decided_exactly->canvas), 0);
+
+  exact->trigger();
+  ASSERT_TRUE(WaitForRunEnd(Panel()));
+  EXPECT_TRUE(QSettings().value("view/exactHiddenLines").toBool());
+  EXPECT_TRUE(Panel().Options().exactHiddenLines);
+  EXPECT_EQ(DifferentPixels(View().Picture(), decided_exactly->canvas), 0);
+  exact->trigger();
+  ASSERT_TRUE(WaitForRunEnd(Panel()));
+  EXPECT_FALSE(QSettings().value("view/exactHiddenLines").toBool());
+  EXPECT_EQ(DifferentPixels(View().Picture(), by_buffer->canvas), 0);
+  View().SurfaceStyleAction(SurfaceStyle::kWire)->trigger();
+  ASSERT_TRUE(WaitForRunEnd(Panel()));
+}
+
 // The run's picture with the axes drawn as the command line draws them.
 std::unique_ptr<WindowlessRun> RunWithAxes(const PanelTexts& texts, AxesStyle style) {
   auto run = RunWithoutWindows(texts);
