@@ -63,7 +63,8 @@ done <<EOF_CASES
 ren|render 
 ex|examples 
 --v|--version 
-render --exa|--example 
+render --exa|--exact-hidden --example 
+render --exam|--example 
 render --example s|saddle seashell sphere 
 view --fi|--fit 
 eval --|--help --lang --r --s 
