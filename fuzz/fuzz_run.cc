@@ -4,6 +4,10 @@
 // (EMathError) are allowed outcomes. Checks: curves have 1 to 801 points, a
 // field that is not a number changes nothing, the canvas keeps its padding
 // and holds only white and red, and a second run gives the same picture.
+// The same texts are then run with exact hidden lines (with and without
+// gaps) and shaded with its mesh decided exactly: each keeps the padding,
+// the hidden ones draw only white and red, and each draws the same picture
+// twice.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +19,7 @@
 #include "numeric/fp_faults.h"
 #include "plot/panel_texts.h"
 #include "plot/quiet_host.h"
+#include "plot/run_options.h"
 #include "plot/surface_plot_run.h"
 #include "render/canvas.h"
 
@@ -91,14 +96,34 @@ struct Ending {
   RunResult result;
 };
 
-Ending Run(ViewState& state, Canvas& canvas, const PanelTexts& texts) {
+Ending Run(ViewState& state, Canvas& canvas, const PanelTexts& texts,
+           const RunOptions& options = RunOptions{}) {
   QuietPlotHost host;
   CurveCheck curves;
   try {
-    return Ending{false, RunSurfacePlot(state, canvas, texts, host, &curves)};
+    return Ending{false, RunSurfacePlot(state, canvas, texts, host, &curves, options)};
   } catch (const EMathError&) {
     return Ending{true, {}};
   }
+}
+
+// Runs the texts twice with the options on a fresh canvas and checks the
+// padding, the colours (when `two_colours`) and that both runs agree.
+void CheckRunWith(const PanelTexts& texts, const RunOptions& options, bool two_colours) {
+  Canvas canvas;
+  SetupCanvas(canvas, 60, 50);
+  FillCanvas(canvas, 255, 255, 255);
+  fuzz::MarkPadding(canvas);
+  ViewState state{};
+  const Ending first = Run(state, canvas, texts, options);
+  fuzz::CheckPadding(canvas);
+  static constexpr std::uint8_t kWhite[3] = {255, 255, 255};
+  static constexpr std::uint8_t kRed[3] = {0, 0, 255};
+  if (two_colours) fuzz::CheckTwoColours(canvas, kWhite, kRed);
+  const std::vector<std::uint8_t> picture = Pixels(canvas);
+  const Ending second = Run(state, canvas, texts, options);
+  Check(second.fault == first.fault, "a second run with options ended differently");
+  Check(Pixels(canvas) == picture, "a second run with options drew a different picture");
 }
 
 }  // namespace
@@ -132,5 +157,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(second.fault == first.fault, "a second run ended differently");
   if (!first.fault) Check(second.result.outcome == first.result.outcome, "a second run's outcome");
   Check(Pixels(canvas) == picture, "a second run drew a different picture");
+
+  RunOptions exact;
+  exact.hideHiddenLines = true;
+  exact.exactHiddenLines = true;
+  CheckRunWith(texts, exact, true);
+  exact.leaveGaps = true;
+  CheckRunWith(texts, exact, true);
+  RunOptions shaded;
+  shaded.shading = Shading::kSides;
+  shaded.exactHiddenLines = true;
+  shaded.leaveGaps = true;
+  CheckRunWith(texts, shaded, false);
   return 0;
 }
