@@ -126,9 +126,7 @@ class DepthBuffer {
 
   // The depth that a line's pixel at p must reach to be seen; minus infinity
   // where no cell covers p. p must lie inside the buffer.
-  float Threshold(PixelPoint p) const {
-    return thresholds_[static_cast<std::size_t>(p.Y) * stride_ + static_cast<std::size_t>(p.X)];
-  }
+  float Threshold(PixelPoint p) const { return *ThresholdCell(p); }
 
   // The threshold cell of p, and the cells from one row to the next, for a
   // walk along a line (render/pixel_line_walk.h). p must lie inside.
@@ -138,10 +136,10 @@ class DepthBuffer {
   }
   std::ptrdiff_t RowStep() const { return static_cast<std::ptrdiff_t>(stride_); }
 
-  // Whether a line's pixel at p of the given depth, allowed `slack` more
-  // (SegmentDepth::Slack), is seen. p must lie inside the buffer.
-  bool Seen(PixelPoint p, double depth, double slack) const {
-    return depth + slack >= Threshold(p);
+  // Whether a line's pixel of the given depth, allowed `slack` more
+  // (SegmentDepth::Slack), is seen against its cell's threshold.
+  static bool Seen(double depth, double slack, float threshold) {
+    return depth + slack >= threshold;
   }
 
   // The points of the last fill's complete grids, mapped, in order, and the

@@ -152,18 +152,16 @@ std::vector<std::vector<UnroundedPixel>> HiddenLineDrawer::VisiblePieces(
   // order; then the pixels decided along the whole polyline.
   const std::size_t n = points.size() > 0 ? points.size() - 1 : 0;
   std::vector<PolylineSegment> segments(n);
-  std::vector<UnroundedPixel> firsts(n);
-  std::vector<UnroundedPixel> seconds(n);
   for (std::size_t i = 0; i < n; ++i) {
     const MappedSegment s = MapSegment(axes_, mapping_, points[i], points[i + 1]);
-    firsts[i] = ToUnroundedPixel(mapping_, s.plane_p);
-    seconds[i] = ToUnroundedPixel(mapping_, s.plane_q);
+    const UnroundedPixel first = ToUnroundedPixel(mapping_, s.plane_p);
+    const UnroundedPixel second = ToUnroundedPixel(mapping_, s.plane_q);
     PolylineSegment& segment = segments[i];
     segment.A = s.a;
     segment.B = s.b;
     segment.Inside = buffer_.Contains(s.a) && buffer_.Contains(s.b);
-    segment.From = MappedVertex{firsts[i].X, firsts[i].Y, buffer_.DepthOf(points[i]), true};
-    segment.To = MappedVertex{seconds[i].X, seconds[i].Y, buffer_.DepthOf(points[i + 1]), true};
+    segment.From = MappedVertex{first.X, first.Y, buffer_.DepthOf(points[i]), true};
+    segment.To = MappedVertex{second.X, second.Y, buffer_.DepthOf(points[i + 1]), true};
   }
   SeenPixels seen;
   seen.Decide(buffer_, segments, Exact());
@@ -201,8 +199,8 @@ std::vector<std::vector<UnroundedPixel>> HiddenLineDrawer::VisiblePieces(
       runs.swap(turned);
     }
 
-    const UnroundedPixel first = firsts[i];
-    const UnroundedPixel second = seconds[i];
+    const UnroundedPixel first{s.From.x, s.From.y};
+    const UnroundedPixel second{s.To.x, s.To.y};
     for (const Run& run : runs) {
       const UnroundedPixel end = Between(first, second, run.to);
       if (run.from == 0.0 && open) {

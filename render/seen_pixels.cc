@@ -29,28 +29,6 @@ LinePoint PointAt(const PolylineSegment& segment, PixelPoint pixel) {
   return point;
 }
 
-// A walk position on the canvas that keeps its pixel's coordinates.
-struct CanvasStep {
-  std::ptrdiff_t bytes;
-  std::int32_t x;
-  std::int32_t y;
-  CanvasStep operator+(const CanvasStep& o) const { return {bytes + o.bytes, x + o.x, y + o.y}; }
-  CanvasStep operator-(const CanvasStep& o) const { return {bytes - o.bytes, x - o.x, y - o.y}; }
-  CanvasStep operator-() const { return {-bytes, -x, -y}; }
-};
-
-struct CanvasCursor {
-  std::uint8_t* byte;
-  std::int32_t x;
-  std::int32_t y;
-  CanvasCursor& operator+=(const CanvasStep& step) {
-    byte += step.bytes;
-    x += step.x;
-    y += step.y;
-    return *this;
-  }
-};
-
 // A walk position in the buffer's thresholds and on the canvas at once.
 struct BufferStep {
   std::ptrdiff_t cell;
@@ -145,7 +123,7 @@ std::uint8_t SeenPixels::WalkTesting(const DepthBuffer& buffer, const PolylineSe
       segment.A, segment.B, [&](PixelPoint p) { return buffer.ThresholdCell(p); },
       std::ptrdiff_t{1}, buffer.RowStep(),
       [&](const float* cell) {
-        const bool seen = depth.At(k++) + slack >= *cell;
+        const bool seen = DepthBuffer::Seen(depth.At(k++), slack, *cell);
         *flag++ = seen ? kSeen : 0;
         state = static_cast<std::uint8_t>(state | (seen ? 1 : 2));
       });
@@ -182,7 +160,7 @@ std::uint8_t SeenPixels::WalkDrawing(const DepthBuffer& buffer, const PolylineSe
       },
       BufferStep{1, 3}, BufferStep{buffer.RowStep(), static_cast<std::ptrdiff_t>(canvas.Stride())},
       [&](const BufferCursor& c) {
-        const bool seen = depth.At(k) + slack >= *c.cell;
+        const bool seen = DepthBuffer::Seen(depth.At(k), slack, *c.cell);
         if (k < 2) ends.Pixel[k] = c.byte;
         ++k;
         *flag++ = seen ? kSeen : 0;
@@ -308,8 +286,7 @@ void SeenPixels::MarkExact(std::span<const PolylineSegment> segments) {
 
 void SeenPixels::DrawHeld(Canvas& canvas, std::span<const PolylineSegment> segments) const {
   const LineColour colour = colour_;
-  const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(canvas.Stride());
-  // The rectangle of the pixels set, marked once at the end.
+  // The rectangle of the all-seen segments, marked once at the end.
   std::int32_t left = std::numeric_limits<std::int32_t>::max();
   std::int32_t top = left;
   std::int32_t right = -1;
@@ -349,31 +326,10 @@ void SeenPixels::DrawHeld(Canvas& canvas, std::span<const PolylineSegment> segme
     }
     if (state != 3) continue;
     // Both kinds: the seen pixels set one by one (again, for those the walk
-    // set), and the rectangle of the first and the last of them (the walk
-    // runs from the left end) marked.
+    // set), their flags read in the walk's order.
     const std::uint8_t* flag = flags + starts[s];
-    bool any = false;
-    PixelPoint first_seen;
-    PixelPoint last_seen;
-    WalkPixelLine(
-        segment.A, segment.B,
-        [&](PixelPoint p) {
-          return CanvasCursor{canvas.Row(p.Y) + 3 * static_cast<std::ptrdiff_t>(p.X), p.X, p.Y};
-        },
-        CanvasStep{3, 1, 0}, CanvasStep{row, 0, 1},
-        [&](const CanvasCursor& c) {
-          if ((*flag++ & kSeen) == 0) return;
-          c.byte[0] = colour.Blue;
-          c.byte[1] = colour.Green;
-          c.byte[2] = colour.Red;
-          if (!any) first_seen = PixelPoint{c.x, c.y};
-          last_seen = PixelPoint{c.x, c.y};
-          any = true;
-        });
-    if (any) {
-      add(first_seen.X, std::min(first_seen.Y, last_seen.Y), last_seen.X,
-          std::max(first_seen.Y, last_seen.Y));
-    }
+    DrawPixelLineWhere(canvas, segment.A, segment.B, colour.Red, colour.Green, colour.Blue,
+                       [&flag](PixelPoint) { return (*flag++ & kSeen) != 0; });
   }
   if (right >= 0) canvas.MarkChanged(left, top, right, bottom);
 }
