@@ -208,6 +208,67 @@ std::vector<AxesLabel> Thinned(const std::vector<AxesLabel>& labels) {
   return {};
 }
 
+// A rectangle kept free of other labels and of lines: the colour bar with
+// its ticks and values.
+struct Room {
+  double left = 0.0;
+  double top = 0.0;
+  double right = 0.0;
+  double bottom = 0.0;
+};
+
+bool Overlap(const AxesLabel& label, const Room& room) {
+  return label.left < room.right + kLabelSpacing &&
+         room.left < label.left + label.width + kLabelSpacing &&
+         label.top < room.bottom + kLabelSpacing &&
+         room.top < label.top + label.height + kLabelSpacing;
+}
+
+// The label still stands wholly beyond the edge through `at` whose outward
+// normal is `outward`: the picture's border has not pushed it back across
+// the edge, onto the box.
+bool BeyondEdge(const AxesLabel& label, AxesPoint at, AxesPoint outward) {
+  double nearest = std::numeric_limits<double>::infinity();
+  for (double x : {label.left, label.left + label.width}) {
+    for (double y : {label.top, label.top + label.height}) {
+      nearest = std::min(nearest, (x - at.x) * outward.x + (y - at.y) * outward.y);
+    }
+  }
+  return nearest >= 0.0;
+}
+
+// The pieces of the line outside the room grown by kLabelSpacing: the line
+// itself when it misses it, else none, one or two.
+std::vector<AxesLine> OutsideRoom(const AxesLine& line, const Room& room) {
+  const double dx = line.to.x - line.from.x;
+  const double dy = line.to.y - line.from.y;
+  double enter = 0.0;  // the part from enter to leave (0 .. 1) lies in the room
+  double leave = 1.0;
+  const auto clip = [&](double towards, double space) {
+    // space: how far the line's start lies inside the side; towards: how
+    // fast the line runs out of it.
+    if (towards == 0.0) return space >= 0.0;
+    const double t = space / towards;
+    if (towards > 0.0) {
+      leave = std::min(leave, t);
+    } else {
+      enter = std::max(enter, t);
+    }
+    return true;
+  };
+  const double s = kLabelSpacing;
+  const bool crosses = clip(-dx, line.from.x - (room.left - s)) &&
+                       clip(dx, room.right + s - line.from.x) &&
+                       clip(-dy, line.from.y - (room.top - s)) &&
+                       clip(dy, room.bottom + s - line.from.y) && enter < leave;
+  if (!crosses) return {line};
+  std::vector<AxesLine> pieces;
+  const auto at = [&](double t) { return AxesPoint{line.from.x + dx * t, line.from.y + dy * t}; };
+  if (enter > 0.0) pieces.push_back({line.from, at(enter)});
+  if (leave < 1.0) pieces.push_back({at(leave), line.to});
+  return pieces;
+}
+
 class Layout {
  public:
   Layout(const AxesFrame& frame, const MeasureText& measure, AxesDrawing& out)
@@ -217,7 +278,7 @@ class Layout {
     const std::array<double, 3> view = ViewDirection(frame_.axes);
     const std::vector<Edge> edges = BoxEdges(box, project_, view);
     for (const Edge& edge : edges) {
-      (edge.frontFaces == 0 ? out_.back : out_.front).push_back({edge.from, edge.to});
+      AddLine(edge.frontFaces == 0 ? out_.back : out_.front, {edge.from, edge.to});
     }
     const auto centre =
         project_(Point3D{box.min.X / 2 + box.max.X / 2, box.min.Y / 2 + box.max.Y / 2,
@@ -312,8 +373,10 @@ class Layout {
                     {bar.left + bar.width / 2, bar.top + bar.height + kGap}, {0.0, 1.0});
     // An end whose number a tick already shows (the same value, or one that
     // prints the same, such as a sphere's 0.99999999) is not written again.
+    const std::size_t ends = out_.labels.size();
     if (values.empty() || values.back().second != highText) Place(top);
     if (values.empty() || values.front().second != lowText) Place(bottom);
+    KeepBarRoom(ends);
   }
 
  private:
@@ -327,16 +390,16 @@ class Layout {
       SetCoordinate(point, axis, value);
       const auto at = project_(point);
       if (!at) continue;
-      out_.front.push_back({*at, Plus(*at, outward, kTickLength)});
+      AddLine(out_.front, {*at, Plus(*at, outward, kTickLength)});
       if (!Inside(*at, frame_)) continue;
       const std::string text = TickText(value, ticks.step);
       AxesLabel label = LabelBeyond(text, LabelKind::kTick, measure_(text, LabelKind::kTick),
                                     Plus(*at, outward, kTickLength + kGap), outward);
-      if (KeepInside(label, frame_)) labels.push_back(label);
+      if (KeepInside(label, frame_) && BeyondEdge(label, *at, outward)) labels.push_back(label);
     }
     double depth = 0.0;  // of the numbers, along `outward`
     for (const AxesLabel& label : Thinned(labels)) {
-      if (Place(label)) {
+      if (PlaceClear(label)) {
         depth = std::max(depth, 2 * Reach({label.width, label.height}, outward));
       }
     }
@@ -345,11 +408,11 @@ class Layout {
     const double away = kTickLength + kGap + (depth > 0.0 ? depth + kGap : 0.0);
     AxesLabel label = LabelBeyond(name, LabelKind::kAxisName, measure_(name, LabelKind::kAxisName),
                                   Plus(middle, outward, away), outward);
-    Place(label, false);
+    if (KeepInside(label, frame_) && BeyondEdge(label, middle, outward)) PlaceClear(label);
   }
 
   void Arrow(AxesPoint from, AxesPoint to, const std::string& name) {
-    out_.front.push_back({from, to});
+    AddLine(out_.front, {from, to});
     const double length = Length(from, to);
     AxesPoint direction{std::sqrt(0.5), -std::sqrt(0.5)};
     if (length >= 1.0) direction = {(to.x - from.x) / length, (to.y - from.y) / length};
@@ -358,14 +421,13 @@ class Layout {
       const double c = std::cos(0.45);  // about 25 degrees each side
       const double s = std::sin(0.45);
       const AxesPoint back{-direction.x, -direction.y};
-      out_.front.push_back(
-          {to, Plus(to, {back.x * c - back.y * s, back.x * s + back.y * c}, head)});
-      out_.front.push_back(
-          {to, Plus(to, {back.x * c + back.y * s, -back.x * s + back.y * c}, head)});
+      AddLine(out_.front, {to, Plus(to, {back.x * c - back.y * s, back.x * s + back.y * c}, head)});
+      AddLine(out_.front,
+              {to, Plus(to, {back.x * c + back.y * s, -back.x * s + back.y * c}, head)});
     }
     AxesLabel label = LabelBeyond(name, LabelKind::kAxisName, measure_(name, LabelKind::kAxisName),
                                   Plus(to, direction, kGap), direction);
-    Place(label, false);
+    PlaceClear(label);
   }
 
   // Keeps the label inside the picture and adds it; a number that would
@@ -381,10 +443,61 @@ class Layout {
     return true;
   }
 
+  // The bar with its ticks and the values beside it, out to the picture's
+  // right border, and each of its end values (labels from `ends` on), become
+  // rooms that the axes' labels and lines keep out of.
+  void KeepBarRoom(std::size_t ends) {
+    const AxesBar& bar = out_.bar;
+    Room side{bar.left, bar.top, bar.left + bar.width + kTickLength, bar.top + bar.height};
+    for (std::size_t i = 0; i < out_.labels.size(); ++i) {
+      const AxesLabel& label = out_.labels[i];
+      if (label.kind != LabelKind::kBarValue) continue;
+      const Room room{label.left, label.top, label.left + label.width, label.top + label.height};
+      if (i >= ends) {
+        barRooms_.push_back(room);
+        continue;
+      }
+      side = {std::min(side.left, room.left), std::min(side.top, room.top),
+              std::max(side.right, room.right), std::max(side.bottom, room.bottom)};
+    }
+    // Nothing but the bar stands at its right: the room reaches the border,
+    // so that no stub of a line shows there.
+    side.right = std::max(side.right, static_cast<double>(frame_.width));
+    barRooms_.push_back(side);
+  }
+
+  // An axis's line, less what would cross the bar's rooms.
+  void AddLine(std::vector<AxesLine>& lines, const AxesLine& line) const {
+    std::vector<AxesLine> pieces{line};
+    for (const Room& room : barRooms_) {
+      std::vector<AxesLine> outside;
+      for (const AxesLine& piece : pieces) {
+        for (const AxesLine& part : OutsideRoom(piece, room)) outside.push_back(part);
+      }
+      pieces = std::move(outside);
+    }
+    lines.insert(lines.end(), pieces.begin(), pieces.end());
+  }
+
+  // Keeps an axis's label inside the picture and adds it, unless it would
+  // cover any label placed before it or the bar's room: then it is left out.
+  bool PlaceClear(AxesLabel label) {
+    if (!KeepInside(label, frame_)) return false;
+    for (const Room& room : barRooms_) {
+      if (Overlap(label, room)) return false;
+    }
+    for (const AxesLabel& placed : out_.labels) {
+      if (Overlap(label, placed)) return false;
+    }
+    out_.labels.push_back(label);
+    return true;
+  }
+
   const AxesFrame& frame_;
   const MeasureText& measure_;
   AxesDrawing& out_;
   Projector project_;
+  std::vector<Room> barRooms_;  // once the bar is shown
 };
 
 }  // namespace

@@ -22,8 +22,13 @@
 // Every label is kept inside the picture: a tick number whose tick falls
 // outside the picture is left out, the others and the names and title are
 // moved inside; numbers of one axis that would overlap are thinned to every
-// second (third...) one, and a number that would cover one of an earlier
-// axis is left out. A text larger than the picture is left out. An empty
+// second (third...) one. A number or name that moving inside would push back
+// across its edge, onto the box, is left out. No two labels overlap: each
+// gives way to those laid out before it (the title, the bar's values, then
+// each axis's numbers and its name in turn) and is left out where it would
+// cover one. The bar keeps its own room: no label of the axes is placed over
+// the bar, its ticks or its values, and the lines of the box or triad stop
+// at that room. A text larger than the picture is left out. An empty
 // box, or points that are not finite, give no box and no triad. Never throws
 // (except std::bad_alloc).
 #pragma once

@@ -65,6 +65,25 @@ run render --example klein --shade height --axes box --fit --output bar.svg
 run render --example klein --axes box --fit --output nobar.svg
 [ "$(grep -c '<rect' bar.svg)" -gt "$(grep -c '<rect' nobar.svg)" ] || fail "bar.svg: no colour bar"
 
+# Crowded frames: the texts of an SVG file, one "TEXT X Y" line each.
+texts() {
+  tr -d '\n' <"$1" | grep -o '<text[^>]* x="[^"]*" y="[^"]*"[^>]*>[^<]*<' |
+    sed -E 's/.* x="([^"]*)" y="([^"]*)".*>([^<]*)</\3 \1 \2/'
+}
+# The bar keeps its own room: the x axis's -2, which would stand among the
+# bar's values, is left out (the y axis's -2 stays).
+run render --shade height --axes box --size 700x550 --no-mesh --output crowded_bar.svg
+[ "$(texts crowded_bar.svg | grep -c '^-2 ')" -eq 1 ] ||
+  fail "crowded_bar.svg: an axis's number among the bar's values: $(texts crowded_bar.svg | tr '\n' ';')"
+# The y edge lies on the picture's left border: its numbers and name are left
+# out rather than moved onto the mesh, and the x axis keeps its name.
+run render --x 'exp(r)' --y 'exp(s)' --z r --r 80 87 --s 80 87 --i 1e-30 0 --j 0 1e-30 --k 0 1 \
+  --window 0 1e8 0 1e8 --shade height --axes box --output degenerate.svg
+texts degenerate.svg | awk '$2 < 30 { bad = 1 } END { exit bad }' ||
+  fail "degenerate.svg: text at the left border, over the mesh: $(texts degenerate.svg | tr '\n' ';')"
+texts degenerate.svg | grep -q '^x ' || fail "degenerate.svg: no name x"
+texts degenerate.svg | grep -q '^y ' && fail "degenerate.svg: the name y over the numbers"
+
 # A fit with axes leaves room for them: the window is wider than without.
 width() { awk '$1 == "X2" { x2 = $2 } $1 == "X1" { x1 = $2 } END { print x2 - x1 }' "$1"; }
 "$parsurf" view --example sphere --fit >plain_view.txt || fail "view --fit"

@@ -1,6 +1,7 @@
 #include "render/axes_layout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -142,6 +143,123 @@ TEST(LayoutAxes, CrowdedNumbersAreThinnedAndEveryLabelStaysInside) {
       }
     }
   }
+}
+
+// Strictly inside the rectangle, so that a line along its side or a tick
+// that starts at it does not count.
+bool StrictlyInside(AxesPoint point, double left, double top, double right, double bottom) {
+  return left < point.x && point.x < right && top < point.y && point.y < bottom;
+}
+
+// A line crosses the rectangle where any of many points along it lies inside.
+bool Crosses(const AxesLine& line, double left, double top, double right, double bottom) {
+  constexpr int kSamples = 512;
+  for (int i = 0; i <= kSamples; ++i) {
+    const double t = static_cast<double>(i) / kSamples;
+    const AxesPoint point{line.from.x + (line.to.x - line.from.x) * t,
+                          line.from.y + (line.to.y - line.from.y) * t};
+    if (StrictlyInside(point, left, top, right, bottom)) return true;
+  }
+  return false;
+}
+
+// Crowded frames, with a title and a colour bar: no two labels of any kind
+// overlap, no label of the axes covers the bar (with its ticks), and no line
+// of the axes crosses it.
+TEST(LayoutAxes, InCrowdedFramesNoLabelCoversAnotherOrTheBar) {
+  const Box3D unit = BoxOf({-1, -1, -1}, {1, 1, 1});
+  const struct {
+    const char* name;
+    AxesFrame frame;
+    Box3D box;
+    AxesStyle style;
+  } cases[] = {
+      // The torus of the defaults in a wide picture: its box runs under the
+      // bar, and the x axis's numbers run up beside it.
+      {"torus beside its bar", FrameOf(700, 550, 8, 5), BoxOf({-6, -6, -2}, {6, 6, 0.003}),
+       AxesStyle::kBox},
+      {"box under the bar", FrameOf(600, 500, 1.6, 1.3), unit, AxesStyle::kBox},
+      {"zoomed into the box", FrameOf(600, 500, 0.5, 0.4), unit, AxesStyle::kBox},
+      {"small picture", FrameOf(160, 120, 2.4, 2), unit, AxesStyle::kBox},
+      {"long numbers", FrameOf(300, 250, 2.4e6, 2e6),
+       BoxOf({-1e6, 1e5, 0.1e6}, {1e6, 1.1e6, 0.8e6}), AxesStyle::kBox},
+      {"turned", FrameOf(400, 300, 3, 3, {0.3, -0.4, -0.9, -0.2, 0.1, 0.95}),
+       BoxOf({0, -2, -1}, {1000, 2, 1}), AxesStyle::kBox},
+      {"triad under the bar", FrameOf(300, 250, 1.2, 1), unit, AxesStyle::kTriad},
+      {"triad seen from above", FrameOf(300, 250, 1.5, 1.5, {1, 0, 0, 1, 0, 0}), unit,
+       AxesStyle::kTriad},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AxesRequest request = Request(c.style, "A title");
+    request.colorBar = true;
+    request.barLow = c.box.min.Z;
+    request.barHigh = c.box.max.Z;
+    const AxesDrawing drawing = LayoutAxes(request, c.box, c.frame, FakeMeasure);
+    ExpectAllInside(drawing, c.frame);
+    ExpectNoOverlap(drawing);
+    const AxesBar& bar = drawing.bar;
+    if (!bar.shown) continue;
+    // The bar with its ticks, which stand 5 pixels out at its right.
+    const AxesLabel barBox{"bar",   LabelKind::kBarValue, bar.left,
+                           bar.top, bar.width + 5,        bar.height};
+    for (const AxesLabel& label : drawing.labels) {
+      if (label.kind != LabelKind::kBarValue) {
+        EXPECT_FALSE(Overlap(label, barBox)) << label.text << " covers the bar";
+      }
+    }
+    const double right = bar.left + bar.width;
+    const double bottom = bar.top + bar.height;
+    for (const std::vector<AxesLine>* lines : {&drawing.back, &drawing.front}) {
+      for (const AxesLine& line : *lines) {
+        EXPECT_FALSE(Crosses(line, bar.left, bar.top, right, bottom))
+            << "line " << line.from.x << "," << line.from.y << " " << line.to.x << "," << line.to.y;
+      }
+    }
+  }
+}
+
+// A frame a hundred million units wide around numbers of 1e37: the box fills
+// the picture's lower left, its y edge on the picture's border. The y axis's
+// numbers and name cannot stand beside their edge; they are left out rather
+// than moved onto the box, and the x axis keeps its numbers and name above it.
+TEST(LayoutAxes, NumbersThatCannotStandBesideTheirEdgeAreLeftOut) {
+  AxesFrame frame = FrameOf(600, 500, 1, 1, {1e-30, 0, 0, 1e-30, 0, 1});
+  SetWindow(frame.mapping, 600, 500, 0, 1e8, 0, 1e8);
+  const Box3D box =
+      BoxOf({std::exp(80.0), std::exp(80.0), 80}, {std::exp(87.0), std::exp(87.0), 87});
+  AxesRequest request = Request(AxesStyle::kBox);
+  request.colorBar = true;
+  request.barLow = 80;
+  request.barHigh = 87;
+  const AxesDrawing drawing = LayoutAxes(request, box, frame, FakeMeasure);
+  ExpectAllInside(drawing, frame);
+  ExpectNoOverlap(drawing);
+  // The box's outline in the picture: the plane's 0 .. 6e7 across, 0 .. 6e7
+  // up.
+  double left = frame.width;
+  double top = frame.height;
+  double right = 0;
+  double bottom = 0;
+  for (const AxesLine& line : drawing.front) {
+    if (line.from.x > 500) continue;  // the bar's ticks
+    for (const AxesPoint& point : {line.from, line.to}) {
+      left = std::min(left, point.x);
+      right = std::max(right, point.x);
+      top = std::min(top, point.y);
+      bottom = std::max(bottom, point.y);
+    }
+  }
+  std::set<std::string> names;
+  for (const AxesLabel& label : drawing.labels) {
+    SCOPED_TRACE(label.text);
+    if (label.kind == LabelKind::kAxisName) names.insert(label.text);
+    if (label.kind == LabelKind::kBarValue) continue;
+    const AxesLabel outline{"box", LabelKind::kTick, left, top, right - left, bottom - top};
+    EXPECT_FALSE(Overlap(label, outline)) << "over the box";
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"x"}));
+  EXPECT_GE(LabelsOf(drawing, LabelKind::kTick).size(), 4u);
 }
 
 TEST(LayoutAxes, TitleCentredAtTheTop) {
