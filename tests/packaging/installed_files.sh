@@ -2,8 +2,8 @@
 # `cmake --install` into a fresh prefix puts parsurf in place as a desktop
 # program: the binary runs and prints its version, the menu entry validates
 # and names the icon and the binary, the icon renders, the manual page shows
-# without a warning, and the bash completion offers commands, options and
-# example names.
+# without a warning, and the bash completion offers commands, options,
+# example names and the values of an option that takes one of a fixed set.
 #
 # Usage: installed_files.sh BUILD_DIR PREFIX VERSION WINDOWS_BUILT(ON|OFF)
 set -uo pipefail
@@ -55,9 +55,12 @@ complete() {
   bash -c '. "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _parsurf
            ((${#COMPREPLY[@]})) && printf "%s\n" "${COMPREPLY[@]}" | sort | tr "\n" " "' _ "$completion" "$@"
 }
+# Each case: the words, the last one being completed (empty after a
+# trailing space), then what is offered.
 while IFS='|' read -r words expected; do
-  # shellcheck disable=SC2086  # the words of a case are split on purpose
-  out=$(complete "$parsurf" $words)
+  read -ra args <<<"$words"
+  [[ $words == *" " ]] && args+=("")
+  out=$(complete "$parsurf" "${args[@]}")
   [ "$out" = "$expected" ] || fail "completion of '$words': '$out', expected '$expected'"
 done <<EOF_CASES
 ren|render 
@@ -66,6 +69,14 @@ ex|examples
 render --exa|--exact-hidden --example 
 render --exam|--example 
 render --example s|saddle seashell sphere 
+render --shade |height sides 
+render --shade s|sides 
+render --axes |box none triad 
+view --axes t|triad 
+eval 1 --lang |cs en 
+examples --lang e|en 
+render --title |
+--lang en eval --l|--lang 
 view --fi|--fit 
 eval --|--help --lang --r --s 
 render --r 0|
