@@ -41,13 +41,22 @@ if [ "$windows" = ON ]; then
   rsvg-convert -w 48 "$icon" >/dev/null || fail "the icon does not render"
 fi
 
-# man -l with groff's warnings on: nothing on standard error.
-errors=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
-[ -z "$errors" ] || fail "man -l: $errors"
-shown=$(MANWIDTH=80 man -l "$page" 2>/dev/null)
+# man -l with groff's warnings on, also for a character it cannot show:
+# nothing on standard error, on an ASCII terminal as on a UTF-8 one.
+for locale in C C.UTF-8; do
+  errors=$(LC_ALL=$locale MANWIDTH=80 man --warnings=mac,char -l "$page" 2>&1 >/dev/null)
+  [ -z "$errors" ] || fail "LC_ALL=$locale man -l: $errors"
+done
+shown=$(LC_ALL=C MANWIDTH=80 man -l "$page" 2>/dev/null)
 for text in "parsurf - draw a parametric surface" "parsurf $version" "parsurf render [--x EXPR]" \
-            "THE EXPRESSION LANGUAGE" "--steps N" "Chybny vyraz"; do
+            "THE EXPRESSION LANGUAGE" "--steps N" "Chybny vyraz" "Deleni nulou" \
+            "Nepripustny argument logaritmu"; do
   grep -qF -- "$text" <<<"$shown" || fail "the manual page does not show '$text'"
+done
+LC_ALL=C grep -q '[^ -~]' <<<"$shown" && fail "the manual page shows more than ASCII on an ASCII terminal"
+shown=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null)
+for text in "Chybný výraz" "Dělení nulou" "Nepřípustný argument logaritmu"; do
+  grep -qF -- "$text" <<<"$shown" || fail "the manual page in UTF-8 does not show '$text'"
 done
 
 # complete WORD...: what the completion offers for the last word, sorted.
