@@ -68,7 +68,7 @@ _parsurf() {
     # The command: the first word that names one, after nothing but
     # "--" options and their values. Any other word before it (a Qt option
     # such as -style, which opens the windows) leaves nothing to offer.
-    local help commands command= i word
+    local help commands command='' i word
     help=$(_parsurf_run "$program" --help)
     commands=" $(_parsurf_commands "$help" | tr '\n' ' ') "
     for ((i = 1; i < COMP_CWORD; i++)); do
