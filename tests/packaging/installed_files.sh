@@ -18,10 +18,11 @@ cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --
 parsurf=$prefix/bin/parsurf
 desktop=$prefix/share/applications/parsurf.desktop
 icon=$prefix/share/icons/hicolor/scalable/apps/parsurf.svg
-page=$prefix/share/man/man1/parsurf.1
+page=$prefix/share/man/man1/parsurf.1.gz
 completion=$prefix/share/bash-completion/completions/parsurf
 
-files=("$parsurf" "$page" "$completion")
+files=("$parsurf" "$page" "$completion" "$prefix/share/doc/parsurf/copyright"
+       "$prefix/share/doc/parsurf/changelog.gz")
 [ "$windows" = ON ] && files+=("$desktop" "$icon")
 for file in "${files[@]}"; do
   [ -f "$file" ] || fail "not installed: ${file#"$prefix"/}"
