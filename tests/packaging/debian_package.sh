@@ -39,7 +39,7 @@ for package in "${needed[@]}"; do
 done
 
 if command -v lintian >/dev/null; then
-  # Errors fail; warnings and the notes below them are shown.
+  # Errors fail; warnings are shown.
   report=$(lintian "$deb" 2>&1 | grep -v '^running with root privileges')
   [ -n "$report" ] && echo "$report"
   grep -q '^E: ' <<<"$report" && fail "lintian reports errors"
