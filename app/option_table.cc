@@ -37,7 +37,7 @@ constexpr OptionRow kOptionRows[] = {
     {"--color", 1, "RRGGBB", "The colour of the lines (default ff0000)", kRender},
     {"--background", 1, "RRGGBB", "The colour of the background (default ffffff)", kRender},
     {"--line-width", 1, "W", "The width of the lines of an SVG or PDF file (and, with --antialias, of a PNG or PPM), in pixels (default 1)", kRender},
-    {"--axes", 1, "STYLE", "Axes with numbers: box (the bounding box, ticked) or triad (three arrows); default none", kRender | kView},
+    {"--axes", 1, "box|triad|none", "Axes with numbers: box (the bounding box, ticked) or triad (three arrows); default none", kRender | kView},
     {"--title", 1, "TEXT", "A title at the top of the picture", kRender | kView},
     {"--fit", 0, "", "Fit the window to the surface (the window fields are then ignored): the same scale across and up, a margin of 5 %", kRender | kView},
     {"--hidden", 0, "", "Hide the lines that the surface itself covers", kRender},
@@ -47,7 +47,7 @@ constexpr OptionRow kOptionRows[] = {
     {"--antialias", 0, "", "Draw smooth lines into a PNG or PPM file, --line-width pixels wide, at the positions an SVG file uses", kRender},
     {"--curves", 0, "", "Print one line per curve drawn: its family (r or s) and its number of points", kRender},
     {"--gaps", 0, "", "Leave out the points whose evaluation ends with a message or a fault, break their curves there and go on; one line on standard error then counts them", kRender | kView},
-    {"--lang", 1, "LANG", "The language of the messages: cs (Czech, the default) or en (English)", kEval | kCompile | kRender | kView | kExamples},
+    {"--lang", 1, "cs|en", "The language of the messages: cs (Czech, the default) or en (English)", kEval | kCompile | kRender | kView | kExamples},
     {"--output", 1, "FILE", "The file: *.png, *.ppm, *.svg, *.pdf or *.obj", kRender, true},
     {"--version", 0, "", "Print the program's name and version", kNoCommand},
 };

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <iterator>
 
+#include "packaging/ascii_fallbacks.h"
 #include "packaging/markdown_roff.h"
 
 namespace parsurf::man {
@@ -80,20 +81,21 @@ std::optional<std::string> ManPageFromReadme(const Lines& readme, const ManPageH
   // Neither hyphenated nor justified: commands and file names stay whole and
   // their spaces single.
   page += ".nh\n.ad l\n";
-  page += ".SH NAME\n" + program + " \\- " + EscapeRoff(header.summary) + "\n";
-  page += ".SH SYNOPSIS\n.nf\n";
-  for (const std::string& line : *synopsis) page += EscapeRoff(line) + "\n";
-  page += ".fi\n.SH DESCRIPTION\n";
+  std::string text = ".SH NAME\n" + program + " \\- " + EscapeRoff(header.summary) + "\n";
+  text += ".SH SYNOPSIS\n.nf\n";
+  for (const std::string& line : *synopsis) text += EscapeRoff(line) + "\n";
+  text += ".fi\n.SH DESCRIPTION\n";
   const auto intro = std::find_if(readme.begin(), readme.end(),
                                   [](const std::string& line) { return line.starts_with("# "); });
-  if (intro != readme.end()) page += MarkdownToRoff(*LinesUnder(readme, *intro));
-  page += MarkdownToRoff(bodies.front());
+  if (intro != readme.end()) text += MarkdownToRoff(*LinesUnder(readme, *intro));
+  text += MarkdownToRoff(bodies.front());
   for (std::size_t i = 1; i < sections.size(); ++i) {
     Lines section{"## " + sections[i]};
     section.insert(section.end(), bodies[i].begin(), bodies[i].end());
-    page += MarkdownToRoff(section);
+    text += MarkdownToRoff(section);
   }
-  return page;
+  // Where the terminal lacks a letter such as ě, its plain letter stands in.
+  return page + AsciiFallbacks(text) + text;
 }
 
 }  // namespace parsurf::man

@@ -5,6 +5,7 @@
 // first code block of the first section asked for, taken out of that
 // section), DESCRIPTION (the README's opening paragraphs, then the rest of
 // that section), then each further section under its own title in capitals.
+// Before NAME, the stand-ins of its letters beyond ASCII (ascii_fallbacks.h).
 // A section that the README lacks, or a first section without a code block,
 // gives nullopt and an error that names it, so the build fails instead of
 // installing a page with a part missing.

@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
   xvfb xdotool x11-apps imagemagick fonts-dejavu-core fonts-liberation
   poppler-utils librsvg2-bin
-  desktop-file-utils man-db dpkg-dev file
+  desktop-file-utils man-db dpkg-dev file lintian
 )
 for option in "$@"; do
   case $option in

@@ -2,8 +2,8 @@
 # `cmake --install` into a fresh prefix puts parsurf in place as a desktop
 # program: the binary runs and prints its version, the menu entry validates
 # and names the icon and the binary, the icon renders, the manual page shows
-# without a warning, and the bash completion offers commands, options and
-# example names.
+# without a warning, and the bash completion offers commands, options,
+# example names and the values of an option that takes one of a fixed set.
 #
 # Usage: installed_files.sh BUILD_DIR PREFIX VERSION WINDOWS_BUILT(ON|OFF)
 set -uo pipefail
@@ -18,10 +18,11 @@ cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --
 parsurf=$prefix/bin/parsurf
 desktop=$prefix/share/applications/parsurf.desktop
 icon=$prefix/share/icons/hicolor/scalable/apps/parsurf.svg
-page=$prefix/share/man/man1/parsurf.1
+page=$prefix/share/man/man1/parsurf.1.gz
 completion=$prefix/share/bash-completion/completions/parsurf
 
-files=("$parsurf" "$page" "$completion")
+files=("$parsurf" "$page" "$completion" "$prefix/share/doc/parsurf/copyright"
+       "$prefix/share/doc/parsurf/changelog.gz")
 [ "$windows" = ON ] && files+=("$desktop" "$icon")
 for file in "${files[@]}"; do
   [ -f "$file" ] || fail "not installed: ${file#"$prefix"/}"
@@ -41,13 +42,22 @@ if [ "$windows" = ON ]; then
   rsvg-convert -w 48 "$icon" >/dev/null || fail "the icon does not render"
 fi
 
-# man -l with groff's warnings on: nothing on standard error.
-errors=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
-[ -z "$errors" ] || fail "man -l: $errors"
-shown=$(MANWIDTH=80 man -l "$page" 2>/dev/null)
+# man -l with groff's warnings on, also for a character it cannot show:
+# nothing on standard error, on an ASCII terminal as on a UTF-8 one.
+for locale in C C.UTF-8; do
+  errors=$(LC_ALL=$locale MANWIDTH=80 man --warnings=mac,char -l "$page" 2>&1 >/dev/null)
+  [ -z "$errors" ] || fail "LC_ALL=$locale man -l: $errors"
+done
+shown=$(LC_ALL=C MANWIDTH=80 man -l "$page" 2>/dev/null)
 for text in "parsurf - draw a parametric surface" "parsurf $version" "parsurf render [--x EXPR]" \
-            "THE EXPRESSION LANGUAGE" "--steps N" "Chybny vyraz"; do
+            "THE EXPRESSION LANGUAGE" "--steps N" "Chybny vyraz" "Deleni nulou" \
+            "Nepripustny argument logaritmu"; do
   grep -qF -- "$text" <<<"$shown" || fail "the manual page does not show '$text'"
+done
+LC_ALL=C grep -q '[^ -~]' <<<"$shown" && fail "the manual page shows more than ASCII on an ASCII terminal"
+shown=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null)
+for text in "Chybný výraz" "Dělení nulou" "Nepřípustný argument logaritmu"; do
+  grep -qF -- "$text" <<<"$shown" || fail "the manual page in UTF-8 does not show '$text'"
 done
 
 # complete WORD...: what the completion offers for the last word, sorted.
@@ -55,9 +65,12 @@ complete() {
   bash -c '. "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _parsurf
            ((${#COMPREPLY[@]})) && printf "%s\n" "${COMPREPLY[@]}" | sort | tr "\n" " "' _ "$completion" "$@"
 }
+# Each case: the words, the last one being completed (empty after a
+# trailing space), then what is offered.
 while IFS='|' read -r words expected; do
-  # shellcheck disable=SC2086  # the words of a case are split on purpose
-  out=$(complete "$parsurf" $words)
+  read -ra args <<<"$words"
+  [[ $words == *" " ]] && args+=("")
+  out=$(complete "$parsurf" "${args[@]}")
   [ "$out" = "$expected" ] || fail "completion of '$words': '$out', expected '$expected'"
 done <<EOF_CASES
 ren|render 
@@ -66,6 +79,14 @@ ex|examples
 render --exa|--exact-hidden --example 
 render --exam|--example 
 render --example s|saddle seashell sphere 
+render --shade |height sides 
+render --shade s|sides 
+render --axes |box none triad 
+view --axes t|triad 
+eval 1 --lang |cs en 
+examples --lang e|en 
+render --title |
+--lang en eval --l|--lang 
 view --fi|--fit 
 eval --|--help --lang --r --s 
 render --r 0|

@@ -52,6 +52,21 @@ TEST(ManPageFromReadme, TakesTheSynopsisAndTheSectionsAskedFor) {
             ".SH \"THE EXPRESSION LANGUAGE\"\n.PP\nCase does not matter.\n");
 }
 
+TEST(ManPageFromReadme, PutsTheStandInsOfItsLettersBeforeTheText) {
+  std::vector<std::string> readme = kReadme;
+  readme[2] = "prog d\u011Bl\u00ED.";
+  std::string error;
+  const auto page = ManPageFromReadme(readme, kHeader, {"The command line"}, error);
+  ASSERT_TRUE(page) << error;
+  EXPECT_NE(page->find(".ad l\n"
+                       ".if \\n(.g .fchar \\[u00ED] i\n"
+                       ".if \\n(.g .fchar \\[u011B] e\n"
+                       ".SH NAME\n"),
+            std::string::npos)
+      << *page;
+  EXPECT_NE(page->find("prog d\u011Bl\u00ED.\n"), std::string::npos) << *page;
+}
+
 TEST(ManPageFromReadme, NamesWhatIsMissing) {
   const struct {
     std::vector<std::string> sections;
