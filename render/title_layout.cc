@@ -211,6 +211,11 @@ void EndWithEllipsis(TitleLine& line, double width, const TitleSetter& setter) {
     const std::string ended = text + kEllipsis;
     const double drawn = setter.Measure(ended).width * line.scale;
     if (text.empty() || drawn <= width) {
+      // An ellipsis alone that is still too wide is shrunk too.
+      if (drawn > width) {
+        line.scale *= width / drawn;
+        line.height *= width / drawn;
+      }
       line.text = ended;
       line.width = std::min(drawn, width);
       return;
