@@ -23,13 +23,13 @@ FitRoom RoomForLabels(const ViewRequest& request) {
   FitRoom room;
   if (!DrawsAnything(axes)) return room;
   room.frameBox = axes.style == AxesStyle::kBox;
-  room.room = [axes](const Box3D& box) {
+  room.room = [axes, size = request.size](const Box3D& box) {
     // The bar's numbers span the box's z range; an empty box has no bar.
     AxesRequest sized = axes;
     sized.colorBar = axes.colorBar && !box.Empty();
     sized.barLow = box.min.Z;
     sized.barHigh = box.max.Z;
-    return RoomForAxes(sized, box, AxesMeasure());
+    return RoomForAxes(sized, box, AxesMeasure(), size.width, size.height);
   };
   return room;
 }

@@ -10,10 +10,13 @@
 #include <QPainter>
 #include <QPen>
 #include <QString>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include "io/drawn_text.h"
 
 namespace parsurf {
 namespace {
@@ -29,10 +32,6 @@ QFont FontFor(LabelKind kind) {
   font.setPixelSize(kind == LabelKind::kTitle ? 16 : (kind == LabelKind::kAxisName ? 13 : 11));
   if (kind == LabelKind::kAxisName) font.setItalic(true);
   return font;
-}
-
-QString TextOf(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 void PaintLines(QPainter& painter, const std::vector<AxesLine>& lines) {
@@ -62,8 +61,21 @@ void PaintLabels(QPainter& painter, const std::vector<AxesLabel>& labels) {
   painter.setPen(kTextColor);
   for (const AxesLabel& label : labels) {
     painter.setFont(FontFor(label.kind));
-    painter.drawText(QRectF(label.left, label.top, label.width, label.height),
-                     Qt::AlignCenter | Qt::TextDontClip, TextOf(label.text));
+    if (label.scale == 1.0) {
+      painter.drawText(QRectF(label.left, label.top, label.width, label.height),
+                       Qt::AlignCenter | Qt::TextDontClip, DrawnText(label.text));
+      continue;
+    }
+    // A shrunk text: the font's own size, scaled about the box's centre.
+    if (!(label.scale > 0.0) || !std::isfinite(label.scale)) continue;
+    painter.save();
+    painter.translate(label.left + label.width / 2, label.top + label.height / 2);
+    painter.scale(label.scale, label.scale);
+    const double width = label.width / label.scale;
+    const double height = label.height / label.scale;
+    painter.drawText(QRectF(-width / 2, -height / 2, width, height),
+                     Qt::AlignCenter | Qt::TextDontClip, DrawnText(label.text));
+    painter.restore();
   }
 }
 
@@ -92,7 +104,7 @@ MeasureText AxesMeasure() {
   return [](const std::string& text, LabelKind kind) {
     if (!EnsureTextSupport()) return TextSize{};
     const QFontMetricsF metrics(FontFor(kind));
-    return TextSize{metrics.horizontalAdvance(TextOf(text)), metrics.height()};
+    return TextSize{metrics.horizontalAdvance(DrawnText(text)), metrics.height()};
   };
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "render/axis_ticks.h"
+#include "render/title_layout.h"
 
 namespace parsurf {
 namespace {
@@ -324,11 +325,19 @@ class Layout {
     }
   }
 
+  // The title's lines, each centred, one under another from the top.
   void Title(const std::string& title) {
-    const TextSize size = measure_(title, LabelKind::kTitle);
-    AxesLabel label{title,     LabelKind::kTitle, (frame_.width - size.width) / 2,
-                    kTitleTop, size.width,        size.height};
-    Place(label);
+    const TitleBlock block =
+        LayoutTitle(title, frame_.width - 2 * kBorder, frame_.height - 2 * kBorder, measure_);
+    double top = std::min(kTitleTop, frame_.height - kBorder - block.height);
+    for (const TitleLine& line : block.lines) {
+      if (!line.text.empty()) {
+        Place({line.text, LabelKind::kTitle, (frame_.width - line.width) / 2, top, line.width,
+               line.height, line.scale},
+              false);
+      }
+      top += line.height;
+    }
   }
 
   void Bar(double low, double high) {
@@ -530,7 +539,8 @@ AxesDrawing LayoutAxes(const AxesRequest& request, const Box3D& box, const AxesF
   return drawing;
 }
 
-PixelRoom RoomForAxes(const AxesRequest& request, const Box3D& box, const MeasureText& measure) {
+PixelRoom RoomForAxes(const AxesRequest& request, const Box3D& box, const MeasureText& measure,
+                      int width, int height) {
   PixelRoom room;
   TextSize name;
   for (const char* axis : kAxisNames) {
@@ -556,7 +566,10 @@ PixelRoom RoomForAxes(const AxesRequest& request, const Box3D& box, const Measur
     room = {side, side, updown, updown};
   }
   if (!request.title.empty()) {
-    room.top += kTitleTop + measure(request.title, LabelKind::kTitle).height + kGap;
+    const double unbounded = std::numeric_limits<double>::infinity();
+    const TitleBlock title = LayoutTitle(request.title, width > 0 ? width - 2 * kBorder : unbounded,
+                                         height > 0 ? height - 2 * kBorder : unbounded, measure);
+    if (!title.lines.empty()) room.top += kTitleTop + title.height + kGap;
   }
   if (request.colorBar) {
     const AxisTicks ticks = NiceTicks(request.barLow, request.barHigh);

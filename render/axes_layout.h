@@ -16,7 +16,8 @@
 // and the leftmost for z, so that the numbers stand outside the box. Each axis's name stands beyond
 // its numbers at the middle of its edge. An axis whose edge is shorter than a pixel in the picture
 // has no ticks. Triad: arrows along +x, +y, +z from the origin when it lies in the box, else from
-// the box's corner nearest the viewer, each named at its tip. Title: centred at the top. Colour
+// the box's corner nearest the viewer, each named at its tip. Title: its lines centred at the top
+// (LayoutTitle breaks and shrinks them to fit). Colour
 // bar: at the right, with the values of its range at its ends and ticks between.
 //
 // Every label is kept inside the picture: a tick number whose tick falls
@@ -94,6 +95,9 @@ struct AxesLabel {
   double top = 0.0;
   double width = 0.0;
   double height = 0.0;
+  // The share of its kind's font size the text is drawn at (a title's line
+  // shrunk to fit), the box being the text's size at that share.
+  double scale = 1.0;
 };
 
 // The colour bar's rectangle: its top end shows barHigh, its bottom barLow.
@@ -117,9 +121,13 @@ struct AxesDrawing {
 AxesDrawing LayoutAxes(const AxesRequest& request, const Box3D& box, const AxesFrame& frame,
                        const MeasureText& measure);
 
-// The room that the request's labels, title and bar need at each side of the
-// picture, for a fit that leaves it free.
-PixelRoom RoomForAxes(const AxesRequest& request, const Box3D& box, const MeasureText& measure);
+// The room that the request's labels, title and bar need at each side of a
+// picture of width x height pixels, for a fit that leaves it free: the title
+// takes its lines as LayoutAxes lays them out (render/title_layout.h). A
+// size that is not positive sets no bound: the title keeps its lines as
+// given, at full size.
+PixelRoom RoomForAxes(const AxesRequest& request, const Box3D& box, const MeasureText& measure,
+                      int width = 0, int height = 0);
 
 // The eight corners of the box, for a fit that frames the whole box. Corner
 // i has the greater x where bit 0 of i is set, y bit 1, z bit 2.

@@ -11,7 +11,7 @@ out=${1:-fuzz-out}
 seconds=${2:-60}
 shift $(($# > 2 ? 2 : $#))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(evaluator expression integer_power numeric_field polyline program run)
+[ ${#targets[@]} -gt 0 ] || targets=(evaluator expression integer_power numeric_field polyline program run title)
 
 CC=clang CXX=clang++ cmake -S fuzz -B "$out/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$out/build" -j "${JOBS:-2}" >/dev/null

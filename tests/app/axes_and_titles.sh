@@ -52,6 +52,43 @@ pdftotext sphere.pdf sphere.txt || fail "pdftotext"
 grep -q 'Unit sphere' sphere.txt || fail "sphere.pdf: no title text"
 grep -qx -- '-0.5' sphere.txt || fail "sphere.pdf: no number -0.5"
 
+# A title of any bytes gives valid files: control characters, noncharacters
+# and bytes that are not UTF-8 are dropped or replaced. rsvg-convert reads
+# the SVG file with an XML parser, which refuses a control character.
+odd=$'Odd\x01\x02\x03\x04\x05\x06\x07\x08\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f\x7f\xef\xbf\xbe\xef\xbf\xbf\xed\xa0\x80\xff title'
+for ext in svg pdf png ppm; do run render --example sphere --title "$odd" --output "odd.$ext"; done
+rsvg-convert odd.svg -o odd_svg.png || fail "odd.svg is not a valid SVG file"
+grep -q '>Odd.* title<' odd.svg || fail "odd.svg: the title's letters are missing"
+pdftotext odd.pdf odd.txt || fail "pdftotext odd.pdf"
+grep -q 'Odd.*title' odd.txt || fail "odd.pdf: no title text"
+
+# A title's lines (at LF, CR LF or VT) each stand centred, top to bottom, in
+# every format; a fit leaves room for all of them.
+lines=$'First line\nSecond line\r\nThird\vFourth'
+run render --example sphere --title "$lines" --output lines.svg
+title_y() { grep -A1 'font-size="16"' "$1" | grep -o ' y="[0-9.]*"' | tr -dc '0-9.\n'; }
+[ "$(grep -c '>First line<\|>Second line<\|>Third<\|>Fourth<' lines.svg)" -eq 4 ] ||
+  fail "lines.svg: not four title lines"
+sort -n -c <(title_y lines.svg) 2>/dev/null || fail "lines.svg: the lines are not top to bottom"
+run render --example sphere --title "$lines" --output lines.pdf
+pdftotext lines.pdf - | grep -qx 'Fourth' || fail "lines.pdf: no fourth line"
+height() { awk '$1 == "Y2" { y2 = $2 } $1 == "Y1" { y1 = $2 } END { print y2 - y1 }' "$1"; }
+"$parsurf" view --example sphere --fit --title 'One' >one_line.txt || fail "view --fit --title One"
+"$parsurf" view --example sphere --fit --title "$lines" >four_lines.txt || fail "view --fit, four lines"
+awk -v a="$(height one_line.txt)" -v b="$(height four_lines.txt)" 'BEGIN { exit !(b > a * 1.1) }' ||
+  fail "the fit leaves no room for four lines: $(height one_line.txt) and $(height four_lines.txt)"
+
+# A title wider than the picture is broken at spaces into lines, not left
+# out; so is it in a raster picture.
+wide='A title much wider than this small picture of a sphere'
+run render --example sphere --size 200x200 --title "$wide" --output wide.svg
+[ "$(grep -c 'font-size="16"' wide.svg)" -ge 3 ] || fail "wide.svg: the wide title is not in lines"
+grep -q '>A title much wider than<' wide.svg || fail "wide.svg: no first line"
+run render --example sphere --size 200x200 --output plain_small.png
+run render --example sphere --size 200x200 --title "$wide" --output wide.png
+top_colors() { convert "$1" -crop 200x50+0+0 -format '%k' info:; }
+[ "$(top_colors wide.png)" -gt "$(top_colors plain_small.png)" ] || fail "wide.png: no title"
+
 # Shaded by height, the axes bring the colour bar of the z range: a strip of
 # many colours at the right (kept under --antialias too), a filled rectangle
 # in SVG.

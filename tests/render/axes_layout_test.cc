@@ -272,6 +272,57 @@ TEST(LayoutAxes, TitleCentredAtTheTop) {
   EXPECT_TRUE(drawing.back.empty() && drawing.front.empty());
 }
 
+TEST(LayoutAxes, TitleLinesEachCentredFromTheTopAndTheFitLeavesRoomForAll) {
+  const struct {
+    const char* name;
+    std::string title;
+    int width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"line breaks",
+       "Klein bottle\nwith its box\r\nat 40 steps",
+       600,
+       {"Klein bottle", "with its box", "at 40 steps"}},
+      {"wider than the picture",
+       "A title far wider than the little picture",
+       200,
+       {"A title far wider", "than the little", "picture"}},
+  };
+  const Box3D box = BoxOf({-1, -1, -1}, {1, 1, 1});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AxesFrame frame = FrameOf(c.width, 500, 8, 5);
+    const AxesDrawing drawing =
+        LayoutAxes(Request(AxesStyle::kBox, c.title), box, frame, FakeMeasure);
+    const std::vector<AxesLabel> lines = LabelsOf(drawing, LabelKind::kTitle);
+    ASSERT_EQ(lines.size(), c.lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(lines[i].text, c.lines[i]);
+      EXPECT_DOUBLE_EQ(lines[i].left + lines[i].width / 2, c.width / 2.0);
+      EXPECT_EQ(lines[i].scale, 1.0);
+      if (i > 0) {
+        EXPECT_DOUBLE_EQ(lines[i].top, lines[i - 1].top + lines[i - 1].height);
+      }
+    }
+    ExpectAllInside(drawing, frame);
+    // The room of a fit holds every line; one line's room is what it was.
+    const PixelRoom room =
+        RoomForAxes(Request(AxesStyle::kNone, c.title), box, FakeMeasure, c.width, 500);
+    EXPECT_DOUBLE_EQ(room.top, 4.0 + 16.0 * static_cast<double>(c.lines.size()) + 3.0);
+    EXPECT_DOUBLE_EQ(
+        RoomForAxes(Request(AxesStyle::kNone, "T"), box, FakeMeasure, c.width, 500).top,
+        RoomForAxes(Request(AxesStyle::kNone, "T"), box, FakeMeasure).top);
+  }
+  // A word wider than the picture is shrunk to fit, not left out.
+  const AxesFrame narrow = FrameOf(100, 500, 8, 5);
+  const std::vector<AxesLabel> word = LabelsOf(
+      LayoutAxes(Request(AxesStyle::kNone, "Parametrisation"), Box3D{}, narrow, FakeMeasure),
+      LabelKind::kTitle);
+  ASSERT_EQ(word.size(), 1u);
+  EXPECT_DOUBLE_EQ(word[0].width, 96.0);
+  EXPECT_DOUBLE_EQ(word[0].scale, 96.0 / 135.0);
+}
+
 TEST(LayoutAxes, TriadStartsAtTheOriginOrTheNearestCorner) {
   const AxesFrame frame = FrameOf(600, 500, 8, 5);
   const auto origin = [&](const Box3D& box) {
