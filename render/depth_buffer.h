@@ -159,6 +159,11 @@ class DepthBuffer {
   bool Covers(const LinePoint& point, CoverHint* hint = nullptr) const {
     return index_.Covers(point, hint);
   }
+  // Whether no point of the segment is hidden, for certain
+  // (TriangleIndex::NoneCovers); false before IndexTriangles.
+  bool NoneCovers(const MappedVertex& from, const MappedVertex& to) const {
+    return index_.NoneCovers(from, to);
+  }
 
  private:
   using Vertex = MappedVertex;

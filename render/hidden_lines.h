@@ -13,15 +13,16 @@
 //
 // A pixel is tested against the depth buffer, whose tolerance keeps a line
 // from hiding behind the cells it bounds; near an outline, a fold or a
-// crossing that test may leave a pixel or two of a hidden line showing, or
-// break a seen one. A drawer built with LineTest::kExact then decides those
-// pixels exactly: a pixel the buffer lets through within
-// kExactReach pixels along the line of one it hides, and a pixel it hides
-// next to one it lets through. The exact test takes the line's point nearest
-// the pixel's centre, with its depth, and asks the mesh's triangles (found
-// through a TriangleIndex) whether one contains it and lies in front of it: so a line
-// that passes behind an outline, a fold or another sheet of the surface
-// stops there, and one that is seen does not break at a joint.
+// crossing, and behind steep or thin cells, that test may leave a pixel or
+// a few of a hidden line showing, or break a seen one. A drawer built with
+// LineTest::kExact then decides exactly every pixel the buffer lets
+// through, and each pixel it hides next to one it lets through
+// (render/seen_pixels.h). The exact test takes the line's point nearest the
+// pixel's centre, with its depth, and asks the mesh's triangles (found
+// through a TriangleIndex) whether one contains it and lies in front of it,
+// for a whole segment at once where none does: so a line that passes behind
+// an outline, a fold or another sheet of the surface stops there, and one
+// that is seen does not break at a joint.
 //
 // Faults: building raises none; a set stop request ends the fill early
 // (Complete() is then false and nothing is hidden). VisiblePieces projects

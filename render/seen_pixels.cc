@@ -58,16 +58,24 @@ void SeenPixels::Decide(const DepthBuffer& buffer, std::span<const PolylineSegme
                         bool exact) {
   canvas_ = nullptr;
   Walk(buffer, segments);
-  if (exact) DecideNearChanges(buffer, segments);
+  if (exact) DecideExactly(buffer, segments);
 }
 
 void SeenPixels::DecideAndDraw(const DepthBuffer& buffer, std::span<const PolylineSegment> segments,
                                bool exact, Canvas& canvas, LineColour colour) {
-  canvas_ = &canvas;
   colour_ = colour;
-  Walk(buffer, segments);
-  canvas_ = nullptr;
-  if (exact) DecideNearChanges(buffer, segments);
+  if (exact) {
+    // No pixel the buffer lets through is certain before its exact test:
+    // the walk only tests, and DrawHeld draws each segment whole.
+    canvas_ = nullptr;
+    Walk(buffer, segments);
+    DecideExactly(buffer, segments);
+    ends_.assign(segments.size(), HeldEnds{});
+  } else {
+    canvas_ = &canvas;
+    Walk(buffer, segments);
+    canvas_ = nullptr;
+  }
   DrawHeld(canvas, segments);
 }
 
@@ -142,11 +150,10 @@ std::uint8_t SeenPixels::WalkDrawing(const DepthBuffer& buffer, const PolylineSe
   std::uint8_t state = 0;
   std::int64_t k = 0;
   const double slack = depth.Slack();
-  // The pixel two back is set once it and the two on either side are seen:
-  // no mark can then reach it (a mark reaches kExactReach places along the
-  // polyline, and only from a hidden pixel), so the exact tests never
-  // change it. The two pixels at each end are held for DrawHeld.
-  static_assert(kExactReach == 2);
+  // The pixel two back is set once it and the two on either side are seen;
+  // the two pixels at each end are held for DrawHeld, which also sets the
+  // seen pixels of a segment with hidden ones. (Only without exact tests.)
+  static_assert(kHeldReach == 2);
   int run = 0;
   std::uint8_t* back1 = nullptr;
   std::uint8_t* back2 = nullptr;
@@ -166,7 +173,7 @@ std::uint8_t SeenPixels::WalkDrawing(const DepthBuffer& buffer, const PolylineSe
         *flag++ = seen ? kSeen : 0;
         state = static_cast<std::uint8_t>(state | (seen ? 1 : 2));
         run = seen ? run + 1 : 0;
-        if (run > 2 * kExactReach) {
+        if (run > 2 * kHeldReach) {
           back2[0] = colour.Blue;
           back2[1] = colour.Green;
           back2[2] = colour.Red;
@@ -179,10 +186,12 @@ std::uint8_t SeenPixels::WalkDrawing(const DepthBuffer& buffer, const PolylineSe
   return state;
 }
 
-void SeenPixels::DecideNearChanges(const DepthBuffer& buffer,
-                                   std::span<const PolylineSegment> segments) {
-  if (all_ != 3) return;
-  MarkExact(segments);
+void SeenPixels::DecideExactly(const DepthBuffer& buffer,
+                               std::span<const PolylineSegment> segments) {
+  // Nothing seen: nothing to decide (a hidden pixel is tested only next to
+  // a seen one).
+  if ((all_ & 1) == 0) return;
+  MarkExact(buffer, segments);
   hint_ = CoverHint{};
   for (std::size_t s = 0; s < segments.size(); ++s) {
     if (marked_[s] != 0) DecideMarked(buffer, segments[s], s);
@@ -226,33 +235,49 @@ std::size_t SeenPixels::Along(std::span<const PolylineSegment> segments, std::si
   return starts_[s] + static_cast<std::size_t>(Reversed(segments[s]) ? steps - place : place);
 }
 
-void SeenPixels::MarkExact(std::span<const PolylineSegment> segments) {
-  // Only the segments the marks can reach count: those with both kinds of
-  // pixels, or next to a segment of the other kind; the others break the
-  // polyline's run of neighbours, as a segment left out does.
-  // With the states as bits (0 for a segment left out), a segment is needed
-  // when it and its neighbours hold both kinds.
+void SeenPixels::MarkExact(const DepthBuffer& buffer, std::span<const PolylineSegment> segments) {
+  // No pixel the buffer lets through is seen for certain: its tolerance lets
+  // a line show a pixel or more behind a steep triangle, and a thin triangle
+  // may hold the line's point without covering the pixel's centre. A segment
+  // with such pixels is seen whole when no triangle hides any point of it
+  // (DepthBuffer::NoneCovers); else each of them is marked.
   const std::size_t n = segments.size();
   needed_.resize(n);
   marked_.assign(n, 0);
-  for (std::size_t s = 0; s < n; ++s) {
-    const unsigned state = states_[s];
-    const unsigned before = s > 0 ? states_[s - 1] : 0u;
-    const unsigned after = s + 1 < n ? states_[s + 1] : 0u;
-    needed_[s] = static_cast<std::uint8_t>(state != 0 && (state | before | after) == 3);
-  }
-  // From each hidden pixel next to a seen one or at an end (the nearest
-  // hidden pixel to a seen one always is): the seen pixels within reach, and
-  // the hidden pixel itself when one is next to it.
-  // The vectors' data held in locals: the byte stores below would otherwise
-  // make the compiler read the vectors' pointers again after each one.
   std::uint8_t* const flags = flags_.data();
   std::uint8_t* const marked = marked_.data();
-  const std::uint8_t* const needed = needed_.data();
-  const std::uint8_t* const states = states_.data();
+  std::uint8_t* const states = states_.data();
   const std::size_t* const starts = starts_.data();
-  for (std::size_t s = 0; s < segments.size(); ++s) {
-    if (needed[s] == 0 || states[s] == 1) continue;
+  for (std::size_t s = 0; s < n; ++s) {
+    if ((states[s] & 1) == 0) continue;
+    if (buffer.NoneCovers(segments[s].From, segments[s].To)) {
+      if (states[s] == 3) {
+        std::fill(flags + starts[s], flags + starts[s + 1], kSeen);
+        states[s] = 1 | kRedecided;
+      }
+      continue;
+    }
+    marked[s] = 1;
+    for (std::size_t f = starts[s]; f < starts[s + 1]; ++f) {
+      if ((flags[f] & kSeen) != 0) flags[f] |= kExact;
+    }
+  }
+  if (all_ != 3) return;
+  // And each pixel it hides next to one it lets through, along the polyline.
+  // Only the segments with both kinds of pixels, or next to a segment of the
+  // other kind, count; the others break the polyline's run of neighbours, as
+  // a segment left out does. With the states as bits (0 for a segment left
+  // out), a segment is needed when it and its neighbours hold both kinds.
+  // (The states here as the walk found them, or 1 for a segment seen whole.)
+  for (std::size_t s = 0; s < n; ++s) {
+    const unsigned state = states[s] & 3u;
+    const unsigned before = s > 0 ? states[s - 1] & 3u : 0u;
+    const unsigned after = s + 1 < n ? states[s + 1] & 3u : 0u;
+    needed_[s] = static_cast<std::uint8_t>(state != 0 && (state | before | after) == 3);
+  }
+  const std::uint8_t* const needed = needed_.data();
+  for (std::size_t s = 0; s < n; ++s) {
+    if (needed[s] == 0 || (states[s] & 3) == 1) continue;
     const std::size_t first = starts[s];
     const std::size_t last = starts[s + 1] - 1;
     // The walk's step for one step along the polyline.
@@ -261,11 +286,7 @@ void SeenPixels::MarkExact(std::span<const PolylineSegment> segments) {
     const std::size_t inner = states[s] == 2 && last > first + 1 ? last - first - 1 : 0;
     for (std::size_t f = first; f <= last; f += f == first ? inner + 1 : 1) {
       if ((flags[f] & kSeen) != 0) continue;
-      const bool edge =
-          f == first || f == last || (flags[f - 1] & kSeen) != 0 || (flags[f + 1] & kSeen) != 0;
-      if (!edge) continue;
-      for (std::int64_t offset = -kExactReach; offset <= kExactReach; ++offset) {
-        if (offset == 0) continue;
+      for (const std::int64_t offset : {std::int64_t{-1}, std::int64_t{1}}) {
         // Within the segment the flag is at hand; past its ends, Along.
         const std::ptrdiff_t walked = static_cast<std::ptrdiff_t>(f - first) + along * offset;
         std::size_t segment = s;
@@ -273,12 +294,8 @@ void SeenPixels::MarkExact(std::span<const PolylineSegment> segments) {
                                       ? first + static_cast<std::size_t>(walked)
                                       : Along(segments, s, f - first, offset, segment);
         if (other == kNone || (flags[other] & kSeen) == 0) continue;
-        flags[other] |= kExact;
-        marked[segment] = 1;
-        if (offset == 1 || offset == -1) {
-          flags[f] |= kExact;
-          marked[s] = 1;
-        }
+        flags[f] |= kExact;
+        marked[s] = 1;
       }
     }
   }

@@ -2,18 +2,21 @@
 // against a DepthBuffer, for HiddenLineDrawer, and the seen ones drawn.
 //
 // Each pixel is first tested against the buffer (DepthBuffer::Seen). With
-// `exact`, the pixels where that test may be wrong are then decided by the
-// buffer's triangles (DepthBuffer::Covers, which needs IndexTriangles): each
-// pixel the test lets through within kExactReach pixels, along the polyline,
-// of one it hides, and each pixel it hides next to one it lets through. The
-// line's point at a pixel is the point of the unrounded segment nearest the
-// pixel's centre, its depth interpolated between the segment's ends.
+// `exact`, every pixel that test lets through is then decided by the
+// buffer's triangles (which needs IndexTriangles), and so is each pixel it
+// hides next to one it lets through, along the polyline: a segment that no
+// triangle hides anywhere (DepthBuffer::NoneCovers) is seen whole, and in the
+// others each such pixel is tested alone (DepthBuffer::Covers). The line's
+// point at a pixel is the point of the unrounded segment nearest the pixel's
+// centre, its depth interpolated between the segment's ends. No rule on the
+// buffer alone can tell a seen pixel for certain: its tolerance lets a line
+// a pixel or more behind a steep triangle through, and a thin triangle may
+// hold the line's point without covering the pixel's centre.
 //
-// Each segment is walked once to test its pixels against the buffer; only
-// the segments with pixels to decide exactly are walked again to find them.
-// DecideAndDraw sets, in that first walk, every seen pixel that no exact test
-// can reach (its neighbours within kExactReach all seen, and as far from the
-// segment's ends), and the rest once they are decided.
+// Each segment is walked once to test its pixels against the buffer.
+// Without `exact`, DecideAndDraw sets in that walk every seen pixel whose
+// neighbours within kHeldReach are seen too, and as far from the segment's
+// ends, and the rest afterwards; with it, the seen pixels once decided.
 //
 // Bad input: segments not marked Inside are left out (and break the
 // polyline's run of neighbours); the ends of an inside segment must lie in
@@ -33,8 +36,9 @@
 
 namespace parsurf {
 
-// How far along a line from a pixel the buffer hides the exact test reaches.
-constexpr std::int64_t kExactReach = 2;
+// The seen pixels on either side of a seen pixel, along a segment, that let
+// the drawing walk set it at once.
+constexpr std::int64_t kHeldReach = 2;
 
 // A segment of a polyline: its ends as pixels and as unrounded positions with
 // their depths.
@@ -88,14 +92,16 @@ class SeenPixels {
                            std::uint8_t* flag) const;
   std::uint8_t WalkDrawing(const DepthBuffer& buffer, const PolylineSegment& segment, std::size_t s,
                            std::uint8_t* flag);
-  // The exact tests, where the buffer's test both hides and shows pixels.
-  void DecideNearChanges(const DepthBuffer& buffer, std::span<const PolylineSegment> segments);
+  // The exact tests: of every pixel the buffer's test lets through, and of
+  // every one it hides next to one it lets through.
+  void DecideExactly(const DepthBuffer& buffer, std::span<const PolylineSegment> segments);
   // Sets the seen pixels the drawing walk left out.
   void DrawHeld(Canvas& canvas, std::span<const PolylineSegment> segments) const;
 
-  // Marks the pixels to decide exactly: a seen pixel within kExactReach of a
-  // hidden one, and a hidden one next to a seen one.
-  void MarkExact(std::span<const PolylineSegment> segments);
+  // Marks the pixels to decide exactly: the seen pixels of each segment
+  // that NoneCovers does not clear (a segment it clears is seen whole), and
+  // each hidden pixel next to a seen one.
+  void MarkExact(const DepthBuffer& buffer, std::span<const PolylineSegment> segments);
   // Decides the marked pixels of segment s against the buffer's triangles,
   // and finds its state again.
   void DecideMarked(const DepthBuffer& buffer, const PolylineSegment& segment, std::size_t s);

@@ -137,6 +137,135 @@ inline float NextUp(float f) {
   return std::bit_cast<float>(f > 0.0f ? bits + 1 : bits - 1);
 }
 
+// NoneCovers: a triangle is passed over only when its depth less the line's,
+// as Covers finds it anywhere along the segment, stays below this share of
+// the rounding Covers allows, its own rounding included.
+constexpr double kPassedShare = 0.75;
+constexpr double kEpsilon = 1.0 / 9007199254740992.0;  // 2^-53
+
+}  // namespace
+
+// A segment as NoneCovers tests it: its ends, its box, and the least depth
+// along it.
+struct TriangleIndex::SegmentReach {
+  MappedVertex from;
+  MappedVertex to;
+  double left;
+  double top;
+  double right;
+  double bottom;
+  double least;  // the smaller of the ends' depths
+};
+
+namespace {
+
+// The depth less the line's at the point (x, y) of the segment, of depth z,
+// with the arithmetic of InFront.
+inline double DepthAbove(const MappedVertex& a, const MappedVertex& b, const MappedVertex& c,
+                         double area, double x, double y, double z) {
+  const double wa = (b.x - x) * (c.y - y) - (c.x - x) * (b.y - y);
+  const double wb = (c.x - x) * (a.y - y) - (a.x - x) * (c.y - y);
+  const double wc = (a.x - x) * (b.y - y) - (b.x - x) * (a.y - y);
+  return (wa * a.depth + wb * b.depth + wc * c.depth) / area - z;
+}
+
+// Whether triangle abc may hide a point of the segment, as Covers would find
+// it (InFront after the edge tests of CellCovers), allowing for the rounding
+// of both: false only when certain that it hides none. `rounding` bounds the
+// rounding of every signed area of two of the triangle's corners with a
+// point of the segment (CellRounding).
+//
+// Along the segment, P(t) = from + t (to - from) for t in 0 .. 1, each
+// edge's signed area with P(t) is linear in t, so the stretch where P(t) may
+// lie inside (each area at least minus its rounding) is one interval; on it
+// the triangle's depth less the line's is linear too, largest at an end. A
+// depth found from the areas errs by less than (4 rounding / |area| +
+// 16 eps) times the largest depth.
+inline bool TriangleMayCover(const MappedVertex& a, const MappedVertex& b, const MappedVertex& c,
+                             double area, double rounding, const MappedVertex& from,
+                             const MappedVertex& to, double least) {
+  const int shared = (Same(a, from) || Same(a, to) ? 1 : 0) +
+                     (Same(b, from) || Same(b, to) ? 1 : 0) +
+                     (Same(c, from) || Same(c, to) ? 1 : 0);
+  if (shared >= 2) return false;  // the segment is its edge
+  // The interval of t where P(t) may lie inside: each edge's area with the
+  // ends, turned to be positive inside.
+  const double sign = area > 0 ? 1.0 : -1.0;
+  double lo = 0.0;
+  double hi = 1.0;
+  auto clip = [&](const MappedVertex& p, const MappedVertex& r) {
+    const double u0 = sign * ((p.x - from.x) * (r.y - from.y) - (r.x - from.x) * (p.y - from.y));
+    const double u1 = sign * ((p.x - to.x) * (r.y - to.y) - (r.x - to.x) * (p.y - to.y));
+    const bool in0 = u0 >= -rounding;
+    const bool in1 = u1 >= -rounding;
+    if (in0 && in1) return true;
+    if (std::isnan(u0) || std::isnan(u1)) {
+      lo = 0.0;  // no certainty: the whole segment
+      hi = 1.0;
+      return false;
+    }
+    if (!in0 && !in1) {
+      lo = 1.0;  // outside this edge all along
+      hi = 0.0;
+      return false;
+    }
+    // One end inside, one outside: where the area crosses minus its
+    // rounding, a little widened.
+    const double t = (-rounding - u0) / (u1 - u0);
+    if (in1) {
+      lo = std::max(lo, t - 1e-9);
+    } else {
+      hi = std::min(hi, t + 1e-9);
+    }
+    return true;
+  };
+  if (!clip(b, c) || !clip(c, a) || !clip(a, b)) return lo <= hi;
+  if (!(lo <= hi)) return lo != lo || hi != hi;  // a NaN: no certainty
+  const double deepest = std::max({std::fabs(a.depth), std::fabs(b.depth), std::fabs(c.depth),
+                                   std::fabs(from.depth), std::fabs(to.depth)});
+  const double error = (4 * rounding / std::fabs(area) + 16 * kEpsilon) * deepest;
+  const double allowed = kPassedShare * kDepthRounding - 2 * error;
+  if (!(allowed > 0)) return true;
+  // No corner nearer than the segment's nearest end by more than the
+  // allowance: no point inside is in front of the line.
+  if (std::max({a.depth, b.depth, c.depth}) - least < allowed) return false;
+  const double dx = to.x - from.x;
+  const double dy = to.y - from.y;
+  const double dz = to.depth - from.depth;
+  for (const double t : {lo, hi}) {
+    const double above =
+        DepthAbove(a, b, c, area, from.x + t * dx, from.y + t * dy, from.depth + t * dz);
+    if (!(above < allowed)) return true;
+  }
+  return false;
+}
+
+// A bound on the rounding of the signed area of any two corners of a cell
+// with a point of a segment: 64 eps (D + C) D, with D the span of the
+// cell's and the segment's boxes together and C the size of their
+// coordinates (a point of the segment is found with its own rounding too).
+inline double CellRounding(double x0, double y0, double x1, double y1) {
+  const double span = std::max(x1 - x0, y1 - y0);
+  const double size = 1 + std::max({std::fabs(x0), std::fabs(x1), std::fabs(y0), std::fabs(y1)});
+  return 64 * kEpsilon * (span + size) * span;
+}
+
+// Whether a triangle of the cell v00 v01 / v10 v11 may hide a point of the
+// segment: its two triangles as CellCovers takes them.
+inline bool CellMayCover(const MappedVertex& v00, const MappedVertex& v01, const MappedVertex& v10,
+                         const MappedVertex& v11, double rounding, const MappedVertex& from,
+                         const MappedVertex& to, double least) {
+  if (!std::isfinite(rounding)) return true;
+  const double first = (v01.x - v00.x) * (v11.y - v00.y) - (v11.x - v00.x) * (v01.y - v00.y);
+  if (first != 0.0 && std::isfinite(first) &&
+      TriangleMayCover(v00, v01, v11, first, rounding, from, to, least)) {
+    return true;
+  }
+  const double second = (v11.x - v00.x) * (v10.y - v00.y) - (v10.x - v00.x) * (v11.y - v00.y);
+  return second != 0.0 && std::isfinite(second) &&
+         TriangleMayCover(v00, v11, v10, second, rounding, from, to, least);
+}
+
 }  // namespace
 
 TriangleIndex::~TriangleIndex() {
@@ -474,6 +603,91 @@ bool TriangleIndex::Covers(const LinePoint& point, CoverHint* hint) const {
     }
   }
   return false;
+}
+
+bool TriangleIndex::BlockMayCover(const Block& block, const SegmentReach& segment) const {
+  for (std::size_t r = 0; r < block.rows; ++r) {
+    const MappedVertex* upper = vertices_.data() + block.first + r * block.stride;
+    const MappedVertex* lower = upper + block.stride;
+    for (std::size_t c = 0; c < block.columns; ++c) {
+      const MappedVertex& v00 = upper[c];
+      const MappedVertex& v01 = upper[c + 1];
+      const MappedVertex& v10 = lower[c];
+      const MappedVertex& v11 = lower[c + 1];
+      // As in BlockCovers: no corner in front of the nearest point, or the
+      // cell's box away from the segment's, and it hides no point.
+      if (!(std::max(std::max(v00.depth, v01.depth), std::max(v10.depth, v11.depth)) >
+            segment.least)) {
+        continue;
+      }
+      const double x0 = std::min({v00.x, v01.x, v10.x, v11.x});
+      const double x1 = std::max({v00.x, v01.x, v10.x, v11.x});
+      const double y0 = std::min({v00.y, v01.y, v10.y, v11.y});
+      const double y1 = std::max({v00.y, v01.y, v10.y, v11.y});
+      if (segment.right < x0 - kBoxMargin || segment.left > x1 + kBoxMargin ||
+          segment.bottom < y0 - kBoxMargin || segment.top > y1 + kBoxMargin) {
+        continue;
+      }
+      if (!v00.valid || !v01.valid || !v10.valid || !v11.valid) continue;
+      const double rounding =
+          CellRounding(std::min(x0, segment.left), std::min(y0, segment.top),
+                       std::max(x1, segment.right), std::max(y1, segment.bottom));
+      if (CellMayCover(v00, v01, v10, v11, rounding, segment.from, segment.to, segment.least)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool TriangleIndex::NoneCovers(const MappedVertex& from, const MappedVertex& to) const {
+  if (offsets_.empty()) return false;
+  const SegmentReach segment{from,
+                             to,
+                             std::min(from.x, to.x),
+                             std::min(from.y, to.y),
+                             std::max(from.x, to.x),
+                             std::max(from.y, to.y),
+                             std::min(from.depth, to.depth)};
+  // Only a segment inside the indexed area: Covers leaves the points outside
+  // it unhidden, which is no certainty of anything.
+  if (!(segment.left >= left_ && segment.right <= right_ && segment.top >= top_ &&
+        segment.bottom <= bottom_) ||
+      std::isnan(segment.least)) {
+    return false;
+  }
+  // The bins the segment's box meets; a block is looked at in the first of
+  // them that it lies in, in the order of the rows, then the columns.
+  auto bin_of = [this](double at, double origin, std::int32_t count) {
+    return std::min(static_cast<std::int32_t>(std::max(0.0, (at - origin) * per_bin_)), count - 1);
+  };
+  const std::int32_t c0 = bin_of(segment.left, left_, columns_);
+  const std::int32_t c1 = bin_of(segment.right, left_, columns_);
+  const std::int32_t r0 = bin_of(segment.top, top_, rows_);
+  const std::int32_t r1 = bin_of(segment.bottom, top_, rows_);
+  for (std::int32_t r = r0; r <= r1; ++r) {
+    for (std::int32_t c = c0; c <= c1; ++c) {
+      const std::size_t bin = static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_) +
+                              static_cast<std::size_t>(c);
+      const Block* const end = entries_.data() + offsets_[bin + 1];
+      for (const Block* block = entries_.data() + offsets_[bin]; block != end; ++block) {
+        // Nearest first: none further on is in front of any point.
+        if (!(block->nearest > segment.least)) break;
+        if (segment.right < block->left || segment.left > block->right ||
+            segment.bottom < block->top || segment.top > block->bottom) {
+          continue;
+        }
+        // Looked at already in an earlier bin of both.
+        const auto first_column =
+            static_cast<std::int32_t>(std::max(0.0, (block->left - left_) * per_bin_));
+        const auto first_row =
+            static_cast<std::int32_t>(std::max(0.0, (block->top - top_) * per_bin_));
+        if (c != std::max(c0, first_column) || r != std::max(r0, first_row)) continue;
+        if (BlockMayCover(*block, segment)) return false;
+      }
+    }
+  }
+  return true;
 }
 
 }  // namespace parsurf

@@ -15,7 +15,11 @@
 // Covers tells whether a triangle contains a point (its edges included) and
 // lies in front of it there by more than the rounding of the two: the point
 // is then hidden. Triangles with both ends of the line's segment as corners
-// are left out: the segment is their edge and they never hide it.
+// are left out: the segment is their edge and they never hide it. NoneCovers
+// tells for a whole segment at once that no point of it is hidden: along
+// the segment, each triangle's edge tests and its depth less the line's are
+// linear, so a triangle meets the segment in one stretch and lies farthest
+// in front at one of its ends.
 //
 // Bad input: vertices that are not valid leave out their cells; grids whose
 // points do not fill them are left out; nothing reads outside the vertices or
@@ -84,6 +88,13 @@ class TriangleIndex {
   // kept in it; the answer is the same.
   bool Covers(const LinePoint& point, CoverHint* hint = nullptr) const;
 
+  // True when Covers is false, by a margin, for every point of the segment
+  // from `from` to `to` (with its depth interpolated between theirs): no
+  // triangle but those the segment bounds meets it where it lies in front of
+  // it. False when that is not certain, and on an empty index. Looks at the
+  // cells of the blocks in the bins the segment's box meets, each once.
+  bool NoneCovers(const MappedVertex& from, const MappedVertex& to) const;
+
  private:
   // A block of Rows x Columns cells whose first corner is vertex First, in a
   // grid of Stride points a row: its box, clipped to the indexed area and
@@ -109,6 +120,10 @@ class TriangleIndex {
   // The first corner of a cell of the block that hides the point, or
   // CoverHint::kNone.
   std::uint32_t BlockCovers(const Block& block, const LinePoint& point) const;
+  // A segment as NoneCovers tests it (defined in triangle_index.cc).
+  struct SegmentReach;
+  // Whether a triangle of the block may hide a point of the segment.
+  bool BlockMayCover(const Block& block, const SegmentReach& segment) const;
 
   std::span<const MappedVertex> vertices_;
   double left_ = 0.0;  // the indexed area's top left corner

@@ -3,6 +3,7 @@
 // never change whether a point is hidden.
 #include "render/triangle_index.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -112,6 +113,76 @@ TEST(HiddenTriangleIndexTest, AnswersAsEveryCellTestedAlone) {
     EXPECT_GT(hidden, 60);
     EXPECT_GT(seen, 60);
   }
+}
+
+// A point of the segment from `from` to `to`, at t along it.
+LinePoint PointOf(const MappedVertex& from, const MappedVertex& to, double t) {
+  LinePoint point;
+  point.At = UnroundedPixel{from.x + t * (to.x - from.x), from.y + t * (to.y - from.y)};
+  point.Depth = from.depth + t * (to.depth - from.depth);
+  point.From = from;
+  point.To = to;
+  return point;
+}
+
+TEST(HiddenTriangleIndexTest, ClearsASegmentOnlyWhereNoPointOfItIsHidden) {
+  // Mesh edges of the folded sheet (along the rows and the columns, seen or
+  // behind a fold) and segments off the mesh at random depths: a segment
+  // NoneCovers clears has no hidden point among many along it, and one with
+  // a hidden point is never cleared.
+  const struct {
+    std::size_t rows;
+    std::size_t columns;
+  } meshes[] = {{9, 12}, {70, 90}};
+  for (const auto& mesh : meshes) {
+    SCOPED_TRACE(mesh.columns);
+    const std::vector<MappedVertex> vertices = FoldedSheet(mesh.rows, mesh.columns);
+    const GridSpan span{0, mesh.rows, mesh.columns};
+    TriangleIndex index;
+    index.Build(vertices, std::span<const GridSpan>(&span, 1), kWidth, kHeight);
+    Numbers numbers;
+    int cleared = 0;
+    int hidden = 0;
+    int tested = 0;
+    for (int n = 0; n < 600; ++n) {
+      MappedVertex from;
+      MappedVertex to;
+      if (n % 3 != 2) {
+        const auto g = static_cast<std::size_t>(
+            numbers.Next(0, static_cast<double>(vertices.size() - mesh.columns - 1)));
+        from = vertices[g];
+        to = vertices[n % 3 == 0 ? g + 1 : g + mesh.columns];
+        if (!from.valid || !to.valid) continue;
+        // Inside the indexed area only.
+        if (std::min(from.x, to.x) < -1 || std::max(from.x, to.x) > kWidth ||
+            std::min(from.y, to.y) < -1 || std::max(from.y, to.y) > kHeight) {
+          continue;
+        }
+      } else {
+        from = MappedVertex{numbers.Next(0, kWidth), numbers.Next(0, kHeight), numbers.Next(-1, 1),
+                            true};
+        to = MappedVertex{std::clamp(from.x + numbers.Next(-6, 6), 0.0, double{kWidth}),
+                          std::clamp(from.y + numbers.Next(-6, 6), 0.0, double{kHeight}),
+                          numbers.Next(-1, 1), true};
+      }
+      ++tested;
+      bool any_hidden = false;
+      for (int k = 0; k <= 256 && !any_hidden; ++k) {
+        any_hidden = index.Covers(PointOf(from, to, k / 256.0));
+      }
+      const bool clear = index.NoneCovers(from, to);
+      EXPECT_FALSE(clear && any_hidden) << n;
+      cleared += clear ? 1 : 0;
+      hidden += any_hidden ? 1 : 0;
+    }
+    // Both kinds are well represented: most segments with no hidden point
+    // are cleared.
+    EXPECT_GT(hidden, tested / 5);
+    EXPECT_GT(cleared, (tested - hidden) * 3 / 4) << tested << " " << hidden;
+  }
+  // An empty index clears nothing: it is no certainty.
+  TriangleIndex empty;
+  EXPECT_FALSE(empty.NoneCovers(MappedVertex{1, 1, 0, true}, MappedVertex{2, 2, 0, true}));
 }
 
 }  // namespace
