@@ -135,7 +135,12 @@ TEST(KeptSettings, AnyPathStartsTheWindowsAtOnce) {
     } else {
       EXPECT_EQ(after.type(), std::filesystem::file_type::regular);
     }
+    QSettings().remove("view/axes");
   }
+  // Later tests of this process keep their choices in this session's folder.
+  qunsetenv("XDG_CONFIG_HOME");
+  qunsetenv("XDG_CONFIG_DIRS");
+  QStandardPaths::setTestModeEnabled(true);
 }
 
 }  // namespace
