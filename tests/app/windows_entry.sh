@@ -56,6 +56,7 @@ mkfifo "$pipe"
 XDG_CONFIG_HOME=$config/pipe timeout 3 "$parsurf" -platform offscreen 2>"$config/pipe.err" &
 pipe_pid=$!
 sleep 1.5
+# shellcheck disable=SC2016  # the inner shell expands $1
 timeout 1 sh -c 'echo x >"$1"' _ "$pipe"
 [ $? -eq 124 ] || fail "the settings pipe was opened"
 wait "$pipe_pid"
