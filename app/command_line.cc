@@ -163,6 +163,27 @@ std::optional<int> ReadColorOption(const ParsedArguments& args, std::string_view
   return std::nullopt;
 }
 
+// "0.0078125": the shortest decimal text of the width.
+std::string PlainWidth(double width) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", width);
+  return text;
+}
+
+// One line on standard error for each option that the others leave with
+// nothing to do; the picture is drawn as without it.
+void NoteIdleOptions(const RenderRequest& request) {
+  const bool shaded = request.shading != Shading::kNone;
+  if (!request.mesh && !shaded)
+    std::fputs("parsurf: --no-mesh does nothing without --shade\n", stderr);
+  if (!request.exactHidden) return;
+  if (!request.hidden && !shaded) {
+    std::fputs("parsurf: --exact-hidden does nothing without --hidden or --shade\n", stderr);
+  } else if (shaded && !request.mesh) {
+    std::fputs("parsurf: --exact-hidden does nothing with --no-mesh: no line is drawn\n", stderr);
+  }
+}
+
 int RunRender(const ParsedArguments& args) {
   RenderRequest request;
   request.outputPath = args.Values("--output")->front();
@@ -185,6 +206,14 @@ int RunRender(const ParsedArguments& args) {
     }
     request.lineWidth = *width;
   }
+  request.antialias = args.Has("--antialias");
+  const bool raster = request.format == OutputFormat::kPng || request.format == OutputFormat::kPpm;
+  if (request.antialias && raster && request.lineWidth < kSmallestSmoothLineWidth) {
+    return UsageError("--line-width " + args.Values("--line-width")->front() +
+                      " draws nothing with --antialias in a PNG or PPM file: the smallest width "
+                      "that draws is " +
+                      PlainWidth(kSmallestSmoothLineWidth));
+  }
   request.hidden = args.Has("--hidden");
   request.exactHidden = args.Has("--exact-hidden");
   request.printCurves = args.Has("--curves");
@@ -201,7 +230,7 @@ int RunRender(const ParsedArguments& args) {
   request.view.colorBar =
       request.shading == Shading::kHeight && request.view.axes != AxesStyle::kNone;
   request.mesh = !args.Has("--no-mesh");
-  request.antialias = args.Has("--antialias");
+  NoteIdleOptions(request);
   return RenderCommand(request);
 }
 
@@ -228,6 +257,44 @@ int RunProgramOptions(const ParsedArguments& args) {
   return PrintHelp(ProgramRow());
 }
 
+bool IsLanguageOption(std::string_view arg) {
+  return arg == "--lang" || arg.substr(0, 7) == "--lang=";
+}
+
+// The end of the --lang options that come first, each with its value
+// ("--lang en", "--lang=en"): where the command, or the windows' arguments,
+// begin. A --lang without its value ends them, for the parser to name.
+std::size_t LeadingLanguageEnd(std::span<const std::string_view> args) {
+  std::size_t i = 0;
+  while (i < args.size() && IsLanguageOption(args[i])) {
+    if (args[i] != "--lang") {
+      ++i;
+    } else if (i + 1 < args.size() && args[i + 1].substr(0, 2) != "--") {
+      i += 2;
+    } else {
+      break;
+    }
+  }
+  return i;
+}
+
+// Qt's options that take no value; the others take the next argument,
+// unless it is joined with "=".
+bool IsQtFlag(std::string_view arg) {
+  for (std::string_view flag :
+       {"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync", "-qmljsdebugger"}) {
+    if (arg == flag) return true;
+  }
+  return arg.find('=') != std::string_view::npos;
+}
+
+// The language a --lang value names: true for English; an error otherwise.
+std::optional<bool> ReadLanguage(const std::string& value, std::string& error) {
+  if (value == "cs" || value == "en") return value == "en";
+  error = "--lang needs cs or en, not '" + value + "'";
+  return std::nullopt;
+}
+
 bool IsProgramOption(std::string_view arg) {
   if (arg == "-h" || arg == "--help") return true;
   const std::string_view name = arg.substr(0, arg.find('='));
@@ -245,15 +312,52 @@ bool IsQtOption(std::string_view arg) {
 }
 
 bool OpensWindows(int argc, char** argv) {
-  return argc <= 1 || IsQtOption(argv[1]);
+  const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + std::max(argc, 0));
+  const std::size_t first = LeadingLanguageEnd(args);
+  return first == args.size() || IsQtOption(args[first]);
+}
+
+int StartWindows(int argc, char** argv, WindowsOpener open) {
+  std::vector<char*> arguments;
+  if (argc > 0) arguments.push_back(argv[0]);
+  std::optional<bool> english;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (!IsLanguageOption(arg)) {
+      arguments.push_back(argv[i]);
+      // A value of Qt's own is kept as it is, whatever it reads.
+      if (IsQtOption(arg) && !IsQtFlag(arg) && i + 1 < argc) arguments.push_back(argv[++i]);
+      continue;
+    }
+    std::string value;
+    if (arg != "--lang") {
+      value = arg.substr(7);
+    } else if (i + 1 < argc && std::string_view(argv[i + 1]).substr(0, 2) != "--") {
+      value = argv[++i];
+    } else {
+      return UsageError("--lang takes 1 value (LANG), 0 given");
+    }
+    std::string error;
+    english = ReadLanguage(value, error);
+    if (!english) return UsageError(error);
+  }
+  const int count = static_cast<int>(arguments.size());
+  arguments.push_back(nullptr);
+  return open(count, arguments.data(), english);
 }
 
 int RunCommandLine(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
-  const std::vector<std::string> args(argv + 1, argv + std::max(argc, 1));
-  const std::string first = args.empty() ? std::string() : args.front();
+  std::vector<std::string> args(argv + std::min(argc, 1), argv + std::max(argc, 0));
+  // The --lang options before the command go to it, as if given after it.
+  const std::vector<std::string_view> views(args.begin(), args.end());
+  const std::size_t leading = LeadingLanguageEnd(views);
+  const std::string first = leading < args.size() ? args[leading] : std::string();
   std::optional<CommandRow> command = CommandNamed(first);
-  const bool programOption = !command && IsProgramOption(first);
+  if (command) {
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(leading));
+  }
+  const bool programOption = !command && (IsProgramOption(first) || (first.empty() && leading > 0));
   if (!command && !programOption) {
     return UsageError(
         std::string(first.rfind('-', 0) == 0 ? "Unknown option '" : "Unknown command '") + first +
@@ -262,17 +366,15 @@ int RunCommandLine(int argc, char** argv) {
   }
   if (!command) command = ProgramRow();
 
-  const ParseOutcome outcome =
-      ParseArguments(std::span(args).subspan(programOption ? 0 : 1), *command);
+  const ParseOutcome outcome = ParseArguments(args, *command);
   if (outcome.help) return PrintHelp(*command);
   if (!outcome.error.empty()) return UsageError(outcome.error);
   const ParsedArguments& parsed = outcome.parsed;
-  const auto* language = command->command == kNoCommand ? nullptr : parsed.Values("--lang");
-  if (language != nullptr) {
-    if (language->front() != "cs" && language->front() != "en") {
-      return UsageError("--lang needs cs or en, not '" + language->front() + "'");
-    }
-    ShowMessagesInEnglish(language->front() == "en");
+  if (const auto* language = parsed.Values("--lang")) {
+    std::string error;
+    const std::optional<bool> english = ReadLanguage(language->front(), error);
+    if (!english) return UsageError(error);
+    ShowMessagesInEnglish(*english);
   }
   switch (command->command) {
     case kNoCommand:

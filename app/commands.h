@@ -65,8 +65,11 @@ struct ViewRequest {
 // Prints the ten view fields after the turn and the fit, one "NAME TEXT" a
 // line (I1 I2 J1 J2 K1 K2 X1 X2 Y1 Y2), once the texts pass the checks a run
 // makes before it draws (the fields are numbers within range, the window has
-// a width and a height, the expressions compile); otherwise fails with the
-// run's message or fault, as render does, and prints nothing.
+// a width and a height, the expressions compile) and, without gaps, no
+// expression is one that gives no value at any point (empty, or with
+// operands and operators out of turn: its first point is then evaluated as
+// the run does); otherwise fails with the run's message or fault, as render
+// does, and prints nothing.
 int ViewCommand(const ViewRequest& request);
 
 struct RenderRequest {

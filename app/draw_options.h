@@ -31,6 +31,14 @@ std::optional<PictureSize> ReadPictureSize(std::string_view text);
 std::optional<int> ReadSteps(std::string_view text);
 std::optional<Color> ReadColor(std::string_view text);
 std::optional<double> ReadLineWidth(std::string_view text);
+
+// The thinnest --line-width that smooth lines (--antialias) draw on a PNG or
+// PPM picture. They are drawn by Qt's raster painter (DrawSmoothCurves,
+// io/vector_file.h), which strokes a pen of at most one pixel as a one-pixel
+// line whose coverage it scales by floor(256 x width) / 256; a pixel's
+// coverage is at most 255 (of 255) and the scaled one is rounded down, so
+// below 2 / 256 every pixel is left as it was.
+inline constexpr double kSmallestSmoothLineWidth = 2.0 / 256.0;
 std::optional<double> ReadTurnDegrees(std::string_view text);
 std::optional<AxesStyle> ReadAxesStyle(std::string_view text);
 

@@ -4,6 +4,8 @@
 #include "app/windows_entry.h"
 
 int main(int argc, char** argv) {
-  if (parsurf::OpensWindows(argc, argv)) return parsurf::OpenWindows(argc, argv);
+  if (parsurf::OpensWindows(argc, argv)) {
+    return parsurf::StartWindows(argc, argv, &parsurf::OpenWindows);
+  }
   return parsurf::RunCommandLine(argc, argv);
 }

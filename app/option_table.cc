@@ -47,7 +47,7 @@ constexpr OptionRow kOptionRows[] = {
     {"--antialias", 0, "", "Draw smooth lines into a PNG or PPM file, --line-width pixels wide, at the positions an SVG file uses", kRender},
     {"--curves", 0, "", "Print one line per curve drawn: its family (r or s) and its number of points", kRender},
     {"--gaps", 0, "", "Leave out the points whose evaluation ends with a message or a fault, break their curves there and go on; one line on standard error then counts them", kRender | kView},
-    {"--lang", 1, "cs|en", "The language of the messages: cs (Czech, the default) or en (English)", kEval | kCompile | kRender | kView | kExamples},
+    {"--lang", 1, "cs|en", "The language of the messages: cs (Czech, the default) or en (English)", kNoCommand | kEval | kCompile | kRender | kView | kExamples},
     {"--output", 1, "FILE", "The file: *.png, *.ppm, *.svg, *.pdf or *.obj", kRender, true},
     {"--version", 0, "", "Print the program's name and version", kNoCommand},
 };

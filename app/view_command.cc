@@ -1,12 +1,15 @@
 // The view command: the ten view fields after the turn and the fit.
 #include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
 #include "app/commands.h"
 #include "app/line_output.h"
 #include "app/prepared_view.h"
+#include "expr/compile_expression.h"
 #include "plot/run_options.h"
+#include "plot/surface_grid.h"
 #include "plot/surface_plot_run.h"
 
 namespace parsurf {
@@ -18,6 +21,21 @@ std::string PrintedName(NumericField field) {
   std::string name(RowOf(field).fileKey);
   for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return name;
+}
+
+// Whether one of the three expressions compiles but gives no value at any
+// point: an empty one, or one whose operands and operators do not alternate
+// (its program ends with the malformed mark). Called once they compile.
+bool GivesNoValueAnywhere(const PanelTexts& texts) {
+  for (const std::string* text : {&texts.x, &texts.y, &texts.z}) {
+    PostfixProgram program;
+    std::string errorText;
+    CompilePostfix(*text, errorText, program);
+    std::size_t end = 0;
+    while (end < program.size() && program[end].Kind != code::kEnd) ++end;
+    if (end == 0 || program[end - 1].Kind == code::kMalformed) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -33,7 +51,16 @@ int ViewCommand(const ViewRequest& request) {
   // passes holds no line break, so each field is one line.
   RunOptions options;
   options.steps = request.steps;
-  const RunResult check = CheckRunStart(*texts, request.size.width, request.size.height, options);
+  RunResult check = CheckRunStart(*texts, request.size.width, request.size.height, options);
+  // Such an expression ends a run without gaps at its first point, with the
+  // message met there (it may come from another expression): that point is
+  // evaluated as the run evaluates it. With gaps the run leaves every point
+  // out and goes on. A fit has evaluated the grid already.
+  if (check.outcome == RunOutcome::kComplete && !request.gaps && !request.fit &&
+      GivesNoValueAnywhere(*texts)) {
+    PointGrid grid;
+    check = EvaluateSurfaceGrid(*texts, options, grid);
+  }
   if (check.outcome != RunOutcome::kComplete) {
     std::fprintf(stderr, "%s\n", FailureText(check, request, *texts).c_str());
     return kExitFailure;

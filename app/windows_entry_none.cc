@@ -5,7 +5,7 @@
 
 namespace parsurf {
 
-int OpenWindows(int, char**) {
+int OpenWindows(int, char**, std::optional<bool>) {
   std::fputs(
       "parsurf: the windows are not built into this program (PARSURF_BUILD_UI=OFF); use "
       "`parsurf render --output picture.png` to draw the surface without them.\n",

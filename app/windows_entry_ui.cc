@@ -4,8 +4,8 @@
 
 namespace parsurf {
 
-int OpenWindows(int argc, char** argv) {
-  return RunWindows(argc, argv);
+int OpenWindows(int argc, char** argv, std::optional<bool> english) {
+  return RunWindows(argc, argv, english);
 }
 
 }  // namespace parsurf

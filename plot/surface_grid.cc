@@ -19,8 +19,13 @@ std::optional<PanelTexts> FitViewWithRoom(const PanelTexts& texts, CanvasSize ca
   const std::optional<AxisImages> axes = ReadAxes(texts);
   const std::optional<PlaneWindow> window = ReadWindow(texts);
   if (!axes || !window) return std::nullopt;
+  // The points left out hold zeros: the box, as the run draws it, is of the
+  // others, and no point left frames nothing.
   Box3D bounds;
-  for (const Point3D& point : grid.Points) bounds.Add(point);
+  for (std::size_t i = 0; i < grid.Points.size(); ++i) {
+    if (!grid.IsGap(i)) bounds.Add(grid.Points[i]);
+  }
+  if (bounds.Empty()) return std::nullopt;
   if (room.frameBox) {
     try {
       for (const Point3D& corner : BoxCorners(bounds)) box.Add(ProjectParallel(*axes, corner));

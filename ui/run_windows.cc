@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QSettings>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "ui/control_panel.h"
 #include "ui/display_check.h"
+#include "ui/kept_settings.h"
 #include "ui/message_boxes.h"
 
 namespace parsurf {
@@ -26,7 +28,7 @@ void ConfigureApplication() {
   QApplication::setQuitOnLastWindowClosed(false);
 }
 
-int RunWindows(int argc, char** argv) {
+int RunWindows(int argc, char** argv, std::optional<bool> english) {
   DisplayEnvironment environment = ReadDisplayEnvironment(argc, argv);
   const std::vector<std::string> platforms = AvailablePlatforms(ReadPlatformPluginPath(argc, argv));
   const std::optional<std::string> usable = AvailablePlatformList(environment.platform, platforms);
@@ -41,6 +43,8 @@ int RunWindows(int argc, char** argv) {
   }
   QApplication application(argc, argv);
   ConfigureApplication();
+  GuardKeptSettings();
+  if (english) QSettings().setValue(QLatin1String(kEnglishMessagesKey), *english);
   TControl_Panel control_panel;
   control_panel.show();
   return QApplication::exec();

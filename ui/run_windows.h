@@ -1,15 +1,20 @@
 // RunWindows: starts parsurf's two windows and runs the event loop.
 //
 // Returns the program's exit code. Qt reads its own options from the
-// arguments ("-platform offscreen", "-style fusion"). Where Qt has no plugin
+// arguments ("-platform offscreen", "-style fusion"). The kept choices are
+// first made safe to read (ui/kept_settings.h); `english`, when set, then
+// checks or unchecks "Messages in English" as the item does (the choice is
+// kept). Where Qt has no plugin
 // for the platform asked for, or no display can be opened, it prints one
 // line saying so (pointing to `parsurf render`) and returns 1 instead of
 // letting the platform abort.
 #pragma once
 
+#include <optional>
+
 namespace parsurf {
 
-int RunWindows(int argc, char** argv);
+int RunWindows(int argc, char** argv, std::optional<bool> english = std::nullopt);
 
 // Sets what the windows expect of the application object: its name
 // ("parsurf", the fault box's title) and that closing the last window does not

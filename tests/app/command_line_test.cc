@@ -9,7 +9,7 @@
 namespace parsurf {
 namespace {
 
-TEST(OpensWindows, DecidesByTheFirstArgument) {
+TEST(OpensWindows, DecidesByTheFirstArgumentAfterTheLanguage) {
   const struct {
     std::vector<std::string> args;
     bool windows;
@@ -26,6 +26,13 @@ TEST(OpensWindows, DecidesByTheFirstArgument) {
       {{"-h"}, false},
       {{"-platformx"}, false},
       {{"-"}, false},
+      // --lang options before the first argument are passed over.
+      {{"--lang", "en"}, true},
+      {{"--lang=en", "--lang", "cs", "-style", "fusion"}, true},
+      {{"--lang", "de"}, true},  // refused by StartWindows, before the windows
+      {{"--lang", "en", "eval", "1"}, false},
+      {{"--lang"}, false},
+      {{"--lang", "--version"}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -182,6 +183,37 @@ TEST(GapsTest, GridAndFitLeaveOutTheSamePoints) {
   EXPECT_NEAR((left + right) / 2, 0.475, 1e-3);
   EXPECT_FALSE(FitPanelTexts(texts, kPictureWidth, kPictureHeight, RunOptions{}, outcome));
   EXPECT_EQ(outcome.message, messages::kNegativeRootArgument);
+}
+
+// A fit that frames the box around the mesh (with axes) takes the box of
+// the points kept, as the run draws it: the zeros held by the points left
+// out neither widen it nor frame a surface that has no point left.
+TEST(GapsTest, FitWithRoomFramesTheBoxOfThePointsKept) {
+  PanelTexts texts = Plane("SQRT(1-R)", "2", "1");
+  texts.x = "R+5";
+  Box3D seen;
+  FitRoom room;
+  room.frameBox = true;
+  room.room = [&seen](const Box3D& box) {
+    seen = box;
+    return PixelRoom{};
+  };
+  RunResult outcome;
+  const auto fitted =
+      FitPanelTexts(texts, kPictureWidth, kPictureHeight, Gaps(), outcome, nullptr, &room);
+  ASSERT_TRUE(fitted.has_value());
+  EXPECT_DOUBLE_EQ(seen.min.X, 5.0);
+  EXPECT_NEAR(seen.max.X, 5.95, 1e-9);
+  EXPECT_NEAR(seen.min.Z, std::sqrt(0.05), 1e-9);
+  const double left = std::stod((*fitted)[NumericField::X1]);
+  const double right = std::stod((*fitted)[NumericField::X2]);
+  EXPECT_NEAR((left + right) / 2, 5.475, 1e-3);
+
+  texts.z = "SQRT(-1)";
+  EXPECT_FALSE(
+      FitPanelTexts(texts, kPictureWidth, kPictureHeight, Gaps(), outcome, nullptr, &room));
+  EXPECT_EQ(outcome.outcome, RunOutcome::kComplete);
+  EXPECT_EQ(outcome.gapCount, 41u * 41u);
 }
 
 TEST(DefinedCellsTest, CellsTouchingAGapAreLeftOut) {
