@@ -8,14 +8,18 @@
 // thread; and one step of a drag on the picture: from the mouse event until
 // the run it started has ended and the picture has been repainted (one
 // frame, which should stay under 16 ms for the default torus). Prints one
-// table; exits 1 when a run does not complete.
+// table; exits 1 when a run does not complete. The windows' kept choices
+// go to a folder of its own, so the user's never change what is timed.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QObject>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -78,8 +82,13 @@ void DropRaiseWarnings(QtMsgType type, const QMessageLogContext& context, const 
 
 int main(int argc, char** argv) {
   previousHandler = qInstallMessageHandler(DropRaiseWarnings);
+  // The windows start from their defaults, never from the user's kept
+  // choices (a kept shaded style would time a different run).
+  QStandardPaths::setTestModeEnabled(true);
   QApplication app(argc, argv);
   parsurf::ConfigureApplication();
+  const QTemporaryDir settings;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
   parsurf::TControl_Panel panel;
   panel.show();
   panel.Draw3D()->show();
