@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -12,6 +14,12 @@
 #include "ui/message_boxes.h"
 
 namespace parsurf {
+namespace {
+
+// How long the end of the program waits for the saves in progress to stop.
+constexpr std::chrono::milliseconds kSaveEndWait{300};
+
+}  // namespace
 
 void ConfigureApplication() {
   // QSettings keeps the windows' choices for later sessions under this name.
@@ -43,7 +51,20 @@ int RunWindows(int argc, char** argv) {
   ConfigureApplication();
   TControl_Panel control_panel;
   control_panel.show();
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  // Exit ends the program within moments. A save still running after the
+  // wait is inside Qt's SVG or PDF writer completing its document, which
+  // nothing can interrupt and which uses the fonts that the application
+  // would tear down: the program ends at once instead, without tearing
+  // anything down. The save's bytes are then still in memory (its file is
+  // written afterwards, into a temporary file that Linux keeps unnamed until
+  // the rename), so the target keeps what it held.
+  if (!control_panel.PictureSavesEndWithin(kSaveEndWait)) {
+    std::cout.flush();
+    std::cerr.flush();
+    std::_Exit(status);
+  }
+  return status;
 }
 
 }  // namespace parsurf

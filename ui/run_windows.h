@@ -4,7 +4,9 @@
 // arguments ("-platform offscreen", "-style fusion"). Where Qt has no plugin
 // for the platform asked for, or no display can be opened, it prints one
 // line saying so (pointing to `parsurf render`) and returns 1 instead of
-// letting the platform abort.
+// letting the platform abort. Once the event loop has ended it waits a few
+// hundred milliseconds at most for the picture saves in progress to stop,
+// and otherwise ends the process at once (std::_Exit, with the same code).
 #pragma once
 
 namespace parsurf {
