@@ -68,6 +68,7 @@ std::optional<ImageFormat> ImageFormatFor(std::string_view path) {
 std::string WriteImageFile(const Canvas& canvas, const std::string& path, ImageFormat format,
                            NonRegularFiles special, const StopRequest* stop) {
   if (canvas.Width() <= 0 || canvas.Height() <= 0) return "the picture is empty";
+  if (IsStopRequested(stop)) return kWriteStopped;
   const QByteArray bytes =
       format == ImageFormat::kPng ? EncodePng(canvas, stop) : EncodePpm(canvas, stop);
   if (IsStopRequested(stop)) return kWriteStopped;

@@ -167,6 +167,7 @@ std::string WriteDrawnPicture(const PictureJob& job, const Canvas& canvas,
                               const VectorPicture& picture, const StopRequest* stop,
                               PictureStages* stages) {
   Report(stages, PictureStage::kEncoding);
+  const auto completing = [stages] { Report(stages, PictureStage::kCompleting); };
   QByteArray bytes;
   switch (job.format) {
     case OutputFormat::kPng:
@@ -174,10 +175,10 @@ std::string WriteDrawnPicture(const PictureJob& job, const Canvas& canvas,
     case OutputFormat::kPpm:
       return WriteImageFile(canvas, job.path, ImageFormat::kPpm, job.special, stop);
     case OutputFormat::kSvg:
-      bytes = EncodeVector(picture, VectorFormat::kSvg, stop);
+      bytes = EncodeVector(picture, VectorFormat::kSvg, stop, completing);
       break;
     case OutputFormat::kPdf:
-      bytes = EncodeVector(picture, VectorFormat::kPdf, stop);
+      bytes = EncodeVector(picture, VectorFormat::kPdf, stop, completing);
       break;
     case OutputFormat::kObj:
       return "not a picture format";

@@ -57,12 +57,14 @@ struct PictureJob {
   NonRegularFiles special = NonRegularFiles::kUse;
 };
 
-// The stages of a save, in order (a mesh has no kDrawing).
+// The stages of a save, in order (a mesh has no kDrawing, only SVG and PDF
+// have kCompleting).
 enum class PictureStage {
-  kComputing,  // the run: evaluation, hidden lines, shading, curves
-  kDrawing,    // smooth lines and the axes on the picture
-  kEncoding,   // the picture in the file's format
-  kWriting,    // the file written and renamed over the target
+  kComputing,   // the run: evaluation, hidden lines, shading, curves
+  kDrawing,     // smooth lines and the axes on the picture
+  kEncoding,    // the picture in the file's format
+  kCompleting,  // Qt's SVG or PDF writer completing the document
+  kWriting,     // the file written and renamed over the target
 };
 
 class PictureStages {

@@ -134,17 +134,19 @@ bool Paint(QPainter& painter, const VectorPicture& picture, const StopRequest* s
 // when stopped: true when the document was completed.
 template <class Device>
 bool PaintAndEnd(StoppableDevice<Device>& device, const VectorPicture& picture,
-                 const StopRequest* stop) {
+                 const StopRequest* stop, const std::function<void()>& completing) {
   QPainter painter;
   if (!painter.begin(&device)) return false;
   if (!Paint(painter, picture, stop)) {
     device.GiveUp(painter);
     return false;
   }
+  if (completing) completing();
   return painter.end() && !IsStopRequested(stop);
 }
 
-QByteArray SvgBytes(const VectorPicture& picture, const StopRequest* stop) {
+QByteArray SvgBytes(const VectorPicture& picture, const StopRequest* stop,
+                    const std::function<void()>& completing) {
   QByteArray bytes;
   StoppableBuffer buffer(&bytes, stop);
   StoppableDevice<QSvgGenerator> svg;
@@ -153,11 +155,12 @@ QByteArray SvgBytes(const VectorPicture& picture, const StopRequest* stop) {
   svg.setViewBox(QRect(0, 0, picture.width, picture.height));
   svg.setTitle("parsurf");
   svg.setDescription("A parametric surface drawn as a wire mesh by parsurf");
-  if (!PaintAndEnd(svg, picture, stop)) return {};
+  if (!PaintAndEnd(svg, picture, stop, completing)) return {};
   return bytes;
 }
 
-QByteArray PdfBytes(const VectorPicture& picture, const StopRequest* stop) {
+QByteArray PdfBytes(const VectorPicture& picture, const StopRequest* stop,
+                    const std::function<void()>& completing) {
   QByteArray bytes;
   StoppableBuffer buffer(&bytes, stop);
   if (!buffer.open(QIODevice::WriteOnly)) return {};
@@ -169,7 +172,7 @@ QByteArray PdfBytes(const VectorPicture& picture, const StopRequest* stop) {
   pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(picture.width, picture.height), QPageSize::Point,
                                           QString(), QPageSize::ExactMatch),
                                 QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-  if (!PaintAndEnd(pdf, picture, stop)) return {};
+  if (!PaintAndEnd(pdf, picture, stop, completing)) return {};
   return bytes;
 }
 
@@ -179,10 +182,11 @@ std::string ToString(const QByteArray& bytes) {
 
 }  // namespace
 
-QByteArray EncodeVector(const VectorPicture& picture, VectorFormat format,
-                        const StopRequest* stop) {
+QByteArray EncodeVector(const VectorPicture& picture, VectorFormat format, const StopRequest* stop,
+                        const std::function<void()>& completing) {
   if (!Refusal(picture).empty() || IsStopRequested(stop)) return {};
-  return format == VectorFormat::kSvg ? SvgBytes(picture, stop) : PdfBytes(picture, stop);
+  return format == VectorFormat::kSvg ? SvgBytes(picture, stop, completing)
+                                      : PdfBytes(picture, stop, completing);
 }
 
 std::string EncodeSvg(const VectorPicture& picture) {

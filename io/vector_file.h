@@ -26,11 +26,13 @@
 // and the output takes no more bytes once it is set. A stopped encoding
 // gives no bytes, at once, except while Qt's writer completes the document
 // (for a large picture the SVG assembled and converted to UTF-8, the PDF's
-// page compressed): that one call cannot be interrupted.
+// page compressed): that one call cannot be interrupted. `completing`, when
+// given, is called just before it.
 #pragma once
 
 #include <QByteArray>
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,7 +73,8 @@ struct VectorPicture {
 enum class VectorFormat { kSvg, kPdf };
 
 QByteArray EncodeVector(const VectorPicture& picture, VectorFormat format,
-                        const StopRequest* stop = nullptr);
+                        const StopRequest* stop = nullptr,
+                        const std::function<void()>& completing = {});
 std::string EncodeSvg(const VectorPicture& picture);
 std::string EncodePdf(const VectorPicture& picture);
 

@@ -17,7 +17,7 @@ namespace parsurf {
 namespace {
 
 // How long the end of the program waits for the saves in progress to stop.
-constexpr std::chrono::milliseconds kSaveEndWait{300};
+constexpr std::chrono::milliseconds kSaveEndWait{200};
 
 }  // namespace
 
@@ -51,7 +51,10 @@ int RunWindows(int argc, char** argv) {
   ConfigureApplication();
   TControl_Panel control_panel;
   control_panel.show();
-  const int status = QApplication::exec();
+  return EndWindows(control_panel, QApplication::exec());
+}
+
+int EndWindows(TControl_Panel& panel, int status) {
   // Exit ends the program within moments. A save still running after the
   // wait is inside Qt's SVG or PDF writer completing its document, which
   // nothing can interrupt and which uses the fonts that the application
@@ -59,7 +62,7 @@ int RunWindows(int argc, char** argv) {
   // anything down. The save's bytes are then still in memory (its file is
   // written afterwards, into a temporary file that Linux keeps unnamed until
   // the rename), so the target keeps what it held.
-  if (!control_panel.PictureSavesEndWithin(kSaveEndWait)) {
+  if (!panel.PictureSavesEndWithin(kSaveEndWait)) {
     std::cout.flush();
     std::cerr.flush();
     std::_Exit(status);

@@ -4,14 +4,21 @@
 // arguments ("-platform offscreen", "-style fusion"). Where Qt has no plugin
 // for the platform asked for, or no display can be opened, it prints one
 // line saying so (pointing to `parsurf render`) and returns 1 instead of
-// letting the platform abort. Once the event loop has ended it waits a few
-// hundred milliseconds at most for the picture saves in progress to stop,
-// and otherwise ends the process at once (std::_Exit, with the same code).
+// letting the platform abort. Once the event loop has ended it calls
+// EndWindows.
 #pragma once
 
 namespace parsurf {
 
+class TControl_Panel;
+
 int RunWindows(int argc, char** argv);
+
+// What the program does once its event loop has ended with `status`: waits
+// a few hundred milliseconds at most for the panel's picture saves to stop
+// and returns `status`, or else ends the process at once with it
+// (std::_Exit), leaving the saves' files as they were.
+int EndWindows(TControl_Panel& panel, int status);
 
 // Sets what the windows expect of the application object: its name
 // ("parsurf", the fault box's title) and that closing the last window does not
