@@ -1,6 +1,5 @@
 #include "io/image_file.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <cstddef>
@@ -8,13 +7,18 @@
 #include <string_view>
 
 #include "io/output_format.h"
+#include "io/stoppable_buffer.h"
 #include "io/whole_file.h"
 
 namespace parsurf {
 namespace {
 
-// The canvas holds blue, green, red; the file wants red, green, blue.
-QByteArray EncodePpm(const Canvas& canvas) {
+// The rows converted between two looks at the stop.
+constexpr std::int32_t kRowsPerLook = 64;
+
+// The canvas holds blue, green, red; the file wants red, green, blue. Empty
+// when stopped.
+QByteArray EncodePpm(const Canvas& canvas, const StopRequest* stop) {
   const std::size_t rowBytes = 3 * static_cast<std::size_t>(canvas.Width());
   QByteArray bytes = "P6\n" + QByteArray::number(canvas.Width()) + ' ' +
                      QByteArray::number(canvas.Height()) + "\n255\n";
@@ -22,6 +26,7 @@ QByteArray EncodePpm(const Canvas& canvas) {
   bytes.resize(header + static_cast<qsizetype>(rowBytes) * canvas.Height());
   char* out = bytes.data() + header;
   for (std::int32_t y = 0; y < canvas.Height(); ++y) {
+    if (y % kRowsPerLook == 0 && IsStopRequested(stop)) return {};
     const std::uint8_t* pixels = canvas.Row(y);
     for (std::size_t x = 0; x < rowBytes; x += 3) {
       *out++ = static_cast<char>(pixels[x + 2]);
@@ -34,8 +39,9 @@ QByteArray EncodePpm(const Canvas& canvas) {
 
 constexpr int kDotsPerMeter = 3937;
 
-// Empty when Qt cannot encode the picture.
-QByteArray EncodePng(const Canvas& canvas) {
+// Empty when Qt cannot encode the picture, or when stopped (libpng gives
+// up at the first write that fails).
+QByteArray EncodePng(const Canvas& canvas, const StopRequest* stop) {
   // A read-only view of the canvas bytes; nothing is copied until encoding.
   QImage image(static_cast<const uchar*>(canvas.Bytes()), canvas.Width(), canvas.Height(),
                static_cast<qsizetype>(canvas.Stride()), QImage::Format_BGR888);
@@ -45,7 +51,7 @@ QByteArray EncodePng(const Canvas& canvas) {
   image.setDotsPerMeterX(kDotsPerMeter);
   image.setDotsPerMeterY(kDotsPerMeter);
   QByteArray bytes;
-  QBuffer buffer(&bytes);
+  StoppableBuffer buffer(&bytes, stop);
   if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return {};
   return bytes;
 }
@@ -60,13 +66,17 @@ std::optional<ImageFormat> ImageFormatFor(std::string_view path) {
 }
 
 std::string WriteImageFile(const Canvas& canvas, const std::string& path, ImageFormat format,
-                           NonRegularFiles special) {
+                           NonRegularFiles special, const StopRequest* stop) {
   if (canvas.Width() <= 0 || canvas.Height() <= 0) return "the picture is empty";
-  const QByteArray bytes = format == ImageFormat::kPng ? EncodePng(canvas) : EncodePpm(canvas);
+  if (IsStopRequested(stop)) return kWriteStopped;
+  const QByteArray bytes =
+      format == ImageFormat::kPng ? EncodePng(canvas, stop) : EncodePpm(canvas, stop);
+  if (IsStopRequested(stop)) return kWriteStopped;
   if (bytes.isEmpty()) return "the picture cannot be encoded";
 
-  return WriteWholeFile(
-      path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), special);
+  return WriteWholeFile(path,
+                        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                        special, stop);
 }
 
 }  // namespace parsurf

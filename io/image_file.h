@@ -12,7 +12,9 @@
 // ("No space left on device", "Permission denied", "Is a directory"). A target that exists but is
 // not a regular file (a device, a named pipe) cannot be replaced: it is written in place, or
 // refused (see NonRegularFiles in io/whole_file.h). The path is in the system's encoding, as
-// program arguments are. Never throws (except std::bad_alloc).
+// program arguments are. A set `stop` (io/whole_file.h) ends the encoding
+// and the writing early: nothing is written and the reason is
+// kWriteStopped. Never throws (except std::bad_alloc).
 #pragma once
 
 #include <optional>
@@ -30,6 +32,7 @@ std::optional<ImageFormat> ImageFormatFor(std::string_view path);
 
 [[nodiscard]] std::string WriteImageFile(const Canvas& canvas, const std::string& path,
                                          ImageFormat format,
-                                         NonRegularFiles special = NonRegularFiles::kUse);
+                                         NonRegularFiles special = NonRegularFiles::kUse,
+                                         const StopRequest* stop = nullptr);
 
 }  // namespace parsurf

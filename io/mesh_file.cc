@@ -7,6 +7,12 @@
 #include "io/whole_file.h"
 
 namespace parsurf {
+namespace {
+
+// The vertices written between two looks at the stop.
+constexpr std::size_t kPointsPerLook = 4096;
+
+}  // namespace
 
 std::string MeshRefusal(const PointGrid& grid) {
   if (grid.Rows == 0 || grid.Columns == 0) return "the mesh is empty";
@@ -19,7 +25,7 @@ std::string MeshRefusal(const PointGrid& grid) {
   return {};
 }
 
-std::string EncodeObj(const PointGrid& grid) {
+std::string EncodeObj(const PointGrid& grid, const StopRequest* stop) {
   if (!MeshRefusal(grid).empty()) return {};
   std::string out = "# parsurf: a parametric surface, " + std::to_string(grid.Rows) + " x " +
                     std::to_string(grid.Columns) + " points (r by s)\n";
@@ -29,6 +35,7 @@ std::string EncodeObj(const PointGrid& grid) {
   std::size_t written = 0;
   char line[128];
   for (std::size_t index = 0; index < grid.Points.size(); ++index) {
+    if (index % kPointsPerLook == 0 && IsStopRequested(stop)) return {};
     if (grid.IsGap(index)) continue;
     const Point3D& point = grid.Points[index];
     const int length =
@@ -37,6 +44,7 @@ std::string EncodeObj(const PointGrid& grid) {
     vertex[index] = ++written;
   }
   for (std::size_t i = 0; i + 1 < grid.Rows; ++i) {
+    if (IsStopRequested(stop)) return {};
     for (std::size_t j = 0; j + 1 < grid.Columns; ++j) {
       const std::size_t a = i * grid.Columns + j;
       const std::size_t b = a + grid.Columns;

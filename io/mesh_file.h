@@ -11,12 +11,13 @@
 // row or one column has vertices and no faces. WriteObjFile writes it whole
 // or not at all (io/whole_file.h) and returns an empty string on success,
 // else the reason; a grid that is not complete, or with a point that is not
-// finite, is refused with a reason. Never
-// throws (except std::bad_alloc).
+// finite, is refused with a reason. A set `stop` ends EncodeObj early with
+// an empty text. Never throws (except std::bad_alloc).
 #pragma once
 
 #include <string>
 
+#include "expr/stop_request.h"
 #include "render/point_grid.h"
 
 namespace parsurf {
@@ -24,7 +25,7 @@ namespace parsurf {
 // The reason a grid cannot be written, or empty.
 std::string MeshRefusal(const PointGrid& grid);
 
-std::string EncodeObj(const PointGrid& grid);
+std::string EncodeObj(const PointGrid& grid, const StopRequest* stop = nullptr);
 
 [[nodiscard]] std::string WriteObjFile(const PointGrid& grid, const std::string& path);
 

@@ -1,5 +1,6 @@
 #include "io/picture_writer.h"
 
+#include <QByteArray>
 #include <cstddef>
 #include <memory>
 #include <string_view>
@@ -96,31 +97,46 @@ RunResult FaultResult(const EMathError& fault) {
   return RunResult{RunOutcome::kFault, fault.what(), std::nullopt, std::current_exception()};
 }
 
+void Report(PictureStages* stages, PictureStage stage) {
+  if (stages != nullptr) stages->StageReached(stage);
+}
+
+PictureResult Stopped() {
+  PictureResult stopped;
+  stopped.run = RunResult{RunOutcome::kStopped, {}, std::nullopt, nullptr};
+  return stopped;
+}
+
 // The mesh: the whole grid or nothing, whatever the window and the size
 // (with gaps, the grid without the points left out).
-PictureResult WriteMesh(const PictureJob& job, const StopRequest* stop) {
+PictureResult WriteMesh(const PictureJob& job, const StopRequest* stop, PictureStages* stages) {
   PictureResult written;
+  Report(stages, PictureStage::kComputing);
   PointGrid grid;
   written.run = EvaluateSurfaceGrid(job.texts, OptionsFor(job), grid, stop);
   if (written.run.outcome != RunOutcome::kComplete) return written;
   written.drawn = true;
   written.writeFailure = MeshRefusal(grid);
-  if (written.writeFailure.empty()) {
-    written.writeFailure = WriteWholeFile(job.path, EncodeObj(grid), job.special);
-  }
+  if (!written.writeFailure.empty()) return written;
+  Report(stages, PictureStage::kEncoding);
+  const std::string text = EncodeObj(grid, stop);
+  if (IsStopRequested(stop)) return Stopped();
+  Report(stages, PictureStage::kWriting);
+  written.writeFailure = WriteWholeFile(job.path, text, job.special, stop);
+  if (written.writeFailure == kWriteStopped) return Stopped();
   return written;
 }
 
 // The raster picture with smooth lines: the shaded cells (or the
 // background) under the curves drawn as a vector file draws them.
 Canvas SmoothPicture(const PictureJob& job, const CollectingSink& sink,
-                     const VectorPicture& picture) {
+                     const VectorPicture& picture, const StopRequest* stop) {
   Canvas canvas;
   SetupCanvas(canvas, job.width, job.height);
   const Color background = job.options.background;
   FillCanvas(canvas, background.red, background.green, background.blue);
   if (sink.Fill() != nullptr) sink.Fill()->PaintOn(canvas);
-  DrawSmoothCurves(canvas, picture);
+  DrawSmoothCurves(canvas, picture, stop);
   return canvas;
 }
 
@@ -145,32 +161,42 @@ void AddAxes(const PictureJob& job, const ViewState& state, const Box3D& bounds,
   }
 }
 
+// Encodes and writes the picture: an empty string on success, else the
+// reason (kWriteStopped when stopped).
 std::string WriteDrawnPicture(const PictureJob& job, const Canvas& canvas,
-                              const VectorPicture& picture) {
-  std::string bytes;
+                              const VectorPicture& picture, const StopRequest* stop,
+                              PictureStages* stages) {
+  Report(stages, PictureStage::kEncoding);
+  const auto completing = [stages] { Report(stages, PictureStage::kCompleting); };
+  QByteArray bytes;
   switch (job.format) {
     case OutputFormat::kPng:
-      return WriteImageFile(canvas, job.path, ImageFormat::kPng, job.special);
+      return WriteImageFile(canvas, job.path, ImageFormat::kPng, job.special, stop);
     case OutputFormat::kPpm:
-      return WriteImageFile(canvas, job.path, ImageFormat::kPpm, job.special);
+      return WriteImageFile(canvas, job.path, ImageFormat::kPpm, job.special, stop);
     case OutputFormat::kSvg:
-      bytes = EncodeSvg(picture);
+      bytes = EncodeVector(picture, VectorFormat::kSvg, stop, completing);
       break;
     case OutputFormat::kPdf:
-      bytes = EncodePdf(picture);
+      bytes = EncodeVector(picture, VectorFormat::kPdf, stop, completing);
       break;
     case OutputFormat::kObj:
       return "not a picture format";
   }
-  if (bytes.empty()) return "the picture cannot be encoded";
-  return WriteWholeFile(job.path, bytes, job.special);
+  if (IsStopRequested(stop)) return kWriteStopped;
+  if (bytes.isEmpty()) return "the picture cannot be encoded";
+  Report(stages, PictureStage::kWriting);
+  return WriteWholeFile(job.path,
+                        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                        job.special, stop);
 }
 
 }  // namespace
 
 PictureResult WritePictureFile(const PictureJob& job, CurveObserver* observer,
-                               const StopRequest* stop) {
-  if (job.format == OutputFormat::kObj) return WriteMesh(job, stop);
+                               const StopRequest* stop, PictureStages* stages) {
+  if (job.format == OutputFormat::kObj) return WriteMesh(job, stop, stages);
+  Report(stages, PictureStage::kComputing);
 
   PictureResult written;
   Canvas canvas;
@@ -202,13 +228,19 @@ PictureResult WritePictureFile(const PictureJob& job, CurveObserver* observer,
   }
   if (written.run.outcome == RunOutcome::kStopped || !host.Started()) return written;
   written.drawn = true;
+  Report(stages, PictureStage::kDrawing);
   // The smooth picture replaces the canvas before the axes go on it.
   const bool raster = job.format == OutputFormat::kPng || job.format == OutputFormat::kPpm;
-  if (job.antialias && raster) canvas = SmoothPicture(job, sink, picture);
-  // A run that did not complete has no box to frame: only the title.
+  if (job.antialias && raster) canvas = SmoothPicture(job, sink, picture, stop);
+  // A run that did not complete has no box to frame: only the title. The
+  // axes are a few hundred lines and texts: the stop is looked at around
+  // them.
   const bool complete = written.run.outcome == RunOutcome::kComplete;
+  if (IsStopRequested(stop)) return Stopped();
   AddAxes(job, *state, complete ? sink.Bounds() : Box3D{}, canvas, picture);
-  written.writeFailure = WriteDrawnPicture(job, canvas, picture);
+  if (IsStopRequested(stop)) return Stopped();
+  written.writeFailure = WriteDrawnPicture(job, canvas, picture, stop, stages);
+  if (written.writeFailure == kWriteStopped) return Stopped();
   return written;
 }
 

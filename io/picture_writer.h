@@ -17,9 +17,15 @@
 //
 // Nothing is shown and nothing is thrown (except std::bad_alloc): a message
 // or a fault is returned in `run` (a fault as kFault with its text). A set
-// `stop` ends the run early (kStopped) and nothing is written. The file is
-// written whole or left as it was (io/whole_file.h); `special` says what is
-// done with a target that is not a regular file.
+// `stop` ends the save early at any stage (`run` is then kStopped) and
+// nothing is written: the run, the smooth lines and the axes, the painting
+// of the cells and curves into the file's format, its encoding and the
+// writing and renaming of the file each look at it every few milliseconds
+// of work. Only Qt's SVG or PDF writer completing its document cannot be
+// interrupted (io/vector_file.h); the stop is looked at again right after.
+// The file is written whole or left as it was (io/whole_file.h); `special`
+// says what is done with a target that is not a regular file. `stages`,
+// when given, is told each stage as the save reaches it, on its thread.
 #pragma once
 
 #include <string>
@@ -51,6 +57,22 @@ struct PictureJob {
   NonRegularFiles special = NonRegularFiles::kUse;
 };
 
+// The stages of a save, in order (a mesh has no kDrawing, only SVG and PDF
+// have kCompleting).
+enum class PictureStage {
+  kComputing,   // the run: evaluation, hidden lines, shading, curves
+  kDrawing,     // smooth lines and the axes on the picture
+  kEncoding,    // the picture in the file's format
+  kCompleting,  // Qt's SVG or PDF writer completing the document
+  kWriting,     // the file written and renamed over the target
+};
+
+class PictureStages {
+ public:
+  virtual ~PictureStages() = default;
+  virtual void StageReached(PictureStage stage) = 0;
+};
+
 struct PictureResult {
   // How the run (for a mesh, the grid's evaluation) ended.
   RunResult run;
@@ -62,6 +84,6 @@ struct PictureResult {
 
 // `observer`, when given, sees each curve of a picture's run as it is drawn.
 PictureResult WritePictureFile(const PictureJob& job, CurveObserver* observer = nullptr,
-                               const StopRequest* stop = nullptr);
+                               const StopRequest* stop = nullptr, PictureStages* stages = nullptr);
 
 }  // namespace parsurf

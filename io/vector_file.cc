@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
@@ -15,10 +16,32 @@
 #include <cmath>
 #include <cstddef>
 
+#include "io/stoppable_buffer.h"
 #include "io/whole_file.h"
 
 namespace parsurf {
 namespace {
+
+// The fills painted between two looks at the stop: about a millisecond.
+constexpr std::size_t kFillsPerLook = 256;
+
+// Qt's SVG or PDF writer, whose painting can be given up: the painter then
+// ends without the engine completing the document, which for a large
+// picture (the SVG assembled and converted, the PDF's page compressed) is
+// seconds of work that nothing can interrupt.
+template <class Device>
+class StoppableDevice final : public Device {
+ public:
+  using Device::Device;
+
+  // Ends `painter`, which paints this device. An inactive engine is not
+  // ended by QPainter::end; the device then no longer counts the painter.
+  void GiveUp(QPainter& painter) {
+    painter.paintEngine()->setActive(false);
+    painter.end();
+    this->painters = 0;
+  }
+};
 
 QColor ColorOf(Color color) {
   return QColor(color.red, color.green, color.blue);
@@ -55,9 +78,12 @@ std::string Refusal(const VectorPicture& picture) {
   return {};
 }
 
-// Paints the triangles of a shaded surface in order.
-void PaintFills(QPainter& painter, const std::vector<VectorTriangle>& fills) {
-  for (const VectorTriangle& triangle : fills) {
+// Paints the triangles of a shaded surface in order; false when stopped.
+bool PaintFills(QPainter& painter, const std::vector<VectorTriangle>& fills,
+                const StopRequest* stop) {
+  for (std::size_t i = 0; i < fills.size(); ++i) {
+    if (i % kFillsPerLook == 0 && IsStopRequested(stop)) return false;
+    const VectorTriangle& triangle = fills[i];
     QPointF corners[3];
     bool finite = true;
     for (std::size_t k = 0; k < 3; ++k) {
@@ -71,23 +97,28 @@ void PaintFills(QPainter& painter, const std::vector<VectorTriangle>& fills) {
     painter.setBrush(color);
     painter.drawPolygon(corners, 3);
   }
+  return true;
 }
 
-// Strokes one path per curve.
-void PaintCurves(QPainter& painter, const VectorPicture& picture) {
+// Strokes one path per curve; false when stopped.
+bool PaintCurves(QPainter& painter, const VectorPicture& picture, const StopRequest* stop) {
   QPen pen(ColorOf(picture.pen), picture.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
   PaintAxesBack(painter, picture.axes);
   painter.setPen(pen);
   painter.setBrush(Qt::NoBrush);
   for (const auto& curve : picture.curves) {
+    if (IsStopRequested(stop)) return false;
     const QPainterPath path = CurvePath(curve);
     if (path.elementCount() > 0) painter.drawPath(path);
   }
+  if (IsStopRequested(stop)) return false;
   PaintAxesFront(painter, picture.axes, picture.barColors);
+  return !IsStopRequested(stop);
 }
 
-// Paints the background, the fills and one path per curve.
-void Paint(QPainter& painter, const VectorPicture& picture) {
+// Paints the background, the fills and one path per curve; false when
+// stopped.
+bool Paint(QPainter& painter, const VectorPicture& picture, const StopRequest* stop) {
   painter.setRenderHint(QPainter::Antialiasing, true);
   // A fixed font, which the SVG writer names in its header: the file then
   // does not depend on the application's default font (the windows have
@@ -96,8 +127,53 @@ void Paint(QPainter& painter, const VectorPicture& picture) {
   font.setPixelSize(11);
   painter.setFont(font);
   painter.fillRect(QRectF(0, 0, picture.width, picture.height), ColorOf(picture.background));
-  PaintFills(painter, picture.fills);
-  PaintCurves(painter, picture);
+  return PaintFills(painter, picture.fills, stop) && PaintCurves(painter, picture, stop);
+}
+
+// Paints the picture on the device and completes the document, or gives up
+// when stopped: true when the document was completed.
+template <class Device>
+bool PaintAndEnd(StoppableDevice<Device>& device, const VectorPicture& picture,
+                 const StopRequest* stop, const std::function<void()>& completing) {
+  QPainter painter;
+  if (!painter.begin(&device)) return false;
+  if (!Paint(painter, picture, stop)) {
+    device.GiveUp(painter);
+    return false;
+  }
+  if (completing) completing();
+  return painter.end() && !IsStopRequested(stop);
+}
+
+QByteArray SvgBytes(const VectorPicture& picture, const StopRequest* stop,
+                    const std::function<void()>& completing) {
+  QByteArray bytes;
+  StoppableBuffer buffer(&bytes, stop);
+  StoppableDevice<QSvgGenerator> svg;
+  svg.setOutputDevice(&buffer);
+  svg.setSize(QSize(picture.width, picture.height));
+  svg.setViewBox(QRect(0, 0, picture.width, picture.height));
+  svg.setTitle("parsurf");
+  svg.setDescription("A parametric surface drawn as a wire mesh by parsurf");
+  if (!PaintAndEnd(svg, picture, stop, completing)) return {};
+  return bytes;
+}
+
+QByteArray PdfBytes(const VectorPicture& picture, const StopRequest* stop,
+                    const std::function<void()>& completing) {
+  QByteArray bytes;
+  StoppableBuffer buffer(&bytes, stop);
+  if (!buffer.open(QIODevice::WriteOnly)) return {};
+  StoppableDevice<QPdfWriter> pdf(&buffer);
+  pdf.setCreator("parsurf");
+  pdf.setTitle("parsurf");
+  // One point per pixel: the page is the picture's size.
+  pdf.setResolution(72);
+  pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(picture.width, picture.height), QPageSize::Point,
+                                          QString(), QPageSize::ExactMatch),
+                                QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+  if (!PaintAndEnd(pdf, picture, stop, completing)) return {};
+  return bytes;
 }
 
 std::string ToString(const QByteArray& bytes) {
@@ -106,44 +182,22 @@ std::string ToString(const QByteArray& bytes) {
 
 }  // namespace
 
+QByteArray EncodeVector(const VectorPicture& picture, VectorFormat format, const StopRequest* stop,
+                        const std::function<void()>& completing) {
+  if (!Refusal(picture).empty() || IsStopRequested(stop)) return {};
+  return format == VectorFormat::kSvg ? SvgBytes(picture, stop, completing)
+                                      : PdfBytes(picture, stop, completing);
+}
+
 std::string EncodeSvg(const VectorPicture& picture) {
-  if (!Refusal(picture).empty()) return {};
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  QSvgGenerator svg;
-  svg.setOutputDevice(&buffer);
-  svg.setSize(QSize(picture.width, picture.height));
-  svg.setViewBox(QRect(0, 0, picture.width, picture.height));
-  svg.setTitle("parsurf");
-  svg.setDescription("A parametric surface drawn as a wire mesh by parsurf");
-  QPainter painter;
-  if (!painter.begin(&svg)) return {};
-  Paint(painter, picture);
-  if (!painter.end()) return {};
-  return ToString(bytes);
+  return ToString(EncodeVector(picture, VectorFormat::kSvg));
 }
 
 std::string EncodePdf(const VectorPicture& picture) {
-  if (!Refusal(picture).empty()) return {};
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  if (!buffer.open(QIODevice::WriteOnly)) return {};
-  QPdfWriter pdf(&buffer);
-  pdf.setCreator("parsurf");
-  pdf.setTitle("parsurf");
-  // One point per pixel: the page is the picture's size.
-  pdf.setResolution(72);
-  pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(picture.width, picture.height), QPageSize::Point,
-                                          QString(), QPageSize::ExactMatch),
-                                QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-  QPainter painter;
-  if (!painter.begin(&pdf)) return {};
-  Paint(painter, picture);
-  if (!painter.end()) return {};
-  return ToString(bytes);
+  return ToString(EncodeVector(picture, VectorFormat::kPdf));
 }
 
-void DrawSmoothCurves(Canvas& canvas, const VectorPicture& picture) {
+void DrawSmoothCurves(Canvas& canvas, const VectorPicture& picture, const StopRequest* stop) {
   if (!std::isfinite(picture.lineWidth) || picture.lineWidth <= 0.0) return;
   if (canvas.Width() <= 0 || canvas.Height() <= 0) return;
   // Painted in place, over the canvas's own bytes and row padding.
@@ -151,15 +205,16 @@ void DrawSmoothCurves(Canvas& canvas, const VectorPicture& picture) {
                static_cast<qsizetype>(canvas.Stride()), QImage::Format_BGR888);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing, true);
-  PaintCurves(painter, picture);
+  PaintCurves(painter, picture, stop);
 }
 
 std::string WriteVectorFile(const VectorPicture& picture, const std::string& path,
                             VectorFormat format) {
   if (const std::string refusal = Refusal(picture); !refusal.empty()) return refusal;
-  const std::string bytes = format == VectorFormat::kSvg ? EncodeSvg(picture) : EncodePdf(picture);
-  if (bytes.empty()) return "the picture cannot be encoded";
-  return WriteWholeFile(path, bytes);
+  const QByteArray bytes = EncodeVector(picture, format);
+  if (bytes.isEmpty()) return "the picture cannot be encoded";
+  return WriteWholeFile(
+      path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 }  // namespace parsurf

@@ -20,13 +20,24 @@
 // outlined a quarter unit wide in its colour so that neighbours meet without
 // a hairline; a triangle with a corner that is not finite is left out. Never throws
 // (except std::bad_alloc).
+//
+// EncodeVector gives the bytes without copying them, and takes a `stop`:
+// the painting looks at it before every few hundred fills and every curve,
+// and the output takes no more bytes once it is set. A stopped encoding
+// gives no bytes, at once, except while Qt's writer completes the document
+// (for a large picture the SVG assembled and converted to UTF-8, the PDF's
+// page compressed): that one call cannot be interrupted. `completing`, when
+// given, is called just before it.
 #pragma once
 
+#include <QByteArray>
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "expr/stop_request.h"
 #include "io/axes_painter.h"
 #include "render/axes_layout.h"
 #include "render/canvas.h"
@@ -61,6 +72,9 @@ struct VectorPicture {
 
 enum class VectorFormat { kSvg, kPdf };
 
+QByteArray EncodeVector(const VectorPicture& picture, VectorFormat format,
+                        const StopRequest* stop = nullptr,
+                        const std::function<void()>& completing = {});
 std::string EncodeSvg(const VectorPicture& picture);
 std::string EncodePdf(const VectorPicture& picture);
 
@@ -68,8 +82,10 @@ std::string EncodePdf(const VectorPicture& picture);
 // antialiased through QPainter at the unrounded positions, `lineWidth`
 // pixels wide, in the pen colour. The background and the fills are not
 // painted: the canvas keeps what it holds under the lines. A line width that
-// is not positive and finite draws nothing.
-void DrawSmoothCurves(Canvas& canvas, const VectorPicture& picture);
+// is not positive and finite draws nothing. A set `stop` ends the drawing
+// between two curves.
+void DrawSmoothCurves(Canvas& canvas, const VectorPicture& picture,
+                      const StopRequest* stop = nullptr);
 
 [[nodiscard]] std::string WriteVectorFile(const VectorPicture& picture, const std::string& path,
                                           VectorFormat format);

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -23,42 +24,55 @@ std::string ReasonOf(const QFileDevice& file) {
   return text.isEmpty() ? SystemReason(EIO) : text.toStdString();
 }
 
-// Writes every byte. The file is unbuffered, so a short write (a disk that
-// fills up) is seen at once; the rest is written again so that the call
-// that fails sets the system's reason.
-bool WriteAll(QFileDevice& file, std::string_view bytes) {
+// The most written at once when a stop may come: a few milliseconds of
+// writing on a common disk.
+constexpr qint64 kStoppablePiece = qint64{4} << 20;
+
+// Writes every byte, or the reason why not. The file is unbuffered, so a
+// short write (a disk that fills up) is seen at once; the rest is written
+// again so that the call that fails sets the system's reason.
+std::string WriteAll(QFileDevice& file, std::string_view bytes, const StopRequest* stop) {
+  const auto size = static_cast<qint64>(bytes.size());
+  const qint64 piece = stop != nullptr ? kStoppablePiece : size;
   qint64 done = 0;
-  while (done < static_cast<qint64>(bytes.size())) {
-    const qint64 written =
-        file.write(bytes.data() + done, static_cast<qint64>(bytes.size()) - done);
-    if (written <= 0) return false;
+  while (done < size) {
+    if (IsStopRequested(stop)) return kWriteStopped;
+    const qint64 written = file.write(bytes.data() + done, std::min(piece, size - done));
+    if (written <= 0) return ReasonOf(file);
     done += written;
   }
-  return true;
+  return {};
 }
 
 // A device or a named pipe: written where it is.
-std::string WriteInPlace(const QString& name, std::string_view bytes) {
+std::string WriteInPlace(const QString& name, std::string_view bytes, const StopRequest* stop) {
   QFile file(name);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return ReasonOf(file);
-  if (!WriteAll(file, bytes)) return ReasonOf(file);
+  if (std::string failure = WriteAll(file, bytes, stop); !failure.empty()) return failure;
   file.close();
   return file.error() == QFileDevice::NoError ? std::string() : ReasonOf(file);
 }
 
-std::string ReplaceFile(const QString& name, std::string_view bytes) {
+std::string ReplaceFile(const QString& name, std::string_view bytes, const StopRequest* stop) {
   QSaveFile file(name);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return ReasonOf(file);
   // Leaving without commit() removes the temporary file.
-  if (!WriteAll(file, bytes)) return ReasonOf(file);
+  if (std::string failure = WriteAll(file, bytes, stop); !failure.empty()) return failure;
+  if (stop != nullptr) {
+    // On disk first, then a last look: commit() is then only the rename.
+    if (IsStopRequested(stop)) return kWriteStopped;
+    if (::fsync(file.handle()) != 0) return SystemReason(errno);
+    if (IsStopRequested(stop)) return kWriteStopped;
+  }
   if (!file.commit()) return ReasonOf(file);
   return {};
 }
 
 }  // namespace
 
-std::string WriteWholeFile(const std::string& path, std::string_view bytes,
-                           NonRegularFiles special) {
+std::string WriteWholeFile(const std::string& path, std::string_view bytes, NonRegularFiles special,
+                           const StopRequest* stop) {
+  if (IsStopRequested(stop)) return kWriteStopped;
   // QSaveFile words some refusals its own way; these are asked first so that
   // the system's reason is given.
   const QString name = QFile::decodeName(QByteArray::fromStdString(path));
@@ -67,11 +81,11 @@ std::string WriteWholeFile(const std::string& path, std::string_view bytes,
   if (target.exists()) {
     if (!target.isFile()) {
       if (special == NonRegularFiles::kRefuse) return kNotRegularFile;
-      return WriteInPlace(name, bytes);
+      return WriteInPlace(name, bytes, stop);
     }
     if (::access(path.c_str(), W_OK) != 0) return SystemReason(errno);
   }
-  return ReplaceFile(name, bytes);
+  return ReplaceFile(name, bytes, stop);
 }
 
 }  // namespace parsurf

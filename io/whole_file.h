@@ -10,10 +10,17 @@
 // is written in place, which waits while a pipe has no reader; with kRefuse
 // it is left alone and the reason is "not a regular file". The path is in the system's encoding, as
 // program arguments are. Never throws (except std::bad_alloc).
+//
+// With a `stop`, the bytes are written a few megabytes at a time and the
+// flag is looked at before each piece and before the rename: once it is set
+// the writing ends, the target keeps what it held, no temporary file remains
+// and the reason is kWriteStopped.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "expr/stop_request.h"
 
 namespace parsurf {
 
@@ -24,8 +31,10 @@ namespace parsurf {
 enum class NonRegularFiles { kUse, kRefuse };
 
 inline constexpr const char* kNotRegularFile = "not a regular file";
+inline constexpr const char* kWriteStopped = "the writing was stopped";
 
 [[nodiscard]] std::string WriteWholeFile(const std::string& path, std::string_view bytes,
-                                         NonRegularFiles special = NonRegularFiles::kUse);
+                                         NonRegularFiles special = NonRegularFiles::kUse,
+                                         const StopRequest* stop = nullptr);
 
 }  // namespace parsurf

@@ -617,15 +617,16 @@ void TControl_Panel::ShowControlPanel() {
 }
 
 void TControl_Panel::Exit() {
-  draw3d_->hide();
   EndProgram();
 }
 
 void TControl_Panel::EndProgram() {
   // Nothing more is drawn; the worker gives up its job within moments and
-  // is joined when the panel goes.
+  // is joined when the panel goes. Nothing stays on screen meanwhile.
   scheduler_->End();
   saves_->StopAll();
+  draw3d_->hide();
+  hide();
   // exit(), not quit(): the request cannot be refused. The event loop
   // returns once the handlers have unwound.
   QCoreApplication::exit(0);

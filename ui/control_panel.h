@@ -31,11 +31,13 @@
 // lines and axes of the run that drew it (before any run, those Start would
 // use), on a thread of its own (ui/picture_saves.h): the file is what `parsurf render` writes
 // for them. A file that cannot be written gives the box that names it;
-// ending the program stops a save in progress, which then writes nothing.
+// ending the program hides both windows and stops a save in progress, which
+// then writes nothing.
 #pragma once
 
 #include <QWidget>
 #include <array>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -117,6 +119,12 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   // writes it on a thread of its own; pictureSaveEnded() follows.
   void SavePictureFile(const QString& path, OutputFormat format);
   bool PictureSaveInProgress() const { return saves_->InProgress(); }
+  std::optional<PictureStage> PictureSaveStage() const { return saves_->LatestStage(); }
+  // Once the program is ending: stops the saves in progress and waits at most
+  // `limit` for them; true when none is left running.
+  bool PictureSavesEndWithin(std::chrono::milliseconds limit) {
+    return saves_->StopAllWithin(limit);
+  }
 
   // From a Start whose curves are being computed until the run has ended
   // (after its box, if it shows one) or was stopped.

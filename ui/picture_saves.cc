@@ -1,5 +1,6 @@
 #include "ui/picture_saves.h"
 
+#include <atomic>
 #include <exception>
 #include <thread>
 
@@ -9,9 +10,13 @@
 
 namespace parsurf {
 
-struct PictureSaves::Save {
+struct PictureSaves::Save final : PictureStages {
+  void StageReached(PictureStage reached) override { stage.store(reached); }
+
   std::uint64_t id = 0;
   StopRequest stop{false};
+  std::atomic<PictureStage> stage{PictureStage::kComputing};
+  bool ended = false;  // its thread has nothing left to do (ended_mutex_)
   std::thread thread;
 };
 
@@ -32,7 +37,7 @@ void PictureSaves::Start(const PictureJob& job, const QString& shownPath) {
       PictureResult result;
       std::string thrown;
       try {
-        result = WritePictureFile(job, nullptr, &running->stop);
+        result = WritePictureFile(job, nullptr, &running->stop, running);
       } catch (const std::exception& failure) {
         thrown = failure.what();
       }
@@ -41,6 +46,11 @@ void PictureSaves::Start(const PictureJob& job, const QString& shownPath) {
       QMetaObject::invokeMethod(
           this, [this, id, shownPath, result, thrown] { Finish(id, shownPath, result, thrown); },
           Qt::QueuedConnection);
+      {
+        const std::lock_guard<std::mutex> lock(ended_mutex_);
+        running->ended = true;
+      }
+      ended_.notify_all();
     });
   } catch (const std::exception& failure) {
     // No thread: the save ends at once with the reason.
@@ -51,6 +61,22 @@ void PictureSaves::Start(const PictureJob& job, const QString& shownPath) {
 
 void PictureSaves::StopAll() {
   for (const auto& save : saves_) save->stop.store(true);
+}
+
+bool PictureSaves::StopAllWithin(std::chrono::milliseconds limit) {
+  StopAll();
+  std::unique_lock<std::mutex> lock(ended_mutex_);
+  return ended_.wait_for(lock, limit, [this] {
+    for (const auto& save : saves_) {
+      if (!save->ended) return false;
+    }
+    return true;
+  });
+}
+
+std::optional<PictureStage> PictureSaves::LatestStage() const {
+  if (saves_.empty()) return std::nullopt;
+  return saves_.back()->stage.load();
 }
 
 void PictureSaves::Finish(std::uint64_t id, const QString& path, const PictureResult& result,

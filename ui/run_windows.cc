@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QIcon>
 #include <QSettings>
+#include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -14,6 +16,12 @@
 #include "ui/message_boxes.h"
 
 namespace parsurf {
+namespace {
+
+// How long the end of the program waits for the saves in progress to stop.
+constexpr std::chrono::milliseconds kSaveEndWait{200};
+
+}  // namespace
 
 void ConfigureApplication() {
   // QSettings keeps the windows' choices for later sessions under this name.
@@ -47,7 +55,23 @@ int RunWindows(int argc, char** argv, std::optional<bool> english) {
   if (english) QSettings().setValue(QLatin1String(kEnglishMessagesKey), *english);
   TControl_Panel control_panel;
   control_panel.show();
-  return QApplication::exec();
+  return EndWindows(control_panel, QApplication::exec());
+}
+
+int EndWindows(TControl_Panel& panel, int status) {
+  // Exit ends the program within moments. A save still running after the
+  // wait is inside Qt's SVG or PDF writer completing its document, which
+  // nothing can interrupt and which uses the fonts that the application
+  // would tear down: the program ends at once instead, without tearing
+  // anything down. The save's bytes are then still in memory (its file is
+  // written afterwards, into a temporary file that Linux keeps unnamed until
+  // the rename), so the target keeps what it held.
+  if (!panel.PictureSavesEndWithin(kSaveEndWait)) {
+    std::cout.flush();
+    std::cerr.flush();
+    std::_Exit(status);
+  }
+  return status;
 }
 
 }  // namespace parsurf

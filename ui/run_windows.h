@@ -7,14 +7,23 @@
 // kept). Where Qt has no plugin
 // for the platform asked for, or no display can be opened, it prints one
 // line saying so (pointing to `parsurf render`) and returns 1 instead of
-// letting the platform abort.
+// letting the platform abort. Once the event loop has ended it calls
+// EndWindows.
 #pragma once
 
 #include <optional>
 
 namespace parsurf {
 
+class TControl_Panel;
+
 int RunWindows(int argc, char** argv, std::optional<bool> english = std::nullopt);
+
+// What the program does once its event loop has ended with `status`: waits
+// a few hundred milliseconds at most for the panel's picture saves to stop
+// and returns `status`, or else ends the process at once with it
+// (std::_Exit), leaving the saves' files as they were.
+int EndWindows(TControl_Panel& panel, int status);
 
 // Sets what the windows expect of the application object: its name
 // ("parsurf", the fault box's title) and that closing the last window does not

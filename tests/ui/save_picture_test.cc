@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -20,12 +21,17 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "io/picture_writer.h"
 #include "plot/surface_style.h"
 #include "ui/control_panel.h"
 #include "ui/draw3d.h"
+#include "ui/run_windows.h"
 #include "window_test_support.h"
 
 namespace parsurf {
@@ -309,6 +315,110 @@ TEST_F(SavePictureTest, ExitStopsASaveInTheMiddleOfALongEvaluation) {
   EXPECT_LT(clock.elapsed(), 5000);
   EXPECT_FALSE(QFile::exists(path));
   EXPECT_TRUE(boxes_.Seen().empty());
+}
+
+const QByteArray kOldFile = "the file as it was\n";
+
+void WriteOldFile(const QString& path) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write(kOldFile), kOldFile.size());
+}
+
+// The largest picture a save draws: 800 steps, shaded by height, with the
+// box and its colour bar, smooth and exact hidden lines.
+void ChooseTheLargestPicture(TControl_Panel& panel) {
+  panel.SetSurfaceStyle(SurfaceStyle::kShadedHeight);
+  panel.SetSmoothLines(true);
+  panel.SetExactHiddenLines(true);
+  panel.Draw3D()->AxesActions()[1]->trigger();
+  panel.SetGridSteps(800);
+}
+
+// Saves to `path`, clicks Exit (calling `clicked` first) once the save has
+// reached `stage`, and runs the event loop until it ends; its status.
+int ExitWhenTheSaveReaches(TControl_Panel& panel, const QString& path, PictureStage stage,
+                           const std::function<void()>& clicked) {
+  panel.Draw3D()->SavePictureNamed(path, kAllFiles);
+  if (!panel.PictureSaveInProgress()) return -98;
+  bool exited = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (exited || panel.PictureSaveStage() != stage) return;
+    exited = true;
+    clicked();
+    panel.ExitButton()->click();
+  });
+  poll.start(2);
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-99); });
+  guard.start(60000);
+  return QApplication::exec();
+}
+
+// Painting the largest picture into the file's format takes seconds: Exit
+// then ends the program at once, and the file that was there keeps every
+// byte.
+TEST_F(SavePictureTest, ExitWhileALargeSaveIsEncodedKeepsTheOldFile) {
+  for (const char* name : {"long.svg", "long.pdf"}) {
+    SCOPED_TRACE(name);
+    // Each format from new windows.
+    if (!panel_) PanelTest::SetUp();
+    ChooseTheLargestPicture(Panel());
+    const QString path = PathOf(QString::fromLatin1(name));
+    WriteOldFile(path);
+    QElapsedTimer sinceExit;
+    ASSERT_EQ(
+        ExitWhenTheSaveReaches(Panel(), path, PictureStage::kEncoding, [&] { sinceExit.start(); }),
+        0);
+    // What the program does once its event loop has ended.
+    EXPECT_TRUE(Panel().PictureSavesEndWithin(std::chrono::milliseconds(400)));
+    panel_.reset();
+    EXPECT_LT(sinceExit.elapsed(), 500);
+    EXPECT_EQ(ReadAll(path), kOldFile);
+    EXPECT_EQ(QDir(directory_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{QString::fromLatin1(name)});
+    QFile::remove(path);
+    EXPECT_TRUE(boxes_.Seen().empty());
+  }
+}
+
+// Qt's PDF writer completing the largest picture's document (seconds of
+// compression) cannot be interrupted: Exit then ends the process at once,
+// in a process of its own here, and the old file keeps every byte.
+TEST_F(SavePictureTest, ExitWhileQtCompletesALargeDocumentEndsTheProcessAtOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The process that runs the statement runs this test again from its
+  // start: it takes the folder of the process that checks.
+  constexpr const char* kFolder = "PARSURF_TEST_EXIT_FOLDER";
+  if (qEnvironmentVariableIsEmpty(kFolder)) qputenv(kFolder, QFile::encodeName(directory_.path()));
+  const QString folder = QFile::decodeName(qgetenv(kFolder));
+  const QString path = QDir(folder).filePath(QStringLiteral("long.pdf"));
+  const QString clickTime = QDir(folder).filePath(QStringLiteral("click-time"));
+  WriteOldFile(path);
+  EXPECT_EXIT(
+      {
+        ChooseTheLargestPicture(Panel());
+        const int status = ExitWhenTheSaveReaches(Panel(), path, PictureStage::kCompleting, [&] {
+          QFile file(clickTime);
+          if (file.open(QIODevice::WriteOnly)) {
+            file.write(QByteArray::number(QDateTime::currentMSecsSinceEpoch()));
+          }
+        });
+        EndWindows(Panel(), status);
+        std::exit(3);  // the save stopped within the wait: not the case here
+      },
+      testing::ExitedWithCode(0), "");
+  const qint64 ended = QDateTime::currentMSecsSinceEpoch();
+  qunsetenv(kFolder);
+  const QByteArray clicked = ReadAll(clickTime);
+  ASSERT_FALSE(clicked.isEmpty());
+  EXPECT_LT(ended - clicked.toLongLong(), 500);
+  QFile::remove(clickTime);
+  EXPECT_EQ(ReadAll(path), kOldFile);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+            QStringList{QStringLiteral("long.pdf")});
 }
 
 }  // namespace
