@@ -15,7 +15,7 @@
 #include "app/draw_options.h"
 #include "app/line_output.h"
 #include "app/option_table.h"
-#include "app/plain_number.h"
+#include "app/setting_options.h"
 #include "app/shown_messages.h"
 #include "app/version.h"
 #include "io/examples.h"
@@ -23,6 +23,8 @@
 #include "io/surface_file.h"
 #include "plot/panel_texts.h"
 #include "plot/picture_size.h"
+#include "plot/plain_number.h"
+#include "plot/settings_table.h"
 
 namespace parsurf {
 namespace {
@@ -80,10 +82,10 @@ int RunEval(const ParsedArguments& args) {
   return EvalCommand(args.positional, *r, *s);
 }
 
-// Reads --load or --example, the field options, --size, --steps, --turn and
-// --fit into the view request. Returns an exit code on failure: kExitUsage
-// for a value that cannot be used, kExitFailure for a surface file that
-// cannot be read.
+// Reads --load or --example, the field options and the settings that view
+// takes (plot/settings_table.h) into the view request. Returns an exit code
+// on failure: kExitUsage for a value that cannot be used, kExitFailure for a
+// surface file that cannot be read.
 std::optional<int> ReadViewRequest(const ParsedArguments& args, ViewRequest& view) {
   const auto* load = args.Values("--load");
   const auto* example = args.Values("--example");
@@ -114,52 +116,11 @@ std::optional<int> ReadViewRequest(const ParsedArguments& args, ViewRequest& vie
       view.setByOption[IndexOf(row.field)] = true;
     }
   }
-  if (const auto* values = args.Values("--size")) {
-    const std::optional<PictureSize> size = ReadPictureSize(values->front());
-    if (!size) {
-      return UsageError("--size needs WIDTHxHEIGHT, each from 2 to 8192, not '" + values->front() +
-                        "'");
-    }
-    view.size = *size;
+  // The settings that view takes; render reads its own after them.
+  if (std::optional<std::string> refused =
+          ReadSettingOptions(args, kViewTakes | kEveryOtherTakes, 0, view.settings)) {
+    return UsageError(*refused);
   }
-  if (const auto* values = args.Values("--steps")) {
-    const std::optional<int> steps = ReadSteps(values->front());
-    if (!steps) {
-      return UsageError("--steps needs a whole number from 1 to 800, not '" + values->front() +
-                        "'");
-    }
-    view.steps = *steps;
-  }
-  if (const auto* values = args.Values("--turn")) {
-    const std::optional<double> z = ReadTurnDegrees((*values)[0]);
-    const std::optional<double> tilt = ReadTurnDegrees((*values)[1]);
-    if (!z || !tilt) {
-      return UsageError("--turn needs two plain decimal numbers of degrees, at most 36000, not '" +
-                        (*values)[0] + "' '" + (*values)[1] + "'");
-    }
-    view.turn = ViewTurn{*z, *tilt};
-  }
-  if (const auto* values = args.Values("--axes")) {
-    const std::optional<AxesStyle> style = ReadAxesStyle(values->front());
-    if (!style) return UsageError("--axes needs box, triad or none, not '" + values->front() + "'");
-    view.axes = *style;
-  }
-  if (const auto* values = args.Values("--title")) view.title = values->front();
-  view.fit = args.Has("--fit");
-  view.gaps = args.Has("--gaps");
-  return std::nullopt;
-}
-
-std::optional<int> ReadColorOption(const ParsedArguments& args, std::string_view name,
-                                   Color& color) {
-  const auto* values = args.Values(name);
-  if (values == nullptr) return std::nullopt;
-  const std::optional<Color> read = ReadColor(values->front());
-  if (!read) {
-    return UsageError(std::string(name) + " needs six hexadecimal digits RRGGBB, not '" +
-                      values->front() + "'");
-  }
-  color = *read;
   return std::nullopt;
 }
 
@@ -172,14 +133,14 @@ std::string PlainWidth(double width) {
 
 // One line on standard error for each option that the others leave with
 // nothing to do; the picture is drawn as without it.
-void NoteIdleOptions(const RenderRequest& request) {
-  const bool shaded = request.shading != Shading::kNone;
-  if (!request.mesh && !shaded)
+void NoteIdleOptions(const FigureSettings& settings) {
+  const bool shaded = settings.shading != Shading::kNone;
+  if (!settings.mesh && !shaded)
     std::fputs("parsurf: --no-mesh does nothing without --shade\n", stderr);
-  if (!request.exactHidden) return;
-  if (!request.hidden && !shaded) {
+  if (!settings.exactHidden) return;
+  if (!settings.hidden && !shaded) {
     std::fputs("parsurf: --exact-hidden does nothing without --hidden or --shade\n", stderr);
-  } else if (shaded && !request.mesh) {
+  } else if (shaded && !settings.mesh) {
     std::fputs("parsurf: --exact-hidden does nothing with --no-mesh: no line is drawn\n", stderr);
   }
 }
@@ -193,44 +154,27 @@ int RunRender(const ParsedArguments& args) {
   }
   request.format = *format;
   if (const std::optional<int> code = ReadViewRequest(args, request.view)) return *code;
-  if (const std::optional<int> code = ReadColorOption(args, "--color", request.pen)) return *code;
-  if (const std::optional<int> code = ReadColorOption(args, "--background", request.background)) {
-    return *code;
-  }
-  if (const auto* values = args.Values("--line-width")) {
-    const std::optional<double> width = ReadLineWidth(values->front());
-    if (!width) {
-      return UsageError(
-          "--line-width needs a plain decimal number above 0 and at most 1000, not '" +
-          values->front() + "'");
-    }
-    request.lineWidth = *width;
-  }
-  request.antialias = args.Has("--antialias");
+  // Smooth lines too thin to draw are refused as soon as their width is read.
   const bool raster = request.format == OutputFormat::kPng || request.format == OutputFormat::kPpm;
-  if (request.antialias && raster && request.lineWidth < kSmallestSmoothLineWidth) {
-    return UsageError("--line-width " + args.Values("--line-width")->front() +
-                      " draws nothing with --antialias in a PNG or PPM file: the smallest width "
-                      "that draws is " +
-                      PlainWidth(kSmallestSmoothLineWidth));
-  }
-  request.hidden = args.Has("--hidden");
-  request.exactHidden = args.Has("--exact-hidden");
-  request.printCurves = args.Has("--curves");
-  if (const auto* values = args.Values("--shade")) {
-    const std::string& style = values->front();
-    if (style == "sides") {
-      request.shading = Shading::kSides;
-    } else if (style == "height") {
-      request.shading = Shading::kHeight;
-    } else {
-      return UsageError("--shade needs sides or height, not '" + style + "'");
+  const auto thinSmoothLines = [&args, raster](const SettingRow& row, const FigureSettings& read) {
+    std::optional<std::string> error;
+    if (row.option == "--line-width" && raster && args.Has("--antialias") &&
+        read.lineWidth < kSmallestSmoothLineWidth) {
+      error = "--line-width " + args.Values("--line-width")->front() +
+              " draws nothing with --antialias in a PNG or PPM file: the smallest width that "
+              "draws is " +
+              PlainWidth(kSmallestSmoothLineWidth);
     }
+    return error;
+  };
+  FigureSettings& settings = request.view.settings;
+  if (std::optional<std::string> refused = ReadSettingOptions(
+          args, kRenderTakes, kViewTakes | kEveryOtherTakes, settings, thinSmoothLines)) {
+    return UsageError(*refused);
   }
-  request.view.colorBar =
-      request.shading == Shading::kHeight && request.view.axes != AxesStyle::kNone;
-  request.mesh = !args.Has("--no-mesh");
-  NoteIdleOptions(request);
+  request.printCurves = args.Has("--curves");
+  request.view.colorBar = settings.shading == Shading::kHeight && settings.axes != AxesStyle::kNone;
+  NoteIdleOptions(settings);
   return RenderCommand(request);
 }
 
@@ -290,9 +234,13 @@ bool IsQtFlag(std::string_view arg) {
 
 // The language a --lang value names: true for English; an error otherwise.
 std::optional<bool> ReadLanguage(const std::string& value, std::string& error) {
-  if (value == "cs" || value == "en") return value == "en";
-  error = "--lang needs cs or en, not '" + value + "'";
-  return std::nullopt;
+  FigureSettings settings;
+  if (std::optional<std::string> refused =
+          ReadSetting(*SettingOfOption("--lang"), std::span(&value, 1), settings)) {
+    error = *refused;
+    return std::nullopt;
+  }
+  return settings.english;
 }
 
 bool IsProgramOption(std::string_view arg) {

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/draw_options.h"
 #include "io/output_format.h"
+#include "plot/figure_settings.h"
 #include "plot/panel_texts.h"
 #include "plot/run_options.h"
 
@@ -34,11 +34,6 @@ int CompileCommand(std::string_view expression);
 // Prints the built-in examples, one "NAME  DESCRIPTION" a line.
 int ExamplesCommand();
 
-struct ViewTurn {
-  double degreesZ = 0.0;
-  double degreesTilt = 0.0;
-};
-
 // The texts a command starts from and what is done to the view before the
 // run: the turn first, then the fit.
 struct ViewRequest {
@@ -48,15 +43,9 @@ struct ViewRequest {
   // an option set is named by that option.
   std::string textsOrigin;
   std::array<bool, kPanelFieldCount> setByOption{};
-  PictureSize size;
-  int steps = 40;
-  std::optional<ViewTurn> turn;
-  bool fit = false;
-  // Axes and a title around the mesh; a fit leaves room for them.
-  AxesStyle axes = AxesStyle::kNone;
-  std::string title;
-  // Leave out the points whose evaluation ends with a message or a fault.
-  bool gaps = false;
+  // The size, steps, turn, fit, axes, title, gaps and, for render, the
+  // colours, lines and style of the picture.
+  FigureSettings settings;
   // With axes, a colour bar for the surface's z range (a surface shaded by
   // its height); a fit leaves room for it too.
   bool colorBar = false;
@@ -77,14 +66,6 @@ struct RenderRequest {
   std::string outputPath;
   OutputFormat format = OutputFormat::kPng;
   bool printCurves = false;  // one line "r 40" per curve drawn, on stdout
-  Color pen{255, 0, 0};
-  Color background{255, 255, 255};
-  double lineWidth = 1.0;  // of vector files, in pixels
-  bool hidden = false;
-  bool exactHidden = false;  // hidden lines decided exactly near outlines
-  Shading shading = Shading::kNone;
-  bool mesh = true;        // with shading: the mesh lines over the cells
-  bool antialias = false;  // smooth lines in a PNG or PPM file
 };
 
 // Performs Start on a fresh view state and a canvas of the request's size,

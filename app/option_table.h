@@ -3,8 +3,10 @@
 //
 // The options of render and view that give the control panel's texts come
 // from the table of those texts: one option per group of texts it sets
-// (--r FROM TO), with the panel's defaults in its help. Every other option is
-// one row of the table in option_table.cc. Nothing here reads a value.
+// (--r FROM TO), with the panel's defaults in its help; those of the
+// figure's settings (--size, --steps, --shade...) from the table of
+// settings (plot/settings_table.h). Every other option is one row of the
+// table in option_table.cc. Nothing here reads a value.
 #pragma once
 
 #include <cstddef>
@@ -37,8 +39,9 @@ struct CommandRow {
 };
 
 // One option: its name, how many values follow it (0 for a flag), their
-// names for the help and the messages, its help, the commands that take it
-// and whether it must be given.
+// names for the help and the messages, its help, the commands that take it,
+// whether it must be given and the setting's option it stands before in the
+// help (empty: where it is in the table).
 struct OptionRow {
   std::string_view name;
   std::size_t count;
@@ -46,6 +49,7 @@ struct OptionRow {
   std::string_view help;
   unsigned commands;
   bool required = false;
+  std::string_view beforeSetting = {};
 };
 
 // The same with owned texts, as the parser and the help read it.
@@ -64,7 +68,11 @@ std::optional<CommandRow> CommandNamed(std::string_view name);
 const CommandRow& ProgramRow();  // kNoCommand
 
 // The options of one command in the order of its help: the field options
-// first for render and view, then the rows of the table that name it.
+// first for render and view, then the rows of the tables that name it.
 std::vector<Option> OptionsOf(Command command);
+
+// The bit of SettingRow::takes (plot/settings_table.h) that names the
+// command.
+unsigned SettingTakesOf(Command command);
 
 }  // namespace parsurf

@@ -12,8 +12,8 @@ namespace parsurf {
 
 AxesRequest AxesRequestOf(const ViewRequest& request) {
   AxesRequest axes;
-  axes.style = request.axes;
-  axes.title = request.title;
+  axes.style = request.settings.axes;
+  axes.title = request.settings.title;
   axes.colorBar = request.colorBar;
   return axes;
 }
@@ -23,7 +23,7 @@ FitRoom RoomForLabels(const ViewRequest& request) {
   FitRoom room;
   if (!DrawsAnything(axes)) return room;
   room.frameBox = axes.style == AxesStyle::kBox;
-  room.room = [axes, size = request.size](const Box3D& box) {
+  room.room = [axes, size = request.settings.size](const Box3D& box) {
     // The bar's numbers span the box's z range; an empty box has no bar.
     AxesRequest sized = axes;
     sized.colorBar = axes.colorBar && !box.Empty();
@@ -65,25 +65,26 @@ std::string FailureText(const RunResult& result, const ViewRequest& request,
 
 std::optional<PanelTexts> PrepareView(const ViewRequest& request, std::string& failure) {
   PanelTexts texts = request.texts;
-  if (request.turn && ReadAxes(texts)) {
+  const FigureSettings& settings = request.settings;
+  if (settings.turn && ReadAxes(texts)) {
     const std::optional<PanelTexts> turned =
-        TurnView(texts, request.turn->degreesZ, request.turn->degreesTilt);
+        TurnView(texts, settings.turn->degreesZ, settings.turn->degreesTilt);
     if (!turned) {
       failure = "parsurf: --turn: the turned view cannot be written as field texts";
       return std::nullopt;
     }
     texts = *turned;
   }
-  if (request.fit) {
+  if (settings.fit) {
     const PanelTexts defaults = DefaultPanelTexts();
     for (NumericField field : kWindowFields) texts[field] = defaults[field];
     RunOptions options;
-    options.steps = request.steps;
-    options.leaveGaps = request.gaps;
+    options.steps = settings.steps;
+    options.leaveGaps = settings.gaps;
     RunResult outcome;
     const FitRoom room = RoomForLabels(request);
     const std::optional<PanelTexts> fitted =
-        FitPanelTexts(texts, request.size.width, request.size.height, options, outcome, nullptr,
+        FitPanelTexts(texts, settings.size.width, settings.size.height, options, outcome, nullptr,
                       room.room ? &room : nullptr);
     if (!fitted) {
       failure = outcome.outcome == RunOutcome::kComplete

@@ -32,22 +32,23 @@ void PrintError(std::string_view text) {
 }
 
 PictureJob JobOf(const RenderRequest& request, const PanelTexts& texts) {
+  const FigureSettings& settings = request.view.settings;
   PictureJob job;
   job.texts = texts;
   job.format = request.format;
   job.path = request.outputPath;
-  job.width = request.view.size.width;
-  job.height = request.view.size.height;
-  job.options.steps = request.view.steps;
-  job.options.pen = request.pen;
-  job.options.background = request.background;
-  job.options.hideHiddenLines = request.hidden;
-  job.options.exactHiddenLines = request.exactHidden;
-  job.options.leaveGaps = request.view.gaps;
-  job.options.shading = request.shading;
-  job.options.mesh = request.mesh;
-  job.lineWidth = request.lineWidth;
-  job.antialias = request.antialias;
+  job.width = settings.size.width;
+  job.height = settings.size.height;
+  job.options.steps = settings.steps;
+  job.options.pen = settings.pen;
+  job.options.background = settings.background;
+  job.options.hideHiddenLines = settings.hidden;
+  job.options.exactHiddenLines = settings.exactHidden;
+  job.options.leaveGaps = settings.gaps;
+  job.options.shading = settings.shading;
+  job.options.mesh = settings.mesh;
+  job.lineWidth = settings.lineWidth;
+  job.antialias = settings.antialias;
   job.axes = AxesRequestOf(request.view);
   return job;
 }

@@ -50,13 +50,14 @@ int ViewCommand(const ViewRequest& request) {
   // The texts a run would refuse are refused here too. A numeric text that
   // passes holds no line break, so each field is one line.
   RunOptions options;
-  options.steps = request.steps;
-  RunResult check = CheckRunStart(*texts, request.size.width, request.size.height, options);
+  options.steps = request.settings.steps;
+  RunResult check =
+      CheckRunStart(*texts, request.settings.size.width, request.settings.size.height, options);
   // Such an expression ends a run without gaps at its first point, with the
   // message met there (it may come from another expression): that point is
   // evaluated as the run evaluates it. With gaps the run leaves every point
   // out and goes on. A fit has evaluated the grid already.
-  if (check.outcome == RunOutcome::kComplete && !request.gaps && !request.fit &&
+  if (check.outcome == RunOutcome::kComplete && !request.settings.gaps && !request.settings.fit &&
       GivesNoValueAnywhere(*texts)) {
     PointGrid grid;
     check = EvaluateSurfaceGrid(*texts, options, grid);

@@ -1,5 +1,5 @@
 // Plain decimal numbers on the command line (eval's --r and --s).
-#include "app/plain_number.h"
+#include "plot/plain_number.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/plain_number.h"
+#include "plot/plain_number.h"
 
 #include <cmath>
 #include <string>

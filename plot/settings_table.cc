@@ -1,0 +1,288 @@
+#include "plot/settings_table.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "plot/plain_number.h"
+
+namespace parsurf {
+namespace {
+
+using Texts = std::span<const std::string>;
+using Written = std::vector<std::string>;
+
+// Digits only, from `min` to `max`.
+std::optional<int> ReadWhole(std::string_view text, int min, int max) {
+  if (text.empty() || text.size() > 6) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value < min || value > max) return std::nullopt;
+  return value;
+}
+
+// "0.0078125": the shortest text that reads back as the number.
+std::string NumberText(double value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  return std::string(text, end);
+}
+
+// Flags and other settings that are on or off.
+template <bool FigureSettings::*Member>
+bool ReadBool(Texts texts, FigureSettings& settings) {
+  if (texts[0] != "true" && texts[0] != "false") return false;
+  settings.*Member = texts[0] == "true";
+  return true;
+}
+template <bool FigureSettings::*Member>
+Written WriteBool(const FigureSettings& settings) {
+  return {settings.*Member ? "true" : "false"};
+}
+
+// One name for each value of an enumeration.
+template <typename T>
+struct Choice {
+  std::string_view name;
+  T value;
+};
+
+template <auto Member, const auto& Choices>
+bool ReadChoice(Texts texts, FigureSettings& settings) {
+  for (const auto& choice : Choices) {
+    if (texts[0] == choice.name) {
+      settings.*Member = choice.value;
+      return true;
+    }
+  }
+  return false;
+}
+template <auto Member, const auto& Choices, std::string_view const& Unnamed>
+Written WriteChoice(const FigureSettings& settings) {
+  for (const auto& choice : Choices) {
+    if (settings.*Member == choice.value) return {std::string(choice.name)};
+  }
+  return {std::string(Unnamed)};
+}
+
+template <int FigureSettings::*Member, int Min, int Max>
+bool ReadWholeIn(Texts texts, FigureSettings& settings) {
+  const std::optional<int> value = ReadWhole(texts[0], Min, Max);
+  if (value) settings.*Member = *value;
+  return value.has_value();
+}
+template <int FigureSettings::*Member>
+Written WriteWhole(const FigureSettings& settings) {
+  return {std::to_string(settings.*Member)};
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Six hexadecimal digits, an optional leading "#".
+template <Color FigureSettings::*Member>
+bool ReadColor(Texts texts, FigureSettings& settings) {
+  std::string_view text = texts[0];
+  if (!text.empty() && text.front() == '#') text.remove_prefix(1);
+  if (text.size() != 6) return false;
+  int bytes[3] = {};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const int high = HexDigit(text[2 * i]);
+    const int low = HexDigit(text[2 * i + 1]);
+    if (high < 0 || low < 0) return false;
+    bytes[i] = high * 16 + low;
+  }
+  settings.*Member = Color{static_cast<std::uint8_t>(bytes[0]), static_cast<std::uint8_t>(bytes[1]),
+                           static_cast<std::uint8_t>(bytes[2])};
+  return true;
+}
+template <Color FigureSettings::*Member>
+Written WriteColor(const FigureSettings& settings) {
+  const Color& color = settings.*Member;
+  char text[8];
+  std::snprintf(text, sizeof text, "%02x%02x%02x", color.red, color.green, color.blue);
+  return {text};
+}
+
+// Two whole numbers joined by "x" or "X" ("1200x1000"); no sign, no spaces.
+bool ReadSize(Texts texts, FigureSettings& settings) {
+  const std::string_view text = texts[0];
+  const std::size_t by = text.find_first_of("xX");
+  if (by == std::string_view::npos) return false;
+  const std::optional<int> width = ReadWhole(text.substr(0, by), kMinPictureSide, kMaxPictureSide);
+  const std::optional<int> height =
+      ReadWhole(text.substr(by + 1), kMinPictureSide, kMaxPictureSide);
+  if (!width || !height) return false;
+  settings.size = PictureSize{*width, *height};
+  return true;
+}
+Written WriteSize(const FigureSettings& settings) {
+  return {std::to_string(settings.size.width) + 'x' + std::to_string(settings.size.height)};
+}
+
+bool ReadLineWidth(Texts texts, FigureSettings& settings) {
+  const std::optional<double> width = ReadPlainNumber(texts[0]);
+  if (!width || !(*width > 0.0) || *width > 1000.0) return false;
+  settings.lineWidth = *width;
+  return true;
+}
+Written WriteLineWidth(const FigureSettings& settings) {
+  return {NumberText(settings.lineWidth)};
+}
+
+// Two plain decimal numbers of at most 36000 degrees each.
+bool ReadTurn(Texts texts, FigureSettings& settings) {
+  const auto degrees = [](const std::string& text) -> std::optional<double> {
+    const std::optional<double> value = ReadPlainNumber(text);
+    if (!value || std::fabs(*value) > 36000.0) return std::nullopt;
+    return value;
+  };
+  const std::optional<double> z = degrees(texts[0]);
+  const std::optional<double> tilt = degrees(texts[1]);
+  if (!z || !tilt) return false;
+  settings.turn = ViewTurn{*z, *tilt};
+  return true;
+}
+Written WriteTurn(const FigureSettings& settings) {
+  if (!settings.turn) return {};
+  return {NumberText(settings.turn->degreesZ), NumberText(settings.turn->degreesTilt)};
+}
+
+bool ReadTitle(Texts texts, FigureSettings& settings) {
+  settings.title = texts[0];
+  return true;
+}
+Written WriteTitle(const FigureSettings& settings) {
+  return {settings.title};
+}
+
+constexpr Choice<AxesStyle> kAxesChoices[] = {
+    {"box", AxesStyle::kBox}, {"triad", AxesStyle::kTriad}, {"none", AxesStyle::kNone}};
+constexpr Choice<Shading> kShadingChoices[] = {{"sides", Shading::kSides},
+                                               {"height", Shading::kHeight}};
+constexpr Choice<bool> kLanguageChoices[] = {{"cs", false}, {"en", true}};
+// The name written for a value that the option has no name for.
+constexpr std::string_view kNoName;
+constexpr std::string_view kNoShading = "none";
+
+constexpr unsigned kDrawing = kRenderTakes | kViewTakes;
+constexpr unsigned kEveryCommand = kRenderTakes | kViewTakes | kEveryOtherTakes;
+constexpr std::string_view kOnOrOff = "true or false";
+
+using enum SettingScope;
+using enum SettingControl;
+
+// In the order of the help.
+// clang-format off
+constexpr SettingRow kSettingRows[] = {
+    {"size", kScene, "--size", 1, "WIDTHxHEIGHT", "", "WIDTHxHEIGHT, each from 2 to 8192", "",
+     "Picture size", kSize, kDrawing,
+     "The picture's size in pixels, each side 2 to 8192 (default 600x500)",
+     ReadSize, WriteSize},
+    {"steps", kSurface, "--steps", 1, "N", "", "a whole number from 1 to 800", "view/steps",
+     "Steps of each parameter", kWholeNumber, kDrawing,
+     "Steps of each parameter, 1 to 800 (default 40)",
+     ReadWholeIn<&FigureSettings::steps, kMinSteps, kMaxSteps>, WriteWhole<&FigureSettings::steps>},
+    {"turn", kScene, "--turn", 2, "DEG_Z DEG_TILT", "",
+     "two plain decimal numbers of degrees, at most 36000", "", "Turn", kAngles, kDrawing,
+     "Turn the view as a drag does: about the z axis, then tilt (degrees)",
+     ReadTurn, WriteTurn},
+    {"color", kSurface, "--color", 1, "RRGGBB", "", "six hexadecimal digits RRGGBB", "",
+     "Line colour", kColor, kRenderTakes,
+     "The colour of the lines (default ff0000)",
+     ReadColor<&FigureSettings::pen>, WriteColor<&FigureSettings::pen>},
+    {"background", kScene, "--background", 1, "RRGGBB", "", "six hexadecimal digits RRGGBB", "",
+     "Background", kColor, kRenderTakes,
+     "The colour of the background (default ffffff)",
+     ReadColor<&FigureSettings::background>, WriteColor<&FigureSettings::background>},
+    {"lineWidth", kSurface, "--line-width", 1, "W", "",
+     "a plain decimal number above 0 and at most 1000", "", "Line width", kNumber, kRenderTakes,
+     "The width of the lines of an SVG or PDF file (and, with --antialias, of a PNG or PPM), in pixels (default 1)",
+     ReadLineWidth, WriteLineWidth},
+    {"axes", kScene, "--axes", 1, "box|triad|none", "", "box, triad or none", "view/axes",
+     "Axes", kChoice, kDrawing,
+     "Axes with numbers: box (the bounding box, ticked) or triad (three arrows); default none",
+     ReadChoice<&FigureSettings::axes, kAxesChoices>,
+     WriteChoice<&FigureSettings::axes, kAxesChoices, kNoName>},
+    {"title", kScene, "--title", 1, "TEXT", "", "a text", "", "Title", kText, kDrawing,
+     "A title at the top of the picture",
+     ReadTitle, WriteTitle},
+    {"fit", kScene, "--fit", 0, "", "true", kOnOrOff, "", "Fit", kCheck, kDrawing,
+     "Fit the window to the surface (the window fields are then ignored): the same scale across and up, a margin of 5 %",
+     ReadBool<&FigureSettings::fit>, WriteBool<&FigureSettings::fit>},
+    // The windows keep hidden lines and shading as one surface style.
+    {"hidden", kScene, "--hidden", 0, "", "true", kOnOrOff, "view/surface", "Hidden lines",
+     kCheck, kRenderTakes,
+     "Hide the lines that the surface itself covers",
+     ReadBool<&FigureSettings::hidden>, WriteBool<&FigureSettings::hidden>},
+    {"exactHidden", kScene, "--exact-hidden", 0, "", "true", kOnOrOff, "view/exactHiddenLines",
+     "Exact hidden lines", kCheck, kRenderTakes,
+     "With --hidden or --shade, decide the line pixels next to an outline, a fold or a crossing exactly against the surface: no stub of a hidden line shows there and no seen line breaks (slower)",
+     ReadBool<&FigureSettings::exactHidden>, WriteBool<&FigureSettings::exactHidden>},
+    {"shade", kSurface, "--shade", 1, "sides|height", "", "sides or height", "view/surface",
+     "Shading", kChoice, kRenderTakes,
+     "Fill the surface, lit, under its mesh: coloured by the side shown, or by height",
+     ReadChoice<&FigureSettings::shading, kShadingChoices>,
+     WriteChoice<&FigureSettings::shading, kShadingChoices, kNoShading>},
+    {"mesh", kSurface, "--no-mesh", 0, "", "false", kOnOrOff, "", "Mesh over the shading",
+     kCheck, kRenderTakes,
+     "With --shade, leave out the mesh lines over the shaded surface",
+     ReadBool<&FigureSettings::mesh>, WriteBool<&FigureSettings::mesh>},
+    {"antialias", kScene, "--antialias", 0, "", "true", kOnOrOff, "view/smoothLines",
+     "Smooth lines", kCheck, kRenderTakes,
+     "Draw smooth lines into a PNG or PPM file, --line-width pixels wide, at the positions an SVG file uses",
+     ReadBool<&FigureSettings::antialias>, WriteBool<&FigureSettings::antialias>},
+    {"gaps", kScene, "--gaps", 0, "", "true", kOnOrOff, "view/leaveGaps",
+     "Leave gaps at undefined points", kCheck, kDrawing,
+     "Leave out the points whose evaluation ends with a message or a fault, break their curves there and go on; one line on standard error then counts them",
+     ReadBool<&FigureSettings::gaps>, WriteBool<&FigureSettings::gaps>},
+    {"lang", kScene, "--lang", 1, "cs|en", "", "cs or en", "view/englishMessages",
+     "Messages in English", kChoice, kEveryCommand,
+     "The language of the messages: cs (Czech, the default) or en (English)",
+     ReadChoice<&FigureSettings::english, kLanguageChoices>,
+     WriteChoice<&FigureSettings::english, kLanguageChoices, kNoName>},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const SettingRow> SettingRows() {
+  return kSettingRows;
+}
+
+const SettingRow* SettingOfOption(std::string_view option) {
+  for (const SettingRow& row : kSettingRows) {
+    if (row.option == option) return &row;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> DefaultTexts(const SettingRow& row) {
+  return row.write(FigureSettings{});
+}
+
+std::string RefusalText(const SettingRow& row, std::span<const std::string> texts) {
+  std::string text = std::string(row.option) + " needs " + std::string(row.needs) + ", not";
+  for (const std::string& given : texts) text += " '" + given + "'";
+  return text;
+}
+
+std::optional<std::string> ReadSetting(const SettingRow& row, std::span<const std::string> texts,
+                                       FigureSettings& settings) {
+  const std::size_t count = row.valueCount == 0 ? 1 : row.valueCount;
+  if (texts.size() != count) return RefusalText(row, texts);
+  FigureSettings read = settings;
+  if (!row.read(texts, read)) return RefusalText(row, texts);
+  settings = std::move(read);
+  return std::nullopt;
+}
+
+}  // namespace parsurf
