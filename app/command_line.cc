@@ -283,7 +283,7 @@ int StartWindows(int argc, char** argv, WindowsOpener open) {
     } else if (i + 1 < argc && std::string_view(argv[i + 1]).substr(0, 2) != "--") {
       value = argv[++i];
     } else {
-      return UsageError("--lang takes 1 value (LANG), 0 given");
+      return UsageError("--lang takes 1 value (cs|en), 0 given");
     }
     std::string error;
     english = ReadLanguage(value, error);
