@@ -28,6 +28,25 @@ void ApplySurfaceStyle(RunOptions& options, SurfaceStyle style) {
                                                            : Shading::kNone;
 }
 
+void ApplySurfaceStyle(FigureSettings& settings, SurfaceStyle style) {
+  RunOptions options;
+  ApplySurfaceStyle(options, style);
+  settings.hidden = options.hideHiddenLines;
+  settings.shading = options.shading;
+}
+
+SurfaceStyle SurfaceStyleOf(const FigureSettings& settings) {
+  switch (settings.shading) {
+    case Shading::kSides:
+      return SurfaceStyle::kShadedSides;
+    case Shading::kHeight:
+      return SurfaceStyle::kShadedHeight;
+    case Shading::kNone:
+      break;
+  }
+  return settings.hidden ? SurfaceStyle::kHiddenLines : SurfaceStyle::kWire;
+}
+
 SurfaceStyle NextSurfaceStyle(SurfaceStyle style) {
   return static_cast<SurfaceStyle>((static_cast<std::size_t>(style) + 1) % kSurfaceStyleCount);
 }

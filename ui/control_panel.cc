@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -28,6 +27,7 @@
 #include "plot/picture_size.h"
 #include "render/canvas.h"
 #include "render/color_map.h"
+#include "ui/kept_figure.h"
 #include "ui/message_boxes.h"
 
 namespace parsurf {
@@ -51,17 +51,6 @@ struct ControlDesign {
   int width;
   int height;
 };
-
-// Where the grid steps are kept for later sessions.
-constexpr const char* kStepsKey = "view/steps";
-
-// The kept grid steps; the default for none, or for a value that --steps
-// would not take.
-int StoredGridSteps() {
-  bool ok = false;
-  const int steps = QSettings().value(QString::fromLatin1(kStepsKey)).toInt(&ok);
-  return ok && steps >= kMinSteps && steps <= kMaxSteps ? steps : kDefaultSteps;
-}
 
 // An edit's object name comes from the panel's field table.
 constexpr ControlDesign NumericEditDesign(NumericField field, int left, int top) {
@@ -189,15 +178,14 @@ TControl_Panel::TControl_Panel() {
   SetDrawCaption();
   scheduler_ = std::make_unique<RunScheduler>(static_cast<SchedulerHost&>(*this));
   RunOptions options = scheduler_->Options();
-  options.steps = StoredGridSteps();
+  // The steps, surface style and smooth lines chosen in an earlier session.
+  const FigureSettings kept = ReadKeptSettings();
+  options.steps = kept.steps;
   options.leaveGaps = draw3d_->GapsAction()->isChecked();
   options.exactHiddenLines = draw3d_->ExactHiddenAction()->isChecked();
-  // The surface style and smooth lines chosen in an earlier session.
-  const SurfaceStyle style =
-      SurfaceStyleNamed(QSettings().value(QStringLiteral("view/surface")).toString().toStdString())
-          .value_or(SurfaceStyle::kWire);
+  const SurfaceStyle style = SurfaceStyleOf(kept);
   ApplySurfaceStyle(options, style);
-  options.collectPieces = QSettings().value(QStringLiteral("view/smoothLines")).toBool();
+  options.collectPieces = kept.antialias;
   scheduler_->SetOptions(options);
   draw3d_->ShowSurfaceStyle(style);
   draw3d_->SmoothLinesAction()->setChecked(options.collectPieces);
@@ -418,7 +406,7 @@ void TControl_Panel::SetSmoothLines(bool smooth) {
   RunOptions options = scheduler_->Options();
   options.collectPieces = smooth;
   scheduler_->SetOptions(options);
-  QSettings().setValue(QStringLiteral("view/smoothLines"), smooth);
+  KeepSetting("antialias", &FigureSettings::antialias, smooth);
   if (scheduler_->TakesViewChanges()) scheduler_->Start();
 }
 
@@ -427,8 +415,9 @@ void TControl_Panel::SetSurfaceStyle(SurfaceStyle style) {
   ApplySurfaceStyle(options, style);
   scheduler_->SetOptions(options);
   draw3d_->ShowSurfaceStyle(style);
-  QSettings().setValue(QStringLiteral("view/surface"),
-                       QString::fromLatin1(SurfaceStyleName(style)));
+  FigureSettings kept = ReadKeptSettings();
+  ApplySurfaceStyle(kept, style);
+  if (const SettingRow* row = KeptRowOf("shade")) Keep(*row, kept);
   if (scheduler_->TakesViewChanges()) scheduler_->Start();
 }
 
@@ -469,7 +458,7 @@ void TControl_Panel::SetGridSteps(int steps) {
   if (steps == options.steps) return;
   options.steps = steps;
   scheduler_->SetOptions(options);
-  QSettings().setValue(QString::fromLatin1(kStepsKey), steps);
+  KeepSetting("steps", &FigureSettings::steps, steps);
   if (scheduler_->TakesViewChanges()) scheduler_->Start();
 }
 

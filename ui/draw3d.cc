@@ -14,7 +14,6 @@
 #include <QPalette>
 #include <QRect>
 #include <QResizeEvent>
-#include <QSettings>
 #include <optional>
 #include <string_view>
 
@@ -23,6 +22,7 @@
 #include "io/output_format.h"
 #include "io/vector_file.h"
 #include "plot/picture_size.h"
+#include "ui/kept_figure.h"
 #include "ui/message_boxes.h"
 
 namespace parsurf {
@@ -151,10 +151,11 @@ void TDraw3D::AddViewActions() {
   AddSurfaceStyleMenu();
   connect(AddItem(QStringLiteral("Grid steps...")), &QAction::triggered, this,
           &TDraw3D::gridStepsRequested);
-  gaps_ = KeptCheckItem(QStringLiteral("Leave gaps at undefined points"), kLeaveGapsKey);
+  gaps_ = KeptCheckItem(QStringLiteral("Leave gaps at undefined points"), "gaps",
+                        &FigureSettings::gaps);
   addAction(gaps_);
   connect(gaps_, &QAction::toggled, this, &TDraw3D::gapsToggled);
-  english_ = KeptCheckItem(QStringLiteral("Messages in English"), kEnglishMessagesKey);
+  english_ = KeptCheckItem(QStringLiteral("Messages in English"), "lang", &FigureSettings::english);
   addAction(english_);
   AddItem(QString::fromLatin1(kPictureKeys))->setEnabled(false);
 }
@@ -184,7 +185,8 @@ void TDraw3D::AddSurfaceStyleMenu() {
   smooth_lines_ = AddItem(QStringLiteral("Smooth lines"));
   smooth_lines_->setCheckable(true);
   connect(smooth_lines_, &QAction::toggled, this, &TDraw3D::smoothLinesToggled);
-  exact_hidden_ = KeptCheckItem(QStringLiteral("Exact hidden lines"), kExactHiddenKey);
+  exact_hidden_ = KeptCheckItem(QStringLiteral("Exact hidden lines"), "exactHidden",
+                                &FigureSettings::exactHidden);
   addAction(exact_hidden_);
   connect(exact_hidden_, &QAction::toggled, this, &TDraw3D::exactHiddenToggled);
 }
@@ -193,12 +195,10 @@ void TDraw3D::AddSurfaceStyleMenu() {
 void TDraw3D::AddAxesMenu() {
   constexpr struct {
     const char* label;
-    const char* key;
     AxesStyle style;
-  } kChoices[] = {{"None", "none", AxesStyle::kNone},
-                  {"Box", "box", AxesStyle::kBox},
-                  {"Triad", "triad", AxesStyle::kTriad}};
-  const QString saved = QSettings().value(QStringLiteral("view/axes")).toString();
+  } kChoices[] = {
+      {"None", AxesStyle::kNone}, {"Box", AxesStyle::kBox}, {"Triad", AxesStyle::kTriad}};
+  axes_ = ReadKeptSettings().axes;
   auto* menu = new QMenu(QStringLiteral("Axes"), this);
   auto* group = new QActionGroup(menu);
   for (const auto& choice : kChoices) {
@@ -206,26 +206,25 @@ void TDraw3D::AddAxesMenu() {
     item->setCheckable(true);
     group->addAction(item);
     axes_actions_.push_back(item);
-    if (saved == QLatin1String(choice.key)) axes_ = choice.style;
     item->setChecked(axes_ == choice.style);
-    const QString key = QString::fromLatin1(choice.key);
     const AxesStyle style = choice.style;
-    connect(item, &QAction::triggered, this, [this, key, style] {
+    connect(item, &QAction::triggered, this, [this, style] {
       if (style == axes_) return;
       axes_ = style;
-      QSettings().setValue(QStringLiteral("view/axes"), key);
+      KeepSetting("axes", &FigureSettings::axes, style);
       emit axesChanged(style);
     });
   }
   addAction(menu->menuAction());
 }
 
-QAction* TDraw3D::KeptCheckItem(const QString& text, const char* key) {
+QAction* TDraw3D::KeptCheckItem(const QString& text, std::string_view key,
+                                bool FigureSettings::*setting) {
   auto* item = new QAction(text, this);
   item->setCheckable(true);
-  item->setChecked(QSettings().value(QLatin1String(key), false).toBool());
+  item->setChecked(ReadKeptSettings().*setting);
   connect(item, &QAction::toggled, this,
-          [key](bool on) { QSettings().setValue(QLatin1String(key), on); });
+          [key, setting](bool on) { KeepSetting(key, setting, on); });
   return item;
 }
 

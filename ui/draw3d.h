@@ -14,8 +14,8 @@
 // side, Shaded by height; key H steps to the next), smooth lines (a check
 // item) and exact hidden lines (a check item kept for later sessions), asks for the grid steps
 // ("Grid steps..."), leaves gaps at undefined points and shows messages in English (two check items
-// kept for later sessions), chooses axes (the "Axes" submenu: None, Box, Triad, kept in QSettings
-// under view/axes), and asks to open (Ctrl+O) or save (Ctrl+Shift+S) a surface file or to load an
+// kept for later sessions), chooses axes (the "Axes" submenu: None, Box, Triad, kept for later
+// sessions), and asks to open (Ctrl+O) or save (Ctrl+Shift+S) a surface file or to load an
 // example (a submenu); a disabled line names the keys of the picture. Letters work with Shift held
 // too. The window only emits these requests (and saveFailed, for the box): the control panel
 // carries them out. The window can be resized (each side 2 to 8192 pixels); it then emits
@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "io/output_format.h"
+#include "plot/figure_settings.h"
 #include "plot/surface_plot_run.h"
 #include "plot/surface_style.h"
 #include "plot/view_state.h"
@@ -53,9 +54,10 @@ std::string SaveFailureText(const QString& path, std::string_view reason);
 // The filters of the Save picture dialog: the five formats, then all files.
 QString PictureFileFilters();
 
-// The kept choice (QSettings) to leave gaps at undefined points.
+// The keys (the table's keptKey, kept by ui/kept_figure.h) of the choice to
+// leave gaps at undefined points and of the choice to decide hidden lines
+// exactly near outlines.
 inline constexpr const char* kLeaveGapsKey = "view/leaveGaps";
-// The kept choice to decide hidden lines exactly near outlines.
 inline constexpr const char* kExactHiddenKey = "view/exactHiddenLines";
 
 class PictureView : public QWidget {
@@ -190,8 +192,9 @@ class TDraw3D : public QWidget {
   void AddSurfaceStyleMenu();
   void AddSurfaceActions();
   void AddAxesMenu();
-  // A check item whose state is kept under `key` for later sessions.
-  QAction* KeptCheckItem(const QString& text, const char* key);
+  // A check item showing `setting`, kept for later sessions under the kept
+  // key of the table's row `key` (ui/kept_figure.h).
+  QAction* KeptCheckItem(const QString& text, std::string_view key, bool FigureSettings::*setting);
   void SavePictureAs();
 
   ViewState state_;

@@ -1,10 +1,10 @@
 #include "ui/message_boxes.h"
 
 #include <QMessageBox>
-#include <QSettings>
 #include <QString>
 
 #include "expr/messages.h"
+#include "ui/kept_figure.h"
 
 namespace parsurf {
 namespace {
@@ -32,7 +32,7 @@ std::string FaultText(std::string_view text) {
 }
 
 std::string WindowMessage(std::string_view message) {
-  const bool english = QSettings().value(QLatin1String(kEnglishMessagesKey), false).toBool();
+  const bool english = ReadKeptSettings().english;
   return std::string(english ? messages::InEnglish(message) : message);
 }
 

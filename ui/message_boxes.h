@@ -13,8 +13,8 @@ class QWidget;
 
 namespace parsurf {
 
-// The kept choice (QSettings) to show the expression language's messages in
-// English.
+// The key (the table's keptKey of the language, kept by ui/kept_figure.h)
+// of the choice to show the expression language's messages in English.
 inline constexpr const char* kEnglishMessagesKey = "view/englishMessages";
 
 // A message as the windows show it: in English when that choice is kept

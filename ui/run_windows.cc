@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QSettings>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -12,6 +11,7 @@
 
 #include "ui/control_panel.h"
 #include "ui/display_check.h"
+#include "ui/kept_figure.h"
 #include "ui/kept_settings.h"
 #include "ui/message_boxes.h"
 
@@ -52,7 +52,7 @@ int RunWindows(int argc, char** argv, std::optional<bool> english) {
   QApplication application(argc, argv);
   ConfigureApplication();
   GuardKeptSettings();
-  if (english) QSettings().setValue(QLatin1String(kEnglishMessagesKey), *english);
+  if (english) KeepSetting("lang", &FigureSettings::english, *english);
   TControl_Panel control_panel;
   control_panel.show();
   return EndWindows(control_panel, QApplication::exec());
