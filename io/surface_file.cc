@@ -73,6 +73,13 @@ bool OpenRegularFile(const std::string& path, QFile& file, std::string& reason) 
 
 // A JSON value as the file has it, for a refusal: 0, "abc", [1, 2].
 std::string ShownJson(const QJsonValue& value) {
+  if (value.isArray()) {
+    std::string shown = "[";
+    for (const QJsonValue& item : value.toArray()) {
+      shown += (shown.size() > 1 ? ", " : "") + ShownJson(item);
+    }
+    return shown + "]";
+  }
   const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
   return array.mid(1, array.size() - 2).toStdString();
 }
