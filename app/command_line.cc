@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "app/draw_options.h"
 #include "app/line_output.h"
 #include "app/option_table.h"
+#include "app/prepared_view.h"
 #include "app/setting_options.h"
 #include "app/shown_messages.h"
 #include "app/version.h"
@@ -96,13 +98,17 @@ std::optional<int> ReadViewRequest(const ParsedArguments& args, ViewRequest& vie
   if (load != nullptr && load->front().empty()) return UsageError("--load needs a file name");
   std::string error;
   if (load != nullptr) {
-    std::optional<PanelTexts> texts = LoadSurfaceFile(load->front(), error);
-    if (!texts) {
+    std::optional<SurfaceDocument> document = LoadSurfaceDocument(load->front(), error);
+    if (!document) {
       std::fprintf(stderr, "parsurf: cannot read %s\n", error.c_str());
       return kExitFailure;
     }
-    view.texts = std::move(*texts);
+    view.texts = std::move(document->texts);
     view.textsOrigin = load->front();
+    // The file's settings; the options read below override them, and a
+    // --lang given has chosen the messages' language already.
+    view.settings = std::move(document->settings);
+    if (args.Values("--lang") == nullptr) ShowMessagesInEnglish(view.settings.english);
   }
   if (example != nullptr) {
     std::optional<PanelTexts> texts = LoadExample(example->front(), error);
@@ -158,7 +164,7 @@ int RunRender(const ParsedArguments& args) {
   const bool raster = request.format == OutputFormat::kPng || request.format == OutputFormat::kPpm;
   const auto thinSmoothLines = [&args, raster](const SettingRow& row, const FigureSettings& read) {
     std::optional<std::string> error;
-    if (row.option == "--line-width" && raster && args.Has("--antialias") &&
+    if (row.option == "--line-width" && raster && (args.Has("--antialias") || read.antialias) &&
         read.lineWidth < kSmallestSmoothLineWidth) {
       error = "--line-width " + args.Values("--line-width")->front() +
               " draws nothing with --antialias in a PNG or PPM file: the smallest width that "
@@ -176,6 +182,40 @@ int RunRender(const ParsedArguments& args) {
   request.view.colorBar = settings.shading == Shading::kHeight && settings.axes != AxesStyle::kNone;
   NoteIdleOptions(settings);
   return RenderCommand(request);
+}
+
+// The figure's file: the texts after the turn and the fit, which are then
+// done, and the settings; nothing is drawn.
+int RunSave(const ParsedArguments& args) {
+  const std::string& path = args.Values("--output")->front();
+  std::string suffix = path.substr(path.size() < 5 ? 0 : path.size() - 5);
+  for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (suffix != ".json") {
+    return UsageError("--output: the file name must end in .json");
+  }
+  ViewRequest view;
+  if (const std::optional<int> code = ReadViewRequest(args, view)) return *code;
+  if (std::optional<std::string> refused =
+          ReadSettingOptions(args, kRenderTakes, kViewTakes | kEveryOtherTakes, view.settings)) {
+    return UsageError(*refused);
+  }
+  view.colorBar =
+      view.settings.shading == Shading::kHeight && view.settings.axes != AxesStyle::kNone;
+  std::string failure;
+  const std::optional<PanelTexts> texts = PrepareView(view, failure);
+  if (!texts) {
+    std::fprintf(stderr, "%s\n", failure.c_str());
+    return kExitFailure;
+  }
+  FigureSettings settings = view.settings;
+  settings.turn.reset();
+  settings.fit = false;
+  const std::string written = SaveSurfaceFile(path, *texts, settings);
+  if (!written.empty()) {
+    std::fprintf(stderr, "parsurf: cannot write %s: %s\n", path.c_str(), written.c_str());
+    return kExitFailure;
+  }
+  return kExitOk;
 }
 
 int RunView(const ParsedArguments& args) {
@@ -309,7 +349,8 @@ int RunCommandLine(int argc, char** argv) {
   if (!command && !programOption) {
     return UsageError(
         std::string(first.rfind('-', 0) == 0 ? "Unknown option '" : "Unknown command '") + first +
-        "': the commands are eval, compile, render, view and examples; without one, or with one "
+        "': the commands are eval, compile, render, save, view and examples; without one, or with "
+        "one "
         "of Qt's options, parsurf opens its windows");
   }
   if (!command) command = ProgramRow();
@@ -333,6 +374,8 @@ int RunCommandLine(int argc, char** argv) {
       return CompileCommand(parsed.positional);
     case kRender:
       return RunRender(parsed);
+    case kSave:
+      return RunSave(parsed);
     case kView:
       return RunView(parsed);
     case kExamples:

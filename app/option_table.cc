@@ -19,6 +19,9 @@ constexpr CommandRow kCommandRows[] = {
      "Run Start without windows and write the picture to a file: PNG or PPM, SVG or PDF "
      "(vector), or OBJ (the evaluated grid as a mesh). Every value is a text as typed into the "
      "control panel; omitted ones keep its defaults."},
+    {kSave, "save", "", "",
+     "Write the figure's surface file from the options of render, without drawing: the texts "
+     "after the turn and the fit, and the settings that differ from their defaults"},
     {kView, "view", "", "",
      "Print the ten view fields after the options, the turn and the fit, one NAME TEXT a line"},
     {kExamples, "examples", "", "", "List the built-in example surfaces, one a line"},
@@ -32,11 +35,12 @@ constexpr CommandRow kCommandRows[] = {
 constexpr OptionRow kOptionRows[] = {
     {"--r", 1, "VALUE", "Value of r, a plain decimal number (default 0)", kEval},
     {"--s", 1, "VALUE", "Value of s, a plain decimal number (default 0)", kEval},
-    {"--load", 1, "FILE", "Start from the texts of a surface file; field options override them", kRender | kView},
-    {"--example", 1, "NAME", "Start from a built-in example (see parsurf examples); field options override it", kRender | kView},
+    {"--load", 1, "FILE", "Start from the texts and settings of a surface file; options override them", kRender | kSave | kView},
+    {"--example", 1, "NAME", "Start from a built-in example (see parsurf examples); field options override it", kRender | kSave | kView},
     {"", 0, "", "", 0},
     {"--curves", 0, "", "Print one line per curve drawn: its family (r or s) and its number of points", kRender, false, "--gaps"},
     {"--output", 1, "FILE", "The file: *.png, *.ppm, *.svg, *.pdf or *.obj", kRender, true},
+    {"--output", 1, "FILE", "The surface file: *.json", kSave, true},
     {"--version", 0, "", "Print the program's name and version", kNoCommand},
 };
 // clang-format on
@@ -77,14 +81,14 @@ const CommandRow& ProgramRow() {
 }
 
 unsigned SettingTakesOf(Command command) {
-  if (command == kRender) return kRenderTakes;
+  if (command == kRender || command == kSave) return kRenderTakes;
   if (command == kView) return kViewTakes;
   return kEveryOtherTakes;
 }
 
 std::vector<Option> OptionsOf(Command command) {
   std::vector<Option> options;
-  if (command == kRender || command == kView) options = FieldOptions();
+  if (command == kRender || command == kSave || command == kView) options = FieldOptions();
   const auto add = [&options, command](const OptionRow& row) {
     if ((row.commands & command) == 0) return;
     options.push_back({std::string(row.name), row.count, std::string(row.valueNames),

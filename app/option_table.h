@@ -27,6 +27,7 @@ enum Command : unsigned {
   kRender = 1u << 3,
   kView = 1u << 4,
   kExamples = 1u << 5,
+  kSave = 1u << 6,
 };
 
 struct CommandRow {

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
+#include <QLocale>
 #include <QString>
 #include <algorithm>
 #include <array>
@@ -18,8 +19,10 @@
 #include <cmath>
 #include <cstddef>
 #include <system_error>
+#include <vector>
 
 #include "io/whole_file.h"
+#include "plot/settings_table.h"
 
 namespace parsurf {
 namespace {
@@ -68,6 +71,105 @@ bool OpenRegularFile(const std::string& path, QFile& file, std::string& reason) 
   return true;
 }
 
+// A JSON value as the file has it, for a refusal: 0, "abc", [1, 2].
+std::string ShownJson(const QJsonValue& value) {
+  if (value.isArray()) {
+    std::string shown = "[";
+    for (const QJsonValue& item : value.toArray()) {
+      shown += (shown.size() > 1 ? ", " : "") + ShownJson(item);
+    }
+    return shown + "]";
+  }
+  const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+  return array.mid(1, array.size() - 2).toStdString();
+}
+
+// A JSON number as the texts of the command line give it: "40", "1.5".
+std::string NumberText(double value) {
+  if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+    return std::to_string(static_cast<long long>(value));
+  }
+  return QByteArray::number(value, 'g', QLocale::FloatingPointShortest).toStdString();
+}
+
+// The texts of a setting's JSON value, or nullopt for a value of the wrong
+// type.
+std::optional<std::vector<std::string>> SettingTexts(const SettingRow& row,
+                                                     const QJsonValue& value) {
+  switch (row.control) {
+    case SettingControl::kCheck:
+      if (!value.isBool()) return std::nullopt;
+      return std::vector<std::string>{value.toBool() ? "true" : "false"};
+    case SettingControl::kChoice:
+    case SettingControl::kColor:
+    case SettingControl::kText:
+    case SettingControl::kSize:
+      if (!value.isString()) return std::nullopt;
+      return std::vector<std::string>{value.toString().toStdString()};
+    case SettingControl::kWholeNumber:
+    case SettingControl::kNumber:
+      if (!value.isDouble()) return std::nullopt;
+      return std::vector<std::string>{NumberText(value.toDouble())};
+    case SettingControl::kAngles: {
+      const QJsonArray pair = value.toArray();
+      if (!value.isArray() || pair.size() != 2 || !pair[0].isDouble() || !pair[1].isDouble()) {
+        return std::nullopt;
+      }
+      return std::vector<std::string>{NumberText(pair[0].toDouble()),
+                                      NumberText(pair[1].toDouble())};
+    }
+  }
+  return std::nullopt;
+}
+
+// A setting's texts as its JSON value: true, 60, "sides", [30, 20].
+QByteArray SettingJson(const SettingRow& row, const std::vector<std::string>& texts) {
+  const auto bytes = [](const std::string& text) { return QByteArray::fromStdString(text); };
+  switch (row.control) {
+    case SettingControl::kCheck:
+    case SettingControl::kWholeNumber:
+    case SettingControl::kNumber:
+      return bytes(texts[0]);
+    case SettingControl::kChoice:
+    case SettingControl::kColor:
+    case SettingControl::kText:
+    case SettingControl::kSize:
+      return JsonString(QString::fromStdString(texts[0]));
+    case SettingControl::kAngles:
+      return "[" + bytes(texts[0]) + ", " + bytes(texts[1]) + "]";
+  }
+  return {};
+}
+
+// Reads every setting the object has into `settings`; false, with the
+// refusal that names the key, for one of the wrong type or value.
+bool ReadSettings(const QJsonObject& object, const std::string& origin, FigureSettings& settings,
+                  std::string& error) {
+  for (const SettingRow& row : SettingRows()) {
+    const QJsonValue value =
+        object.value(QLatin1StringView(row.key.data(), static_cast<qsizetype>(row.key.size())));
+    if (value.isUndefined()) continue;
+    const std::optional<std::vector<std::string>> texts = SettingTexts(row, value);
+    FigureSettings read = settings;
+    if (!texts || !row.read(*texts, read)) {
+      error = origin + ": \"" + std::string(row.key) + "\" needs " + std::string(row.needs) +
+              ", not " + ShownJson(value);
+      return false;
+    }
+    settings = std::move(read);
+  }
+  return true;
+}
+
+// The settings that differ from their defaults, in the order of the table.
+std::vector<const SettingRow*> ChangedSettings(const FigureSettings& settings) {
+  std::vector<const SettingRow*> changed;
+  for (const SettingRow& row : SettingRows()) {
+    if (row.write(settings) != DefaultTexts(row)) changed.push_back(&row);
+  }
+  return changed;
+}
+
 }  // namespace
 
 std::optional<SurfaceDocument> ParseSurfaceDocument(std::string_view bytes,
@@ -87,9 +189,10 @@ std::optional<SurfaceDocument> ParseSurfaceDocument(std::string_view bytes,
   }
   const QJsonObject object = json.object();
   const QJsonValue format = object.value("format");
+  double version = 1;
   if (!format.isUndefined()) {
     // Any whole number is a format, however large; JSON numbers are doubles.
-    const double version = format.toDouble();
+    version = format.toDouble();
     if (!format.isDouble() || !std::isfinite(version) || version != std::trunc(version)) {
       error = origin + ": \"format\" must be a whole number";
       return std::nullopt;
@@ -98,8 +201,7 @@ std::optional<SurfaceDocument> ParseSurfaceDocument(std::string_view bytes,
       const QByteArray shown = std::fabs(version) < 1e15 ? QByteArray::number(version, 'f', 0)
                                                          : QByteArray::number(version, 'g', 17);
       error = origin + ": format " + shown.toStdString() +
-              " is not one this program reads (it reads format " +
-              std::to_string(kSurfaceFileFormat) + ")";
+              " is not one this program reads (it reads formats 1 and 2)";
       return std::nullopt;
     }
   }
@@ -121,17 +223,20 @@ std::optional<SurfaceDocument> ParseSurfaceDocument(std::string_view bytes,
   if (!take("name", document.name) || !take("description", document.description)) {
     return std::nullopt;
   }
+  document.format = static_cast<int>(version);
+  if (version == 2 && !ReadSettings(object, origin, document.settings, error)) return std::nullopt;
   return document;
 }
 
 // One "key": value pair a line, in a fixed order, so that a file is easy to
 // read and to compare.
 std::string SurfaceDocumentText(const SurfaceDocument& document) {
-  QByteArray out = "{\n  \"format\": " + QByteArray::number(kSurfaceFileFormat);
-  auto add = [&](std::string_view key, const QString& value) {
-    out += ",\n  \"" + QByteArray(key.data(), static_cast<qsizetype>(key.size())) +
-           "\": " + JsonString(value);
+  const std::vector<const SettingRow*> changed = ChangedSettings(document.settings);
+  QByteArray out = "{\n  \"format\": " + QByteArray(changed.empty() ? "1" : "2");
+  auto addJson = [&](std::string_view key, const QByteArray& json) {
+    out += ",\n  \"" + QByteArray(key.data(), static_cast<qsizetype>(key.size())) + "\": " + json;
   };
+  auto add = [&](std::string_view key, const QString& value) { addJson(key, JsonString(value)); };
   if (!document.name.empty()) add("name", QString::fromUtf8(document.name.c_str()));
   if (!document.description.empty()) {
     add("description", QString::fromUtf8(document.description.c_str()));
@@ -141,12 +246,14 @@ std::string SurfaceDocumentText(const SurfaceDocument& document) {
     const std::string& text = document.texts[field];
     add(RowOf(field).fileKey, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
   }
+  for (const SettingRow* row : changed)
+    addJson(row->key, SettingJson(*row, row->write(document.settings)));
   out += "\n}\n";
   return out.toStdString();
 }
 
-std::optional<PanelTexts> LoadSurfaceFile(const std::string& path, std::string& error,
-                                          NonRegularFiles special) {
+std::optional<SurfaceDocument> LoadSurfaceDocument(const std::string& path, std::string& error,
+                                                   NonRegularFiles special) {
   QFile file(QFile::decodeName(QByteArray::fromStdString(path)));
   std::string reason;
   const bool opened = special == NonRegularFiles::kRefuse ? OpenRegularFile(path, file, reason)
@@ -164,21 +271,37 @@ std::optional<PanelTexts> LoadSurfaceFile(const std::string& path, std::string& 
     error = path + ": larger than a surface file can be (1 MiB)";
     return std::nullopt;
   }
-  std::optional<SurfaceDocument> document = ParseSurfaceDocument(
+  return ParseSurfaceDocument(
       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), path, error);
+}
+
+std::optional<PanelTexts> LoadSurfaceFile(const std::string& path, std::string& error,
+                                          NonRegularFiles special) {
+  std::optional<SurfaceDocument> document = LoadSurfaceDocument(path, error, special);
   if (!document) return std::nullopt;
   return document->texts;
 }
 
 std::string SaveSurfaceFile(const std::string& path, const PanelTexts& texts,
                             NonRegularFiles special) {
+  return SaveSurfaceFile(path, texts, FigureSettings{}, special);
+}
+
+std::string SaveSurfaceFile(const std::string& path, const PanelTexts& texts,
+                            const FigureSettings& settings, NonRegularFiles special) {
   for (PanelField field : kFieldsInGroupOrder) {
     if (!Utf8Text(texts[field])) {
       return "the text of " + std::string(RowOf(field).fileKey) + " is not UTF-8";
     }
   }
+  for (const SettingRow* row : ChangedSettings(settings)) {
+    for (const std::string& text : row->write(settings)) {
+      if (!Utf8Text(text)) return "the text of " + std::string(row->key) + " is not UTF-8";
+    }
+  }
   SurfaceDocument document;
   document.texts = texts;
+  document.settings = settings;
   return WriteWholeFile(path, SurfaceDocumentText(document), special);
 }
 

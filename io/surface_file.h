@@ -1,12 +1,26 @@
 // Surface files: the seventeen texts of the control panel kept in a small,
-// human-readable JSON file, exactly as typed.
+// human-readable JSON file, exactly as typed, and the figure's settings.
 //
-// The file is one JSON object: "format" (the format version, 1), the three
-// expressions "x", "y", "z" and the fourteen numeric texts by their short
-// names "i1" ... "s2" (I1 I2 J1 J2 K1 K2 X1 X2 Y1 Y2 R1 R2 S1 S2), plus an
-// optional "name" and "description" for an example. Every field value is a
-// JSON string. Unknown keys are ignored; a missing field keeps the control
+// The file is one JSON object: "format" (the format version, 1 or 2), the
+// three expressions "x", "y", "z" and the fourteen numeric texts by their
+// short names "i1" ... "s2" (I1 I2 J1 J2 K1 K2 X1 X2 Y1 Y2 R1 R2 S1 S2), plus
+// an optional "name" and "description" for an example. Every field value is
+// a JSON string. Unknown keys are ignored; a missing field keeps the control
 // panel's default.
+//
+// Format 2 adds the figure's settings (plot/settings_table.h), each under its
+// row's key, as the JSON value that reads naturally: a number for a whole
+// number or a decimal ("steps": 60, "lineWidth": 1.5), true or false for one
+// that is on or off ("hidden": true, "mesh": false), a string for a colour,
+// a text, a size or a named choice ("color": "0000ff", "size": "1200x1000",
+// "shade": "sides"), and an array of two numbers for a turn ("turn": [30,
+// 20]). A missing key keeps the setting's default. A value of
+// another type, or one its row refuses, refuses the file with the key and
+// what it needs ("a.json: \"steps\" needs a whole number from 1 to 800, not
+// 0"). A format-1 file has no settings: such keys in it are unknown keys.
+// Writing gives format 2 with the settings that differ from their defaults,
+// in the order of the table after the texts; with none, the file is the
+// format-1 file of the texts, byte for byte.
 //
 // LoadSurfaceFile gives the texts, or nullopt and an error that names the
 // file and, for a file that is not valid JSON, the line ("a.json: line 3:
@@ -27,23 +41,36 @@
 #include <string_view>
 
 #include "io/whole_file.h"
+#include "plot/figure_settings.h"
 #include "plot/panel_texts.h"
 
 namespace parsurf {
 
-inline constexpr int kSurfaceFileFormat = 1;
+// The newest format read and written; a file with no setting beyond the
+// defaults is written as format 1.
+inline constexpr int kSurfaceFileFormat = 2;
 
-// The texts of a surface file, with the name and description it may carry.
+// The texts of a surface file, with the name and description it may carry,
+// and the figure's settings (the defaults for a format-1 file).
 struct SurfaceDocument {
   PanelTexts texts = DefaultPanelTexts();
   std::string name;
   std::string description;
+  FigureSettings settings;
+  int format = 1;  // as read; writing derives it from the settings
 };
 
+std::optional<SurfaceDocument> LoadSurfaceDocument(const std::string& path, std::string& error,
+                                                   NonRegularFiles special = NonRegularFiles::kUse);
+// The texts alone.
 std::optional<PanelTexts> LoadSurfaceFile(const std::string& path, std::string& error,
                                           NonRegularFiles special = NonRegularFiles::kUse);
 
 [[nodiscard]] std::string SaveSurfaceFile(const std::string& path, const PanelTexts& texts,
+                                          NonRegularFiles special = NonRegularFiles::kUse);
+// With the settings that differ from their defaults (format 2, if any).
+[[nodiscard]] std::string SaveSurfaceFile(const std::string& path, const PanelTexts& texts,
+                                          const FigureSettings& settings,
                                           NonRegularFiles special = NonRegularFiles::kUse);
 
 // The same on bytes already read. `origin` names them in an error (a path,

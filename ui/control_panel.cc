@@ -25,6 +25,7 @@
 #include "io/surface_file.h"
 #include "io/whole_file.h"
 #include "plot/picture_size.h"
+#include "plot/view_operations.h"
 #include "render/canvas.h"
 #include "render/color_map.h"
 #include "ui/kept_figure.h"
@@ -336,6 +337,7 @@ PictureJob TControl_Panel::PictureJobNow() const {
   // Smooth lines are drawn one pixel wide, as the curves carry their pieces.
   job.antialias = job.options.collectPieces;
   job.axes.style = draw3d_->Axes();
+  job.axes.title = kept_figure_.title;
   job.axes.colorBar = job.options.shading == Shading::kHeight && job.axes.style != AxesStyle::kNone;
   job.special = NonRegularFiles::kRefuse;
   return job;
@@ -429,6 +431,7 @@ void TControl_Panel::RunFinished(const RunResult& result, const Box3D& bounds) {
   if (result.outcome == RunOutcome::kComplete) {
     AxesRequest axes;
     axes.style = draw3d_->Axes();
+    axes.title = kept_figure_.title;
     // A surface shaded by height gets, with axes, the colour bar of its z
     // range.
     BarColors colors = nullptr;
@@ -498,14 +501,85 @@ void TControl_Panel::LoadTexts(const PanelTexts& texts) {
 bool TControl_Panel::OpenSurface(const QString& path) {
   if (scheduler_->Phase() == RunPhase::kEnding) return false;
   std::string error;
-  const std::optional<PanelTexts> texts =
-      LoadSurfaceFile(QFile::encodeName(path).toStdString(), error, NonRegularFiles::kRefuse);
-  if (!texts) {
+  const std::optional<SurfaceDocument> document =
+      LoadSurfaceDocument(QFile::encodeName(path).toStdString(), error, NonRegularFiles::kRefuse);
+  if (!document) {
     ShowErrorBox(error);
     return false;
   }
-  LoadTexts(*texts);
+  if (document->format < 2) {
+    LoadTexts(document->texts);
+    return true;
+  }
+  // The turn as a drag gives it; a view that cannot take it stays as saved.
+  const FigureSettings& settings = document->settings;
+  PanelTexts texts = document->texts;
+  if (settings.turn && ReadAxes(texts)) {
+    texts = TurnView(texts, settings.turn->degreesZ, settings.turn->degreesTilt).value_or(texts);
+  }
+  WriteTexts(texts);
+  ApplyFigure(settings);
+  if (settings.fit) {
+    Fit();
+  } else {
+    Plocha();
+  }
   return true;
+}
+
+void TControl_Panel::ApplyFigure(const FigureSettings& settings) {
+  kept_figure_ = settings;
+  draw3d_->resize(settings.size.width, settings.size.height);
+  RunOptions options = scheduler_->Options();
+  options.pen = settings.pen;
+  options.background = settings.background;
+  options.mesh = settings.mesh;
+  scheduler_->SetOptions(options);
+  SetGridSteps(settings.steps);
+  const SurfaceStyle style = settings.shading == Shading::kSides    ? SurfaceStyle::kShadedSides
+                             : settings.shading == Shading::kHeight ? SurfaceStyle::kShadedHeight
+                             : settings.hidden                      ? SurfaceStyle::kHiddenLines
+                                                                    : SurfaceStyle::kWire;
+  SetSurfaceStyle(style);
+  if (settings.hidden) {
+    // Hidden lines under shading, which no style of the menu names.
+    options = scheduler_->Options();
+    options.hideHiddenLines = true;
+    scheduler_->SetOptions(options);
+  }
+  // The check items and the axes' items, as if chosen: each keeps its choice.
+  draw3d_->SmoothLinesAction()->setChecked(settings.antialias);
+  draw3d_->ExactHiddenAction()->setChecked(settings.exactHidden);
+  draw3d_->GapsAction()->setChecked(settings.gaps);
+  draw3d_->EnglishAction()->setChecked(settings.english);
+  const std::size_t axes = settings.axes == AxesStyle::kBox     ? 1
+                           : settings.axes == AxesStyle::kTriad ? 2
+                                                                : 0;
+  if (axes < draw3d_->AxesActions().size() && draw3d_->Axes() != settings.axes) {
+    draw3d_->AxesActions()[axes]->trigger();
+  }
+}
+
+FigureSettings TControl_Panel::FigureNow() const {
+  FigureSettings settings = kept_figure_;
+  const RunOptions& options = scheduler_->Options();
+  const CanvasSize size = WindowPictureSize();
+  settings.size = PictureSize{size.Width, size.Height};
+  settings.steps = options.steps;
+  // The texts hold the view as it is shown.
+  settings.turn.reset();
+  settings.fit = false;
+  settings.pen = options.pen;
+  settings.background = options.background;
+  settings.mesh = options.mesh;
+  settings.hidden = options.hideHiddenLines;
+  settings.shading = options.shading;
+  settings.exactHidden = options.exactHiddenLines;
+  settings.gaps = options.leaveGaps;
+  settings.antialias = options.collectPieces;
+  settings.axes = draw3d_->Axes();
+  settings.english = draw3d_->EnglishAction()->isChecked();
+  return settings;
 }
 
 bool TControl_Panel::OpenExample(const QString& name) {
@@ -521,8 +595,8 @@ bool TControl_Panel::OpenExample(const QString& name) {
 }
 
 bool TControl_Panel::SaveSurface(const QString& path) {
-  const std::string failure =
-      SaveSurfaceFile(QFile::encodeName(path).toStdString(), ReadTexts(), NonRegularFiles::kRefuse);
+  const std::string failure = SaveSurfaceFile(QFile::encodeName(path).toStdString(), ReadTexts(),
+                                              FigureNow(), NonRegularFiles::kRefuse);
   if (failure.empty()) return true;
   ShowErrorBox(SaveFailureText(path, failure));
   return false;

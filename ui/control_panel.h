@@ -44,6 +44,7 @@
 
 #include "io/output_format.h"
 #include "io/picture_writer.h"
+#include "plot/figure_settings.h"
 #include "plot/panel_texts.h"
 #include "plot/run_options.h"
 #include "plot/run_scheduler.h"
@@ -109,12 +110,19 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   // draws again.
   void SetExactHiddenLines(bool exact);
   // Fill the panel from a surface file or an example and start the run, or
-  // show the error in a box and change nothing; true when loaded.
+  // show the error in a box and change nothing; true when loaded. A
+  // format-2 file's settings are applied too: those the windows have a
+  // choice for as if chosen there (kept for later sessions), the window's
+  // size, the turn and the fit done to its texts, and the others (colours,
+  // line width, mesh, title) kept with the figure (FigureNow).
   bool OpenSurface(const QString& path);
   bool OpenExample(const QString& name);
-  // Writes the panel's texts to a surface file, or shows why it could not
-  // in a box; true when written.
+  // Writes the panel's texts and FigureNow's settings to a surface file, or
+  // shows why it could not in a box; true when written.
   bool SaveSurface(const QString& path);
+  // The settings of the figure shown: the windows' choices, the picture's
+  // size, and the settings kept from the surface file opened last.
+  FigureSettings FigureNow() const;
   // Draws the picture shown again for a file in a vector or mesh format and
   // writes it on a thread of its own; pictureSaveEnded() follows.
   void SavePictureFile(const QString& path, OutputFormat format);
@@ -160,6 +168,8 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   void SaveSurfaceAs();
   // Fills the panel with loaded texts and starts their run.
   void LoadTexts(const PanelTexts& texts);
+  // Applies a format-2 file's settings before its texts run.
+  void ApplyFigure(const FigureSettings& settings);
   void ShowControlPanel();
   // Stops what is in progress and ends the event loop; nothing starts after.
   void EndProgram();
@@ -200,6 +210,9 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   std::optional<PictureJob> pending_picture_;
   std::optional<PictureJob> shown_picture_;
   std::unique_ptr<PictureSaves> saves_;
+  // The settings of the surface file opened last that the windows have no
+  // choice for yet: pen, background, line width, mesh, title.
+  FigureSettings kept_figure_;
 };
 
 }  // namespace parsurf

@@ -102,6 +102,6 @@ row 0 "$help" "" "" --lang cs --help
 row 2 "" "--lang needs cs or en, not 'de'$usage" "" --lang de eval 1
 row 2 "" "--lang needs cs or en, not 'de'$usage" "" --version --lang de
 row 2 "" "--lang takes 1 value (cs|en), 0 given$usage" "" --lang --version
-row 2 "" "Unknown command 'bogus': the commands are eval, compile, render, view and examples; without one, or with one of Qt's options, parsurf opens its windows$usage" \
+row 2 "" "Unknown command 'bogus': the commands are eval, compile, render, save, view and examples; without one, or with one of Qt's options, parsurf opens its windows$usage" \
   "" --lang en bogus
 finish

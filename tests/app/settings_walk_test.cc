@@ -12,6 +12,7 @@
 #include "app/argument_parser.h"
 #include "app/option_table.h"
 #include "app/setting_options.h"
+#include "io/surface_file.h"
 #include "plot/settings_table.h"
 
 namespace parsurf {
@@ -100,8 +101,66 @@ std::string CommandLineRefusal(const Sample& sample) {
   return sample.commandLineRefusal;
 }
 
+// A text as the file writes it: a decimal comma becomes a point, a string
+// is quoted.
+std::string Number(std::string text) {
+  for (char& c : text) c = c == ',' ? '.' : c;
+  return text;
+}
+std::string Quoted(const std::string& text) {
+  return '"' + text + '"';
+}
+
+// The row's texts as the JSON value of its key in a surface file: a number,
+// true or false, [a, b] for two angles, else a string (a flag's text that is
+// neither true nor false is a string too).
+std::string FileValue(const SettingRow& row, const Texts& texts) {
+  switch (row.control) {
+    case SettingControl::kCheck:
+      return texts[0] == "true" || texts[0] == "false" ? texts[0] : Quoted(texts[0]);
+    case SettingControl::kWholeNumber:
+    case SettingControl::kNumber:
+      return Number(texts[0]);
+    case SettingControl::kAngles:
+      return '[' + Number(texts[0]) + ", " + Number(texts[1]) + ']';
+    default:
+      return Quoted(texts[0]);
+  }
+}
+
+// As a format-2 surface file gives it: the value under the row's key.
+std::optional<std::string> ThroughSurfaceFile(const SettingRow& row, const Texts& texts,
+                                              FigureSettings& settings) {
+  const std::string bytes =
+      "{\"format\": 2, \"" + std::string(row.key) + "\": " + FileValue(row, texts) + "}";
+  std::string error;
+  const std::optional<SurfaceDocument> document = ParseSurfaceDocument(bytes, "walk.json", error);
+  if (!document) return error;
+  settings = document->settings;
+  // The file writes back what it read, in the same JSON.
+  const std::string written = SurfaceDocumentText(*document);
+  const std::vector<std::string> defaults = DefaultTexts(row);
+  if (row.write(settings) == defaults) {
+    EXPECT_NE(written.find("\"format\": 1,"), std::string::npos) << written;
+  } else {
+    EXPECT_NE(written.find("\n  \"" + std::string(row.key) +
+                           "\": " + FileValue(row, row.write(settings)) + "\n}\n"),
+              std::string::npos)
+        << written;
+  }
+  return std::nullopt;
+}
+
+// The file, the key and what the row needs, as the command line says it.
+std::string SurfaceFileRefusal(const Sample& sample) {
+  const SettingRow& row = *SettingOfOption(sample.option);
+  return "walk.json: \"" + std::string(row.key) + "\" needs " + std::string(row.needs) + ", not " +
+         FileValue(row, *sample.bad);
+}
+
 const Leg kLegs[] = {
     {"command line", ThroughCommandLine, CommandLineRefusal},
+    {"surface file", ThroughSurfaceFile, SurfaceFileRefusal},
 };
 
 // Every row but `row` still at its default.

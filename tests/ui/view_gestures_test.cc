@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -27,6 +28,7 @@
 #include "io/axes_painter.h"
 #include "io/examples.h"
 #include "io/surface_file.h"
+#include "io/whole_file.h"
 #include "plot/run_options.h"
 #include "plot/surface_grid.h"
 #include "plot/view_operations.h"
@@ -459,6 +461,59 @@ TEST_F(ViewGesturesTest, SurfaceFilesRoundTripThroughThePanel) {
   EXPECT_EQ(boxes_.Seen().back().text,
             QStringLiteral("Cannot write %1: No such file or directory.").arg(missing));
   EXPECT_EQ(Panel().ReadTexts().numeric, saved.numeric);
+}
+
+// A format-2 file opened shows the figure as saved: the windows' choices,
+// the picture's size and the settings they keep for it; saved again, it is
+// the same file, byte for byte.
+TEST_F(ViewGesturesTest, AFiguresSettingsOpenAndSaveAgain) {
+  QTemporaryDir directory;
+  ASSERT_TRUE(directory.isValid());
+  SurfaceDocument document;
+  document.texts[NumericField::X1] = "-9";
+  FigureSettings& settings = document.settings;
+  settings.size = PictureSize{320, 240};
+  settings.steps = 12;
+  settings.axes = AxesStyle::kBox;
+  settings.shading = Shading::kSides;
+  settings.gaps = true;
+  settings.antialias = true;
+  settings.title = "Torus";
+  settings.pen = Color{0, 0, 255};
+  settings.lineWidth = 2.5;
+  const QString first = directory.filePath(QStringLiteral("first.json"));
+  const std::string bytes = SurfaceDocumentText(document);
+  ASSERT_EQ(WriteWholeFile(first.toStdString(), bytes), "");
+
+  ASSERT_TRUE(Panel().OpenSurface(first));
+  ASSERT_TRUE(WaitForRunEnd(Panel()));
+  EXPECT_TRUE(boxes_.Seen().empty());
+  EXPECT_EQ(Panel().ReadTexts()[NumericField::X1], "-9");
+  EXPECT_EQ(Panel().Options().steps, 12);
+  EXPECT_EQ(Panel().Options().shading, Shading::kSides);
+  EXPECT_EQ(Panel().Options().pen, (Color{0, 0, 255}));
+  EXPECT_TRUE(View().SurfaceStyleAction(SurfaceStyle::kShadedSides)->isChecked());
+  EXPECT_EQ(View().Axes(), AxesStyle::kBox);
+  EXPECT_TRUE(View().GapsAction()->isChecked());
+  EXPECT_TRUE(View().SmoothLinesAction()->isChecked());
+  EXPECT_EQ(View().Picture().Width(), 320);
+  EXPECT_EQ(View().Picture().Height(), 240);
+  // The choices are kept for later sessions, as if chosen in the menus.
+  EXPECT_EQ(QSettings().value("view/steps").toInt(), 12);
+  EXPECT_EQ(QSettings().value("view/axes").toString(), "box");
+
+  const QString second = directory.filePath(QStringLiteral("second.json"));
+  ASSERT_TRUE(Panel().SaveSurface(second));
+  QFile saved(second);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll().toStdString(), bytes);
+
+  // A format-1 file changes the texts alone.
+  ASSERT_TRUE(SaveSurfaceFile(first.toStdString(), DefaultPanelTexts()).empty());
+  ASSERT_TRUE(Panel().OpenSurface(first));
+  ASSERT_TRUE(WaitForRunEnd(Panel()));
+  EXPECT_EQ(Panel().Options().steps, 12);
+  EXPECT_EQ(View().Axes(), AxesStyle::kBox);
 }
 
 // A file's texts are kept as typed through Open surface... and Save surface
