@@ -323,6 +323,7 @@ void TControl_Panel::ViewResized() {
 
 void TControl_Panel::PrepareCanvas() {
   run_started_ = true;
+  draw3d_->ClearStartHint();
   MatchCanvasToWindow();
   pending_picture_ = PictureJobNow();
 }

@@ -52,6 +52,9 @@ QString ExtensionForFilter(const QString& filter) {
   return QStringLiteral(".png");
 }
 
+// What the white view says before the first run.
+constexpr const char* kStartHint = "Press Start in the control panel, or open an example";
+
 }  // namespace
 
 QString PictureFileFilters() {
@@ -90,6 +93,16 @@ void PictureView::paintEvent(QPaintEvent* event) {
   // Outside the picture (never, once the sizes match) the window is white.
   const QRegion rest = QRegion(area) - QRegion(image_.rect());
   for (const QRect& r : rest) painter.fillRect(r, Qt::white);
+  if (!hint_.isEmpty()) {
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, hint_);
+  }
+}
+
+void PictureView::SetHint(const QString& hint) {
+  if (hint == hint_) return;
+  hint_ = hint;
+  update();
 }
 
 TDraw3D::TDraw3D() {
@@ -115,6 +128,7 @@ TDraw3D::TDraw3D() {
 
   image_ = new PictureView(panel_);
   image_->setGeometry(1, 1, 498, 498);
+  image_->SetHint(QString::fromLatin1(kStartHint));
 
   connect(AddItem(QStringLiteral("Save picture..."), {QKeySequence::Save}), &QAction::triggered,
           this, &TDraw3D::SavePictureAs);
@@ -295,6 +309,10 @@ void TDraw3D::UpdateChangedPicture() {
   // Canvas pixel (x, y) is the image control's point (x, y).
   image_->update(
       QRect(changed.Left, changed.Top, changed.Right - changed.Left, changed.Bottom - changed.Top));
+}
+
+void TDraw3D::ClearStartHint() {
+  image_->SetHint(QString());
 }
 
 void TDraw3D::ShowRunInProgress(bool running) {
