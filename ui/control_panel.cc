@@ -29,6 +29,7 @@
 #include "render/canvas.h"
 #include "render/color_map.h"
 #include "ui/kept_figure.h"
+#include "ui/last_folder.h"
 #include "ui/message_boxes.h"
 
 namespace parsurf {
@@ -628,16 +629,18 @@ bool TControl_Panel::SaveSurface(const QString& path) {
 
 void TControl_Panel::OpenSurfaceAs() {
   const QString path =
-      QFileDialog::getOpenFileName(draw3d_.get(), QStringLiteral("Open surface"), QString(),
+      QFileDialog::getOpenFileName(draw3d_.get(), QStringLiteral("Open surface"), DialogStart({}),
                                    QStringLiteral("Surface files (*.json);;All files (*)"));
+  KeepFolderOf(path);
   if (!path.isEmpty()) OpenSurface(path);
 }
 
 void TControl_Panel::SaveSurfaceAs() {
   QString path = QFileDialog::getSaveFileName(draw3d_.get(), QStringLiteral("Save surface"),
-                                              QStringLiteral("surface.json"),
+                                              DialogStart(QStringLiteral("surface.json")),
                                               QStringLiteral("Surface files (*.json)"));
   if (path.isEmpty()) return;
+  KeepFolderOf(path);
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".json");
   SaveSurface(path);
 }

@@ -23,6 +23,7 @@
 #include "io/vector_file.h"
 #include "plot/picture_size.h"
 #include "ui/kept_figure.h"
+#include "ui/last_folder.h"
 #include "ui/message_boxes.h"
 
 namespace parsurf {
@@ -333,9 +334,10 @@ std::string TDraw3D::SavePicture(const QString& path) const {
 
 void TDraw3D::SavePictureAs() {
   QString filter;
-  const QString path =
-      QFileDialog::getSaveFileName(this, QStringLiteral("Save picture"),
-                                   QStringLiteral("surface.png"), PictureFileFilters(), &filter);
+  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save picture"),
+                                                    DialogStart(QStringLiteral("surface.png")),
+                                                    PictureFileFilters(), &filter);
+  KeepFolderOf(path);
   if (!path.isEmpty()) SavePictureNamed(path, filter);
 }
 
