@@ -31,6 +31,7 @@
 #include "ui/kept_figure.h"
 #include "ui/last_folder.h"
 #include "ui/message_boxes.h"
+#include "ui/surface_drops.h"
 
 namespace parsurf {
 namespace {
@@ -211,6 +212,14 @@ TControl_Panel::TControl_Panel() {
             emit pictureSaveEnded();
           });
   connect(draw3d_.get(), &TDraw3D::pictureFileRequested, this, &TControl_Panel::SavePictureFile);
+  // A surface file dropped on either window opens once the drop is over,
+  // so that a box never comes up inside it.
+  auto* drops = new SurfaceDrops(this);
+  drops->Watch(this);
+  drops->Watch(draw3d_.get());
+  connect(
+      drops, &SurfaceDrops::dropped, this, [this](const QString& path) { OpenSurface(path); },
+      Qt::QueuedConnection);
 }
 
 TControl_Panel::~TControl_Panel() {

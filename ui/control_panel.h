@@ -17,6 +17,8 @@
 // run, to surface files and to the command line as UTF-8. Surface files are
 // read and written only when they are regular files, so a named pipe or a
 // device never holds the windows: it is refused with a box that names it.
+// A file dropped on either window (the first of several) is opened as Open
+// surface opens it (ui/surface_drops.h).
 //
 // The picture takes the view window's size: each run first gives the canvas
 // the window's size (2 to 8192 pixels a side), so the 2D window is mapped
