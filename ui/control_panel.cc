@@ -29,7 +29,9 @@
 #include "render/canvas.h"
 #include "render/color_map.h"
 #include "ui/kept_figure.h"
+#include "ui/last_folder.h"
 #include "ui/message_boxes.h"
+#include "ui/surface_drops.h"
 
 namespace parsurf {
 namespace {
@@ -210,6 +212,14 @@ TControl_Panel::TControl_Panel() {
             emit pictureSaveEnded();
           });
   connect(draw3d_.get(), &TDraw3D::pictureFileRequested, this, &TControl_Panel::SavePictureFile);
+  // A surface file dropped on either window opens once the drop is over,
+  // so that a box never comes up inside it.
+  auto* drops = new SurfaceDrops(this);
+  drops->Watch(this);
+  drops->Watch(draw3d_.get());
+  connect(
+      drops, &SurfaceDrops::dropped, this, [this](const QString& path) { OpenSurface(path); },
+      Qt::QueuedConnection);
 }
 
 TControl_Panel::~TControl_Panel() {
@@ -323,6 +333,7 @@ void TControl_Panel::ViewResized() {
 
 void TControl_Panel::PrepareCanvas() {
   run_started_ = true;
+  draw3d_->ClearStartHint();
   MatchCanvasToWindow();
   pending_picture_ = PictureJobNow();
 }
@@ -445,10 +456,21 @@ void TControl_Panel::RunFinished(const RunResult& result, const Box3D& bounds) {
                     draw3d_->State().Axes, draw3d_->State().Mapping, colors);
   }
   // The count of the points left out, in the view window's title.
-  const std::string gaps = GapSummary(result.gapCount, WindowMessage(result.firstGapMessage));
-  draw3d_->setWindowTitle(
-      QString::fromLatin1(kViewTitle) +
-      (gaps.empty() ? QString() : QStringLiteral(" - ") + QString::fromStdString(gaps)));
+  shown_gaps_ = GapSummary(result.gapCount, WindowMessage(result.firstGapMessage));
+  ShowViewTitle();
+}
+
+void TControl_Panel::ShowViewTitle() {
+  QString title = QString::fromLatin1(kViewTitle);
+  if (!shown_name_.isEmpty()) title += QStringLiteral(" - ") + shown_name_;
+  if (!shown_gaps_.empty()) title += QStringLiteral(" - ") + QString::fromStdString(shown_gaps_);
+  draw3d_->setWindowTitle(title);
+}
+
+void TControl_Panel::NameShown(const QString& name, bool same_picture) {
+  shown_name_ = name;
+  if (!same_picture) shown_gaps_.clear();
+  ShowViewTitle();
 }
 
 void TControl_Panel::DrawCurve(const MappedCurve& curve) {
@@ -507,6 +529,7 @@ bool TControl_Panel::OpenSurface(const QString& path) {
     ShowErrorBox(error);
     return false;
   }
+  NameShown(QFileInfo(path).fileName(), false);
   if (document->format < 2) {
     LoadTexts(document->texts);
     return true;
@@ -590,6 +613,13 @@ bool TControl_Panel::OpenExample(const QString& name) {
     ShowErrorBox(error);
     return false;
   }
+  // The example's own spelling, whatever case it was asked in.
+  QString shown = name;
+  for (const Example& example : ListExamples()) {
+    const QString known = QString::fromStdString(example.name);
+    if (known.compare(name, Qt::CaseInsensitive) == 0) shown = known;
+  }
+  NameShown(shown, false);
   LoadTexts(*texts);
   return true;
 }
@@ -597,23 +627,29 @@ bool TControl_Panel::OpenExample(const QString& name) {
 bool TControl_Panel::SaveSurface(const QString& path) {
   const std::string failure = SaveSurfaceFile(QFile::encodeName(path).toStdString(), ReadTexts(),
                                               FigureNow(), NonRegularFiles::kRefuse);
-  if (failure.empty()) return true;
+  if (failure.empty()) {
+    // As in an editor: the window shows the file the figure is now kept in.
+    NameShown(QFileInfo(path).fileName(), true);
+    return true;
+  }
   ShowErrorBox(SaveFailureText(path, failure));
   return false;
 }
 
 void TControl_Panel::OpenSurfaceAs() {
   const QString path =
-      QFileDialog::getOpenFileName(draw3d_.get(), QStringLiteral("Open surface"), QString(),
+      QFileDialog::getOpenFileName(draw3d_.get(), QStringLiteral("Open surface"), DialogStart({}),
                                    QStringLiteral("Surface files (*.json);;All files (*)"));
+  KeepFolderOf(path);
   if (!path.isEmpty()) OpenSurface(path);
 }
 
 void TControl_Panel::SaveSurfaceAs() {
   QString path = QFileDialog::getSaveFileName(draw3d_.get(), QStringLiteral("Save surface"),
-                                              QStringLiteral("surface.json"),
+                                              DialogStart(QStringLiteral("surface.json")),
                                               QStringLiteral("Surface files (*.json)"));
   if (path.isEmpty()) return;
+  KeepFolderOf(path);
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".json");
   SaveSurface(path);
 }

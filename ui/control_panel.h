@@ -17,6 +17,8 @@
 // run, to surface files and to the command line as UTF-8. Surface files are
 // read and written only when they are regular files, so a named pipe or a
 // device never holds the windows: it is refused with a box that names it.
+// A file dropped on either window (the first of several) is opened as Open
+// surface opens it (ui/surface_drops.h).
 //
 // The picture takes the view window's size: each run first gives the canvas
 // the window's size (2 to 8192 pixels a side), so the 2D window is mapped
@@ -156,6 +158,13 @@ class TControl_Panel : public QWidget, private SchedulerHost {
 
  private:
   void SetDrawCaption();
+  // The view window's title: "Parametric Surface", then the name of the
+  // example or surface file opened or saved last (none before), then the
+  // note of the points the picture shown left out (none when empty).
+  void ShowViewTitle();
+  // The example or file shown from now on, named in the title at once; a
+  // new picture follows unless `same_picture` (a save), whose note stays.
+  void NameShown(const QString& name, bool same_picture);
   // The inputs a run started now would draw with, for a picture file.
   PictureJob PictureJobNow() const;
   // The canvas's size for the view window's size, and the canvas made so
@@ -213,6 +222,10 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   // The settings of the surface file opened last that the windows have no
   // choice for yet: pen, background, line width, mesh, title.
   FigureSettings kept_figure_;
+  // The example or surface file (its name, not its path) opened or saved
+  // last; empty before any.
+  QString shown_name_;
+  std::string shown_gaps_;
 };
 
 }  // namespace parsurf

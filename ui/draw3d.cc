@@ -23,6 +23,7 @@
 #include "io/vector_file.h"
 #include "plot/picture_size.h"
 #include "ui/kept_figure.h"
+#include "ui/last_folder.h"
 #include "ui/message_boxes.h"
 
 namespace parsurf {
@@ -51,6 +52,9 @@ QString ExtensionForFilter(const QString& filter) {
   }
   return QStringLiteral(".png");
 }
+
+// What the white view says before the first run.
+constexpr const char* kStartHint = "Press Start in the control panel, or open an example";
 
 }  // namespace
 
@@ -90,6 +94,16 @@ void PictureView::paintEvent(QPaintEvent* event) {
   // Outside the picture (never, once the sizes match) the window is white.
   const QRegion rest = QRegion(area) - QRegion(image_.rect());
   for (const QRect& r : rest) painter.fillRect(r, Qt::white);
+  if (!hint_.isEmpty()) {
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, hint_);
+  }
+}
+
+void PictureView::SetHint(const QString& hint) {
+  if (hint == hint_) return;
+  hint_ = hint;
+  update();
 }
 
 TDraw3D::TDraw3D() {
@@ -115,6 +129,7 @@ TDraw3D::TDraw3D() {
 
   image_ = new PictureView(panel_);
   image_->setGeometry(1, 1, 498, 498);
+  image_->SetHint(QString::fromLatin1(kStartHint));
 
   connect(AddItem(QStringLiteral("Save picture..."), {QKeySequence::Save}), &QAction::triggered,
           this, &TDraw3D::SavePictureAs);
@@ -297,6 +312,10 @@ void TDraw3D::UpdateChangedPicture() {
       QRect(changed.Left, changed.Top, changed.Right - changed.Left, changed.Bottom - changed.Top));
 }
 
+void TDraw3D::ClearStartHint() {
+  image_->SetHint(QString());
+}
+
 void TDraw3D::ShowRunInProgress(bool running) {
   if (running) {
     image_->setCursor(Qt::BusyCursor);
@@ -315,9 +334,10 @@ std::string TDraw3D::SavePicture(const QString& path) const {
 
 void TDraw3D::SavePictureAs() {
   QString filter;
-  const QString path =
-      QFileDialog::getSaveFileName(this, QStringLiteral("Save picture"),
-                                   QStringLiteral("surface.png"), PictureFileFilters(), &filter);
+  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save picture"),
+                                                    DialogStart(QStringLiteral("surface.png")),
+                                                    PictureFileFilters(), &filter);
+  KeepFolderOf(path);
   if (!path.isEmpty()) SavePictureNamed(path, filter);
 }
 

@@ -2,7 +2,8 @@
 // life of the program and shows the canvas in its image control.
 //
 // The image control (PictureView, object name "Image") paints a QImage laid
-// over the canvas's own bytes, so a repaint never copies the picture. The
+// over the canvas's own bytes, so a repaint never copies the picture; until
+// the first run it paints over it how to begin (ClearStartHint). The
 // window never draws on the canvas itself; the control panel does, on the
 // window's thread. While a run is in progress the picture shows the busy
 // cursor. Closing the window emits closed() (the program then ends). Its
@@ -68,12 +69,17 @@ class PictureView : public QWidget {
   // paint. The canvas must keep its size while it is shown.
   void ShowCanvas(const Canvas& canvas);
   const QImage& Picture() const { return image_; }
+  // A line painted over the picture, centred (never part of the canvas);
+  // empty for none.
+  void SetHint(const QString& hint);
+  const QString& Hint() const { return hint_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   QImage image_;
+  QString hint_;
 };
 
 class TDraw3D : public QWidget {
@@ -127,6 +133,10 @@ class TDraw3D : public QWidget {
   // verbs changed since the last call (nothing when none changed). Other
   // paths that show the canvas update the whole image control.
   void UpdateChangedPicture();
+
+  // Until the first run the image control says how to begin, over the
+  // picture (the canvas stays white); once cleared it never comes back.
+  void ClearStartHint();
 
   // While a run is in progress the image control shows the busy cursor.
   void ShowRunInProgress(bool running);
