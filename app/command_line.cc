@@ -179,7 +179,6 @@ int RunRender(const ParsedArguments& args) {
     return UsageError(*refused);
   }
   request.printCurves = args.Has("--curves");
-  request.view.colorBar = settings.shading == Shading::kHeight && settings.axes != AxesStyle::kNone;
   NoteIdleOptions(settings);
   return RenderCommand(request);
 }
@@ -199,8 +198,6 @@ int RunSave(const ParsedArguments& args) {
           ReadSettingOptions(args, kRenderTakes, kViewTakes | kEveryOtherTakes, view.settings)) {
     return UsageError(*refused);
   }
-  view.colorBar =
-      view.settings.shading == Shading::kHeight && view.settings.axes != AxesStyle::kNone;
   std::string failure;
   const std::optional<PanelTexts> texts = PrepareView(view, failure);
   if (!texts) {

@@ -16,7 +16,6 @@
 #include "io/output_format.h"
 #include "plot/figure_settings.h"
 #include "plot/panel_texts.h"
-#include "plot/run_options.h"
 
 namespace parsurf {
 
@@ -44,11 +43,10 @@ struct ViewRequest {
   std::string textsOrigin;
   std::array<bool, kPanelFieldCount> setByOption{};
   // The size, steps, turn, fit, axes, title, gaps and, for render, the
-  // colours, lines and style of the picture.
+  // colours, lines and style of the picture: what the run, the fit and the
+  // writer derive their own from (plot/derived_settings.h). A fit leaves
+  // room for the axes, the title and a colour bar as the picture has them.
   FigureSettings settings;
-  // With axes, a colour bar for the surface's z range (a surface shaded by
-  // its height); a fit leaves room for it too.
-  bool colorBar = false;
 };
 
 // Prints the ten view fields after the turn and the fit, one "NAME TEXT" a

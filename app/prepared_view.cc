@@ -4,22 +4,14 @@
 
 #include "app/shown_messages.h"
 #include "io/axes_painter.h"
-#include "plot/run_options.h"
+#include "plot/derived_settings.h"
 #include "plot/surface_grid.h"
 #include "plot/view_operations.h"
 
 namespace parsurf {
 
-AxesRequest AxesRequestOf(const ViewRequest& request) {
-  AxesRequest axes;
-  axes.style = request.settings.axes;
-  axes.title = request.settings.title;
-  axes.colorBar = request.colorBar;
-  return axes;
-}
-
 FitRoom RoomForLabels(const ViewRequest& request) {
-  const AxesRequest axes = AxesRequestOf(request);
+  const AxesRequest axes = AxesRequestFor(request.settings);
   FitRoom room;
   if (!DrawsAnything(axes)) return room;
   room.frameBox = axes.style == AxesStyle::kBox;
@@ -78,9 +70,7 @@ std::optional<PanelTexts> PrepareView(const ViewRequest& request, std::string& f
   if (settings.fit) {
     const PanelTexts defaults = DefaultPanelTexts();
     for (NumericField field : kWindowFields) texts[field] = defaults[field];
-    RunOptions options;
-    options.steps = settings.steps;
-    options.leaveGaps = settings.gaps;
+    const RunOptions options = RunOptionsFor(settings);
     RunResult outcome;
     const FitRoom room = RoomForLabels(request);
     const std::optional<PanelTexts> fitted =

@@ -21,9 +21,8 @@
 
 namespace parsurf {
 
-// What the request asks to draw around the mesh, and the room a fit leaves
-// for it (no room function when it asks for nothing).
-AxesRequest AxesRequestOf(const ViewRequest& request);
+// The room a fit leaves for what the request's settings draw around the
+// mesh (AxesRequestFor; no room function when they draw nothing).
 FitRoom RoomForLabels(const ViewRequest& request);
 
 std::optional<PanelTexts> PrepareView(const ViewRequest& request, std::string& failure);

@@ -9,7 +9,6 @@
 #include "app/prepared_view.h"
 #include "app/shown_messages.h"
 #include "io/picture_writer.h"
-#include "plot/run_options.h"
 #include "plot/surface_plot_run.h"
 
 namespace parsurf {
@@ -32,24 +31,11 @@ void PrintError(std::string_view text) {
 }
 
 PictureJob JobOf(const RenderRequest& request, const PanelTexts& texts) {
-  const FigureSettings& settings = request.view.settings;
   PictureJob job;
   job.texts = texts;
+  job.settings = request.view.settings;
   job.format = request.format;
   job.path = request.outputPath;
-  job.width = settings.size.width;
-  job.height = settings.size.height;
-  job.options.steps = settings.steps;
-  job.options.pen = settings.pen;
-  job.options.background = settings.background;
-  job.options.hideHiddenLines = settings.hidden;
-  job.options.exactHiddenLines = settings.exactHidden;
-  job.options.leaveGaps = settings.gaps;
-  job.options.shading = settings.shading;
-  job.options.mesh = settings.mesh;
-  job.lineWidth = settings.lineWidth;
-  job.antialias = settings.antialias;
-  job.axes = AxesRequestOf(request.view);
   return job;
 }
 

@@ -8,7 +8,7 @@
 #include "app/line_output.h"
 #include "app/prepared_view.h"
 #include "expr/compile_expression.h"
-#include "plot/run_options.h"
+#include "plot/derived_settings.h"
 #include "plot/surface_grid.h"
 #include "plot/surface_plot_run.h"
 
@@ -49,8 +49,7 @@ int ViewCommand(const ViewRequest& request) {
   }
   // The texts a run would refuse are refused here too. A numeric text that
   // passes holds no line break, so each field is one line.
-  RunOptions options;
-  options.steps = request.settings.steps;
+  const RunOptions options = RunOptionsFor(request.settings);
   RunResult check =
       CheckRunStart(*texts, request.settings.size.width, request.settings.size.height, options);
   // Such an expression ends a run without gaps at its first point, with the

@@ -11,6 +11,7 @@
 #include "io/mesh_file.h"
 #include "io/vector_file.h"
 #include "numeric/fp_faults.h"
+#include "plot/derived_settings.h"
 #include "plot/quiet_host.h"
 #include "plot/surface_grid.h"
 #include "render/box3d.h"
@@ -85,10 +86,13 @@ class CollectingSink final : public CurveSink {
   Box3D bounds_;
 };
 
+// The run's options for the job: the settings' own, and what the format
+// needs collected (the pieces of a vector file or of smooth lines, the
+// shaded cells as triangles for a vector file).
 RunOptions OptionsFor(const PictureJob& job) {
-  RunOptions options = job.options;
+  RunOptions options = RunOptionsFor(job.settings);
   const bool vector = IsVector(job.format);
-  options.collectPieces = vector || job.antialias;
+  options.collectPieces = vector || job.settings.antialias;
   options.fillTriangles = vector;
   return options;
 }
@@ -132,8 +136,8 @@ PictureResult WriteMesh(const PictureJob& job, const StopRequest* stop, PictureS
 Canvas SmoothPicture(const PictureJob& job, const CollectingSink& sink,
                      const VectorPicture& picture, const StopRequest* stop) {
   Canvas canvas;
-  SetupCanvas(canvas, job.width, job.height);
-  const Color background = job.options.background;
+  SetupCanvas(canvas, job.settings.size.width, job.settings.size.height);
+  const Color background = job.settings.background;
   FillCanvas(canvas, background.red, background.green, background.blue);
   if (sink.Fill() != nullptr) sink.Fill()->PaintOn(canvas);
   DrawSmoothCurves(canvas, picture, stop);
@@ -144,7 +148,7 @@ Canvas SmoothPicture(const PictureJob& job, const CollectingSink& sink,
 // being written: painted on the canvas, or kept for the vector file.
 void AddAxes(const PictureJob& job, const ViewState& state, const Box3D& bounds, Canvas& canvas,
              VectorPicture& picture) {
-  AxesRequest axes = job.axes;
+  AxesRequest axes = AxesRequestFor(job.settings);
   // The bar shows the heights the shading coloured: the box's z range (none
   // for an empty box, whose range is not finite).
   axes.barLow = bounds.min.Z;
@@ -156,7 +160,7 @@ void AddAxes(const PictureJob& job, const ViewState& state, const Box3D& bounds,
     picture.axes = LayoutAxes(axes, bounds, frame, AxesMeasure());
     picture.barColors = colors;
   } else {
-    AddAxesToCanvas(canvas, job.options.background, axes, bounds, state.Axes, state.Mapping,
+    AddAxesToCanvas(canvas, job.settings.background, axes, bounds, state.Axes, state.Mapping,
                     colors);
   }
 }
@@ -199,20 +203,20 @@ PictureResult WritePictureFile(const PictureJob& job, CurveObserver* observer,
   Report(stages, PictureStage::kComputing);
 
   PictureResult written;
+  const FigureSettings& settings = job.settings;
+  const RunOptions options = OptionsFor(job);
   Canvas canvas;
-  SetupCanvas(canvas, job.width, job.height);
-  const Color background = job.options.background;
+  SetupCanvas(canvas, settings.size.width, settings.size.height);
+  const Color background = options.background;
   FillCanvas(canvas, background.red, background.green, background.blue);
   const auto state = std::make_unique<ViewState>();
   StartRecordingHost host;
   VectorPicture picture;
-  picture.width = job.width;
-  picture.height = job.height;
-  picture.pen =
-      job.options.shading == Shading::kNone ? job.options.pen : MeshShade(job.options.pen);
+  picture.width = settings.size.width;
+  picture.height = settings.size.height;
+  picture.pen = options.shading == Shading::kNone ? options.pen : MeshShade(options.pen);
   picture.background = background;
-  picture.lineWidth = job.lineWidth;
-  const RunOptions options = OptionsFor(job);
+  picture.lineWidth = settings.lineWidth;
   CollectingSink sink(canvas, observer, options.collectPieces ? &picture : nullptr);
 
   try {
@@ -231,7 +235,7 @@ PictureResult WritePictureFile(const PictureJob& job, CurveObserver* observer,
   Report(stages, PictureStage::kDrawing);
   // The smooth picture replaces the canvas before the axes go on it.
   const bool raster = job.format == OutputFormat::kPng || job.format == OutputFormat::kPpm;
-  if (job.antialias && raster) canvas = SmoothPicture(job, sink, picture, stop);
+  if (settings.antialias && raster) canvas = SmoothPicture(job, sink, picture, stop);
   // A run that did not complete has no box to frame: only the title. The
   // axes are a few hundred lines and texts: the stop is looked at around
   // them.

@@ -1,9 +1,9 @@
 // The one writer of a surface's picture file in every format: what
 // `parsurf render` writes and what the view window's Save picture writes for
-// the same texts, style, size and options.
+// the same texts and settings.
 //
 // WritePictureFile does Start on a fresh view state and a canvas of the
-// job's size, then writes the file the job's format names:
+// settings' size, then writes the file the job's format names:
 //   - PNG, PPM: the canvas, or with `antialias` the shaded cells (or the
 //     background) under the curves drawn smoothly, as the vector files draw
 //     them; the axes and the title painted over it;
@@ -33,27 +33,23 @@
 #include "expr/stop_request.h"
 #include "io/output_format.h"
 #include "io/whole_file.h"
+#include "plot/figure_settings.h"
 #include "plot/panel_texts.h"
-#include "plot/picture_size.h"
-#include "plot/run_options.h"
 #include "plot/surface_plot_run.h"
-#include "render/axes_layout.h"
 
 namespace parsurf {
 
 struct PictureJob {
+  // The texts as drawn: a turn or a fit the settings ask for has been done
+  // to them already (the writer draws them as they are).
   PanelTexts texts = DefaultPanelTexts();
+  // The size, steps, colours, line width, smooth lines, style, mesh, exact
+  // hidden lines, gaps, axes and title of the picture; the writer derives
+  // the run's options and the axes from them (plot/derived_settings.h) and
+  // sets what each format needs collected (collectPieces, fillTriangles).
+  FigureSettings settings;
   OutputFormat format = OutputFormat::kPng;
   std::string path;  // in the system's encoding
-  int width = kPictureWidth;
-  int height = kPictureHeight;
-  // Steps, colours, hidden lines, shading, mesh and gaps; the writer sets
-  // what each format needs collected (collectPieces, fillTriangles).
-  RunOptions options;
-  double lineWidth = 1.0;  // of vector files, and of smooth lines
-  bool antialias = false;  // smooth lines in a PNG or PPM file
-  // Axes, title and colour bar (its range is the grid's z range).
-  AxesRequest axes;
   NonRegularFiles special = NonRegularFiles::kUse;
 };
 

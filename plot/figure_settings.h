@@ -3,7 +3,8 @@
 // lines, the surface's style, the axes and title, the gaps, the turn and fit
 // of the view, and the language of the messages. Each member's initial value
 // is the setting's default; plot/settings_table.h says how each is named,
-// read, checked and kept. Plain data: nothing here checks a value.
+// read, checked and kept, and plot/derived_settings.h makes the run's
+// options and the axes from it. Plain data: nothing here checks a value.
 #pragma once
 
 #include <optional>

@@ -3,7 +3,10 @@
 // behind the surface are hidden, whether the surface is shaded (and its mesh
 // drawn over it), whether each curve carries its drawn pieces for writers of
 // vector pictures, and whether points that cannot be evaluated are left out
-// instead of ending the run.
+// instead of ending the run. The program makes it from a figure's settings
+// with RunOptionsFor (plot/derived_settings.h), once per run, and sets the
+// pieces and triangles where the picture goes; the run reads these plain
+// values, never the settings.
 //
 // The defaults draw exactly what a run without options draws: forty steps, a
 // red pen on white, every line drawn, no shading, no pieces, the first

@@ -24,6 +24,7 @@
 #include "io/examples.h"
 #include "io/surface_file.h"
 #include "io/whole_file.h"
+#include "plot/derived_settings.h"
 #include "plot/picture_size.h"
 #include "plot/view_operations.h"
 #include "render/canvas.h"
@@ -180,18 +181,20 @@ TControl_Panel::TControl_Panel() {
   move(kLeft, kTop);
   SetDrawCaption();
   scheduler_ = std::make_unique<RunScheduler>(static_cast<SchedulerHost&>(*this));
-  RunOptions options = scheduler_->Options();
-  // The steps, surface style and smooth lines chosen in an earlier session.
-  const FigureSettings kept = ReadKeptSettings();
-  options.steps = kept.steps;
-  options.leaveGaps = draw3d_->GapsAction()->isChecked();
-  options.exactHiddenLines = draw3d_->ExactHiddenAction()->isChecked();
-  const SurfaceStyle style = SurfaceStyleOf(kept);
-  ApplySurfaceStyle(options, style);
-  options.collectPieces = kept.antialias;
-  scheduler_->SetOptions(options);
+  // The steps, surface style and smooth lines chosen in an earlier session,
+  // and the choices the view window's items show.
+  figure_ = ReadKeptSettings();
+  figure_.gaps = draw3d_->GapsAction()->isChecked();
+  figure_.exactHidden = draw3d_->ExactHiddenAction()->isChecked();
+  figure_.axes = draw3d_->Axes();
+  figure_.english = draw3d_->EnglishAction()->isChecked();
+  const SurfaceStyle style = SurfaceStyleOf(figure_);
+  ApplySurfaceStyle(figure_, style);
+  UseFigure();
   draw3d_->ShowSurfaceStyle(style);
-  draw3d_->SmoothLinesAction()->setChecked(options.collectPieces);
+  draw3d_->SmoothLinesAction()->setChecked(figure_.antialias);
+  connect(draw3d_->EnglishAction(), &QAction::toggled, this,
+          [this](bool english) { figure_.english = english; });
   connect(draw3d_.get(), &TDraw3D::surfaceStyleChosen, this, &TControl_Panel::SetSurfaceStyle);
   connect(draw3d_.get(), &TDraw3D::smoothLinesToggled, this, &TControl_Panel::SetSmoothLines);
   // The worker only wakes the panel; the events themselves pass through its
@@ -341,17 +344,18 @@ void TControl_Panel::PrepareCanvas() {
 PictureJob TControl_Panel::PictureJobNow() const {
   PictureJob job;
   job.texts = ReadTexts();
-  const CanvasSize size = WindowPictureSize();
-  job.width = size.Width;
-  job.height = size.Height;
-  job.options = scheduler_->Options();
-  // Smooth lines are drawn one pixel wide, as the curves carry their pieces.
-  job.antialias = job.options.collectPieces;
-  job.axes.style = draw3d_->Axes();
-  job.axes.title = kept_figure_.title;
-  job.axes.colorBar = job.options.shading == Shading::kHeight && job.axes.style != AxesStyle::kNone;
+  job.settings = FigureNow();
+  // The view window draws its lines, smooth or not, one pixel wide.
+  job.settings.lineWidth = FigureSettings{}.lineWidth;
   job.special = NonRegularFiles::kRefuse;
   return job;
+}
+
+void TControl_Panel::UseFigure() {
+  RunOptions options = RunOptionsFor(figure_);
+  // Smooth lines draw the pieces each curve carries.
+  options.collectPieces = figure_.antialias;
+  scheduler_->SetOptions(options);
 }
 
 void TControl_Panel::SavePictureFile(const QString& path, OutputFormat format) {
@@ -415,45 +419,38 @@ void TControl_Panel::Fit() {
 }
 
 void TControl_Panel::SetSmoothLines(bool smooth) {
-  // The pieces each curve carries are what smooth lines draw.
-  RunOptions options = scheduler_->Options();
-  options.collectPieces = smooth;
-  scheduler_->SetOptions(options);
+  figure_.antialias = smooth;
+  UseFigure();
   KeepSetting("antialias", &FigureSettings::antialias, smooth);
   if (scheduler_->TakesViewChanges()) scheduler_->Start();
 }
 
 void TControl_Panel::SetSurfaceStyle(SurfaceStyle style) {
-  RunOptions options = scheduler_->Options();
-  ApplySurfaceStyle(options, style);
-  scheduler_->SetOptions(options);
+  ApplySurfaceStyle(figure_, style);
+  UseFigure();
   draw3d_->ShowSurfaceStyle(style);
-  FigureSettings kept = ReadKeptSettings();
-  ApplySurfaceStyle(kept, style);
-  if (const SettingRow* row = KeptRowOf("shade")) Keep(*row, kept);
+  if (const SettingRow* row = KeptRowOf("shade")) Keep(*row, figure_);
   if (scheduler_->TakesViewChanges()) scheduler_->Start();
 }
 
 void TControl_Panel::RedrawWithAxes() {
+  figure_.axes = draw3d_->Axes();
   if (scheduler_->TakesViewChanges()) scheduler_->Start();
 }
 
 void TControl_Panel::RunFinished(const RunResult& result, const Box3D& bounds) {
   if (result.outcome == RunOutcome::kComplete) {
-    AxesRequest axes;
-    axes.style = draw3d_->Axes();
-    axes.title = kept_figure_.title;
+    AxesRequest axes = AxesRequestFor(figure_);
     // A surface shaded by height gets, with axes, the colour bar of its z
     // range.
     BarColors colors = nullptr;
-    if (scheduler_->Options().shading == Shading::kHeight && axes.style != AxesStyle::kNone) {
-      axes.colorBar = true;
+    if (axes.colorBar) {
       axes.barLow = bounds.min.Z;
       axes.barHigh = bounds.max.Z;
       colors = &ViridisColor;
     }
-    AddAxesToCanvas(draw3d_->Picture(), scheduler_->Options().background, axes, bounds,
-                    draw3d_->State().Axes, draw3d_->State().Mapping, colors);
+    AddAxesToCanvas(draw3d_->Picture(), figure_.background, axes, bounds, draw3d_->State().Axes,
+                    draw3d_->State().Mapping, colors);
   }
   // The count of the points left out, in the view window's title.
   shown_gaps_ = GapSummary(result.gapCount, WindowMessage(result.firstGapMessage));
@@ -478,11 +475,10 @@ void TControl_Panel::DrawCurve(const MappedCurve& curve) {
 }
 
 void TControl_Panel::SetGridSteps(int steps) {
-  RunOptions options = scheduler_->Options();
   steps = ClampSteps(steps);
-  if (steps == options.steps) return;
-  options.steps = steps;
-  scheduler_->SetOptions(options);
+  if (steps == figure_.steps) return;
+  figure_.steps = steps;
+  UseFigure();
   KeepSetting("steps", &FigureSettings::steps, steps);
   if (scheduler_->TakesViewChanges()) scheduler_->Start();
 }
@@ -496,22 +492,20 @@ void TControl_Panel::AskGridSteps() {
     steps = QInputDialog::getInt(
         draw3d_.get(), QStringLiteral("Grid steps"),
         QStringLiteral("Steps of each parameter (%1 to %2):").arg(kMinSteps).arg(kMaxSteps),
-        scheduler_->Options().steps, kMinSteps, kMaxSteps, 1, &ok);
+        figure_.steps, kMinSteps, kMaxSteps, 1, &ok);
   }
   if (ok) SetGridSteps(steps);
 }
 
 void TControl_Panel::SetLeaveGaps(bool leave) {
-  RunOptions options = scheduler_->Options();
-  options.leaveGaps = leave;
-  scheduler_->SetOptions(options);
+  figure_.gaps = leave;
+  UseFigure();
   if (scheduler_->TakesViewChanges()) scheduler_->Start();
 }
 
 void TControl_Panel::SetExactHiddenLines(bool exact) {
-  RunOptions options = scheduler_->Options();
-  options.exactHiddenLines = exact;
-  scheduler_->SetOptions(options);
+  figure_.exactHidden = exact;
+  UseFigure();
   if (scheduler_->TakesViewChanges()) scheduler_->Start();
 }
 
@@ -551,26 +545,20 @@ bool TControl_Panel::OpenSurface(const QString& path) {
 }
 
 void TControl_Panel::ApplyFigure(const FigureSettings& settings) {
-  kept_figure_ = settings;
   draw3d_->resize(settings.size.width, settings.size.height);
-  RunOptions options = scheduler_->Options();
-  options.pen = settings.pen;
-  options.background = settings.background;
-  options.mesh = settings.mesh;
-  scheduler_->SetOptions(options);
-  SetGridSteps(settings.steps);
-  const SurfaceStyle style = settings.shading == Shading::kSides    ? SurfaceStyle::kShadedSides
-                             : settings.shading == Shading::kHeight ? SurfaceStyle::kShadedHeight
-                             : settings.hidden                      ? SurfaceStyle::kHiddenLines
-                                                                    : SurfaceStyle::kWire;
-  SetSurfaceStyle(style);
-  if (settings.hidden) {
-    // Hidden lines under shading, which no style of the menu names.
-    options = scheduler_->Options();
-    options.hideHiddenLines = true;
-    scheduler_->SetOptions(options);
-  }
-  // The check items and the axes' items, as if chosen: each keeps its choice.
+  // The figure shown from now on; its texts hold the turn and the fit.
+  figure_ = settings;
+  figure_.steps = ClampSteps(settings.steps);
+  figure_.turn.reset();
+  figure_.fit = false;
+  UseFigure();
+  // The windows' choices show the figure's and keep them, as if chosen
+  // there: the steps, the style (hidden lines under shading, which no style
+  // of the menu names, are drawn but not kept), the check items and the
+  // axes' items.
+  KeepSetting("steps", &FigureSettings::steps, figure_.steps);
+  if (const SettingRow* row = KeptRowOf("shade")) Keep(*row, figure_);
+  draw3d_->ShowSurfaceStyle(SurfaceStyleOf(figure_));
   draw3d_->SmoothLinesAction()->setChecked(settings.antialias);
   draw3d_->ExactHiddenAction()->setChecked(settings.exactHidden);
   draw3d_->GapsAction()->setChecked(settings.gaps);
@@ -584,24 +572,9 @@ void TControl_Panel::ApplyFigure(const FigureSettings& settings) {
 }
 
 FigureSettings TControl_Panel::FigureNow() const {
-  FigureSettings settings = kept_figure_;
-  const RunOptions& options = scheduler_->Options();
+  FigureSettings settings = figure_;
   const CanvasSize size = WindowPictureSize();
   settings.size = PictureSize{size.Width, size.Height};
-  settings.steps = options.steps;
-  // The texts hold the view as it is shown.
-  settings.turn.reset();
-  settings.fit = false;
-  settings.pen = options.pen;
-  settings.background = options.background;
-  settings.mesh = options.mesh;
-  settings.hidden = options.hideHiddenLines;
-  settings.shading = options.shading;
-  settings.exactHidden = options.exactHiddenLines;
-  settings.gaps = options.leaveGaps;
-  settings.antialias = options.collectPieces;
-  settings.axes = draw3d_->Axes();
-  settings.english = draw3d_->EnglishAction()->isChecked();
   return settings;
 }
 

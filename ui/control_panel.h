@@ -165,8 +165,11 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   // The example or file shown from now on, named in the title at once; a
   // new picture follows unless `same_picture` (a save), whose note stays.
   void NameShown(const QString& name, bool same_picture);
-  // The inputs a run started now would draw with, for a picture file.
+  // The inputs a run started now would draw with, for a picture file: the
+  // texts and FigureNow.
   PictureJob PictureJobNow() const;
+  // Gives the scheduler the runs' options for figure_.
+  void UseFigure();
   // The canvas's size for the view window's size, and the canvas made so
   // (white) when it differs.
   CanvasSize WindowPictureSize() const;
@@ -219,9 +222,12 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   std::optional<PictureJob> pending_picture_;
   std::optional<PictureJob> shown_picture_;
   std::unique_ptr<PictureSaves> saves_;
-  // The settings of the surface file opened last that the windows have no
-  // choice for yet: pen, background, line width, mesh, title.
-  FigureSettings kept_figure_;
+  // The figure shown: the windows' choices (steps, style, smooth lines,
+  // exact hidden lines, gaps, axes, language) and the settings of the
+  // surface file opened last that the windows have no choice for yet (pen,
+  // background, line width, mesh, title). Its size is the window's
+  // (FigureNow); the runs' options and the pictures' jobs are made from it.
+  FigureSettings figure_;
   // The example or surface file (its name, not its path) opened or saved
   // last; empty before any.
   QString shown_name_;

@@ -74,6 +74,17 @@ run render --load turned.json --output turned.png
 run render --example torus --turn 90 -10,5 --fit --output turned-options.png
 same turned.png turned-options.png "a turn and a fit of a file"
 
+# view fits a file's figure as render and save do: a surface shaded by its
+# height, with axes, leaves room for its colour bar.
+run save --example klein --shade height --axes box --output barred.json
+run save --load barred.json --fit --output barred-fit.json
+run view --load barred.json --fit
+for key in i1 i2 j1 j2 k1 k2 x1 x2 y1 y2; do
+  text=$(sed -n "s/^  \"$key\": \"\(.*\)\",\$/\1/p" barred-fit.json)
+  echo "${key^^} $text"
+done >barred-fit.txt
+same stdout.txt barred-fit.txt "view --fit of a file shaded by height, with axes"
+
 # The file's language shows the messages; --lang overrides it.
 printf '{"format": 2, "x": "1/r", "lang": "en"}\n' >english.json
 "$parsurf" render --load english.json --output english.png 2>stderr.txt

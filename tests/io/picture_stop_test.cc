@@ -42,14 +42,13 @@ PictureJob JobFor(OutputFormat format, const std::string& path) {
   PictureJob job;
   job.format = format;
   job.path = path;
-  job.options.steps = 60;
-  job.options.shading = Shading::kHeight;
-  job.options.hideHiddenLines = true;
-  job.options.exactHiddenLines = true;
-  job.antialias = true;
-  job.axes.style = AxesStyle::kBox;
-  job.axes.colorBar = true;
-  job.axes.title = "stopped";
+  job.settings.steps = 60;
+  job.settings.shading = Shading::kHeight;
+  job.settings.hidden = true;
+  job.settings.exactHidden = true;
+  job.settings.antialias = true;
+  job.settings.axes = AxesStyle::kBox;
+  job.settings.title = "stopped";
   return job;
 }
 

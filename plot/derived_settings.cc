@@ -1,0 +1,26 @@
+#include "plot/derived_settings.h"
+
+namespace parsurf {
+
+RunOptions RunOptionsFor(const FigureSettings& settings) {
+  RunOptions options;
+  options.steps = settings.steps;
+  options.pen = settings.pen;
+  options.background = settings.background;
+  options.hideHiddenLines = settings.hidden;
+  options.exactHiddenLines = settings.exactHidden;
+  options.shading = settings.shading;
+  options.mesh = settings.mesh;
+  options.leaveGaps = settings.gaps;
+  return options;
+}
+
+AxesRequest AxesRequestFor(const FigureSettings& settings) {
+  AxesRequest axes;
+  axes.style = settings.axes;
+  axes.title = settings.title;
+  axes.colorBar = settings.shading == Shading::kHeight && settings.axes != AxesStyle::kNone;
+  return axes;
+}
+
+}  // namespace parsurf
