@@ -1,5 +1,6 @@
 #include "ui/control_panel.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -220,6 +221,13 @@ TControl_Panel::TControl_Panel() {
   connect(
       drops, &SurfaceDrops::dropped, this, [this](const QString& path) { OpenSurface(path); },
       Qt::QueuedConnection);
+  undo_ = new PanelUndo([this] { return StateNow(); },
+                        [this](const PanelState& state) { RestoreState(state); }, this);
+  undo_->WatchWindow(this);
+  undo_->WatchWindow(draw3d_->Image());
+  undo_->WatchPicture(draw3d_->Image());
+  for (QLineEdit* edit : findChildren<QLineEdit*>()) undo_->WatchEdit(edit);
+  connect(draw3d_->EnglishAction(), &QAction::toggled, this, [this] { UndoableChange(); });
 }
 
 TControl_Panel::~TControl_Panel() {
@@ -396,10 +404,12 @@ void TControl_Panel::WriteTexts(const PanelTexts& texts) {
   write(expression_edits_[kExpressionX], texts.x);
   write(expression_edits_[kExpressionY], texts.y);
   write(expression_edits_[kExpressionZ], texts.z);
+  UndoableChange();
 }
 
 void TControl_Panel::Plocha() {
   scheduler_->Start();
+  UndoableChange();
 }
 
 void TControl_Panel::EditView(const ViewEdit& edit) {
@@ -421,6 +431,7 @@ void TControl_Panel::SetSmoothLines(bool smooth) {
   scheduler_->SetOptions(options);
   KeepSetting("antialias", &FigureSettings::antialias, smooth);
   if (scheduler_->TakesViewChanges()) scheduler_->Start();
+  UndoableChange();
 }
 
 void TControl_Panel::SetSurfaceStyle(SurfaceStyle style) {
@@ -432,10 +443,12 @@ void TControl_Panel::SetSurfaceStyle(SurfaceStyle style) {
   ApplySurfaceStyle(kept, style);
   if (const SettingRow* row = KeptRowOf("shade")) Keep(*row, kept);
   if (scheduler_->TakesViewChanges()) scheduler_->Start();
+  UndoableChange();
 }
 
 void TControl_Panel::RedrawWithAxes() {
   if (scheduler_->TakesViewChanges()) scheduler_->Start();
+  UndoableChange();
 }
 
 void TControl_Panel::RunFinished(const RunResult& result, const Box3D& bounds) {
@@ -485,6 +498,7 @@ void TControl_Panel::SetGridSteps(int steps) {
   scheduler_->SetOptions(options);
   KeepSetting("steps", &FigureSettings::steps, steps);
   if (scheduler_->TakesViewChanges()) scheduler_->Start();
+  UndoableChange();
 }
 
 void TControl_Panel::AskGridSteps() {
@@ -506,6 +520,7 @@ void TControl_Panel::SetLeaveGaps(bool leave) {
   options.leaveGaps = leave;
   scheduler_->SetOptions(options);
   if (scheduler_->TakesViewChanges()) scheduler_->Start();
+  UndoableChange();
 }
 
 void TControl_Panel::SetExactHiddenLines(bool exact) {
@@ -513,6 +528,7 @@ void TControl_Panel::SetExactHiddenLines(bool exact) {
   options.exactHiddenLines = exact;
   scheduler_->SetOptions(options);
   if (scheduler_->TakesViewChanges()) scheduler_->Start();
+  UndoableChange();
 }
 
 void TControl_Panel::LoadTexts(const PanelTexts& texts) {
@@ -603,6 +619,24 @@ FigureSettings TControl_Panel::FigureNow() const {
   settings.axes = draw3d_->Axes();
   settings.english = draw3d_->EnglishAction()->isChecked();
   return settings;
+}
+
+PanelState TControl_Panel::StateNow() const {
+  PanelState state{ReadTexts(), FigureNow()};
+  // The window's size is not undone.
+  state.settings.size = PictureSize{};
+  return state;
+}
+
+void TControl_Panel::RestoreState(const PanelState& state) {
+  if (scheduler_->Phase() == RunPhase::kEnding) return;
+  gestures_->CancelDrag();
+  WriteTexts(state.texts);
+  FigureSettings settings = state.settings;
+  const CanvasSize size = WindowPictureSize();
+  settings.size = PictureSize{size.Width, size.Height};
+  ApplyFigure(settings);
+  Plocha();
 }
 
 bool TControl_Panel::OpenExample(const QString& name) {
