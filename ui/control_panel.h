@@ -19,6 +19,10 @@
 // device never holds the windows: it is refused with a box that names it.
 // A file dropped on either window (the first of several) is opened as Open
 // surface opens it (ui/surface_drops.h).
+// Every change to the texts and settings is a step of Undo and Redo
+// (ui/panel_undo.h): each place that writes them reports it
+// (UndoableChange), and a step undone is written back and drawn as Start
+// draws it.
 //
 // The picture takes the view window's size: each run first gives the canvas
 // the window's size (2 to 8192 pixels a side), so the 2D window is mapped
