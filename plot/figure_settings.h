@@ -48,6 +48,7 @@ struct FigureSettings {
   // Leave out the points whose evaluation ends with a message or a fault.
   bool gaps = false;
   bool english = false;  // the messages in English, not Czech
+  friend bool operator==(const FigureSettings&, const FigureSettings&) = default;
 };
 
 }  // namespace parsurf

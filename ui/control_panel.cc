@@ -1,5 +1,6 @@
 #include "ui/control_panel.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -223,6 +224,13 @@ TControl_Panel::TControl_Panel() {
   connect(
       drops, &SurfaceDrops::dropped, this, [this](const QString& path) { OpenSurface(path); },
       Qt::QueuedConnection);
+  undo_ = new PanelUndo([this] { return StateNow(); },
+                        [this](const PanelState& state) { RestoreState(state); }, this);
+  undo_->WatchWindow(this);
+  undo_->WatchWindow(draw3d_->Image());
+  undo_->WatchPicture(draw3d_->Image());
+  for (QLineEdit* edit : findChildren<QLineEdit*>()) undo_->WatchEdit(edit);
+  connect(draw3d_->EnglishAction(), &QAction::toggled, this, [this] { UndoableChange(); });
 }
 
 TControl_Panel::~TControl_Panel() {
@@ -400,10 +408,12 @@ void TControl_Panel::WriteTexts(const PanelTexts& texts) {
   write(expression_edits_[kExpressionX], texts.x);
   write(expression_edits_[kExpressionY], texts.y);
   write(expression_edits_[kExpressionZ], texts.z);
+  UndoableChange();
 }
 
 void TControl_Panel::Plocha() {
   scheduler_->Start();
+  UndoableChange();
 }
 
 void TControl_Panel::EditView(const ViewEdit& edit) {
@@ -423,6 +433,7 @@ void TControl_Panel::SetSmoothLines(bool smooth) {
   UseFigure();
   KeepSetting("antialias", &FigureSettings::antialias, smooth);
   if (scheduler_->TakesViewChanges()) scheduler_->Start();
+  UndoableChange();
 }
 
 void TControl_Panel::SetSurfaceStyle(SurfaceStyle style) {
@@ -431,11 +442,13 @@ void TControl_Panel::SetSurfaceStyle(SurfaceStyle style) {
   draw3d_->ShowSurfaceStyle(style);
   if (const SettingRow* row = KeptRowOf("shade")) Keep(*row, figure_);
   if (scheduler_->TakesViewChanges()) scheduler_->Start();
+  UndoableChange();
 }
 
 void TControl_Panel::RedrawWithAxes() {
   figure_.axes = draw3d_->Axes();
   if (scheduler_->TakesViewChanges()) scheduler_->Start();
+  UndoableChange();
 }
 
 void TControl_Panel::RunFinished(const RunResult& result, const Box3D& bounds) {
@@ -481,6 +494,7 @@ void TControl_Panel::SetGridSteps(int steps) {
   UseFigure();
   KeepSetting("steps", &FigureSettings::steps, steps);
   if (scheduler_->TakesViewChanges()) scheduler_->Start();
+  UndoableChange();
 }
 
 void TControl_Panel::AskGridSteps() {
@@ -501,12 +515,14 @@ void TControl_Panel::SetLeaveGaps(bool leave) {
   figure_.gaps = leave;
   UseFigure();
   if (scheduler_->TakesViewChanges()) scheduler_->Start();
+  UndoableChange();
 }
 
 void TControl_Panel::SetExactHiddenLines(bool exact) {
   figure_.exactHidden = exact;
   UseFigure();
   if (scheduler_->TakesViewChanges()) scheduler_->Start();
+  UndoableChange();
 }
 
 void TControl_Panel::LoadTexts(const PanelTexts& texts) {
@@ -576,6 +592,24 @@ FigureSettings TControl_Panel::FigureNow() const {
   const CanvasSize size = WindowPictureSize();
   settings.size = PictureSize{size.Width, size.Height};
   return settings;
+}
+
+PanelState TControl_Panel::StateNow() const {
+  PanelState state{ReadTexts(), FigureNow()};
+  // The window's size is not undone.
+  state.settings.size = PictureSize{};
+  return state;
+}
+
+void TControl_Panel::RestoreState(const PanelState& state) {
+  if (scheduler_->Phase() == RunPhase::kEnding) return;
+  gestures_->CancelDrag();
+  WriteTexts(state.texts);
+  FigureSettings settings = state.settings;
+  const CanvasSize size = WindowPictureSize();
+  settings.size = PictureSize{size.Width, size.Height};
+  ApplyFigure(settings);
+  Plocha();
 }
 
 bool TControl_Panel::OpenExample(const QString& name) {

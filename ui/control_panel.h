@@ -19,6 +19,10 @@
 // device never holds the windows: it is refused with a box that names it.
 // A file dropped on either window (the first of several) is opened as Open
 // surface opens it (ui/surface_drops.h).
+// Every change to the texts and settings is a step of Undo and Redo
+// (ui/panel_undo.h): each place that writes them reports it
+// (UndoableChange), and a step undone is written back and drawn as Start
+// draws it.
 //
 // The picture takes the view window's size: each run first gives the canvas
 // the window's size (2 to 8192 pixels a side), so the 2D window is mapped
@@ -54,6 +58,7 @@
 #include "plot/surface_style.h"
 #include "render/box3d.h"
 #include "ui/draw3d.h"
+#include "ui/panel_undo.h"
 #include "ui/picture_saves.h"
 #include "ui/view_gestures.h"
 
@@ -144,6 +149,8 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   // Sees each curve of the runs that follow as it is drawn (for tests); may
   // be null.
   void SetCurveObserver(CurveObserver* observer) { scheduler_->SetCurveObserver(observer); }
+  // Undo and Redo of the texts and settings (ui/panel_undo.h).
+  PanelUndo& Undo() const { return *undo_; }
 
  signals:
   // A run whose curves were being computed has ended by itself (complete, or
@@ -185,6 +192,13 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   void ShowControlPanel();
   // Stops what is in progress and ends the event loop; nothing starts after.
   void EndProgram();
+  // The texts and settings shown, and an earlier state written back and
+  // drawn as Start draws it (for Undo and Redo).
+  PanelState StateNow() const;
+  void RestoreState(const PanelState& state);
+  void UndoableChange() {
+    if (undo_ != nullptr) undo_->Changed();
+  }
   // A box under the scheduler's guard.
   void ShowErrorBox(std::string_view message);
 
@@ -232,6 +246,7 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   // last; empty before any.
   QString shown_name_;
   std::string shown_gaps_;
+  PanelUndo* undo_ = nullptr;
 };
 
 }  // namespace parsurf
