@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -177,6 +178,9 @@ void TDraw3D::AddMenuBar() {
 
   menu_bar_ = new QMenuBar(this);
   menu_bar_->setObjectName(QStringLiteral("MenuBar"));
+  // The application's colours, not the picture's white.
+  menu_bar_->setPalette(QApplication::palette(menu_bar_));
+  menu_bar_->setAutoFillBackground(true);
   QMenu* file = menu_bar_->addMenu(QStringLiteral("&File"));
   file->addAction(open_surface_);
   file->addAction(save_surface_);

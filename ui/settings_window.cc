@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
@@ -55,7 +56,8 @@ std::vector<std::pair<std::string, QString>> ChoiceItems(const SettingRow& row) 
 void ShowColor(QPushButton* button, const QString& digits) {
   const QColor color(QStringLiteral("#") + digits);
   QPixmap swatch(16, 16);
-  swatch.fill(color);
+  swatch.fill(Qt::gray);  // a frame, so that white shows on a white button
+  QPainter(&swatch).fillRect(1, 1, 14, 14, color);
   button->setIcon(QIcon(swatch));
   button->setText(QStringLiteral("#") + digits);
   button->setProperty("digits", digits);
@@ -121,12 +123,17 @@ QWidget* SettingsWindow::MakeControl(const SettingRow& row) {
         auto* spin = new QSpinBox(both);
         spin->setObjectName(QString::fromLatin1(name));
         spin->setRange(kMinPictureSide, kMaxPictureSide);
+        spin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         spin->setKeyboardTracking(false);
         connect(spin, &QSpinBox::valueChanged, this, changed);
         line->addWidget(spin);
-        if (std::string_view(name) == "width")
-          line->addWidget(new QLabel(QStringLiteral("×"), both));
+        if (std::string_view(name) == "width") {
+          auto* by = new QLabel(QStringLiteral("×"), both);
+          by->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+          line->addWidget(by);
+        }
       }
+      line->addStretch(1);
       return both;
     }
     case SettingControl::kColor: {
