@@ -107,6 +107,16 @@ TEST_F(MenuBarTest, HiddenAtStartAndShownAboveThePictureWhichKeepsItsSize) {
   EXPECT_TRUE(View().actions().contains(View().ShowMenuBarAction()));
   EXPECT_TRUE(View().actions().contains(bar->actions()[2]));  // Settings...
 
+  // Help's boxes: the keys, and the version.
+  const QList<QAction*> help = bar->actions()[3]->menu()->actions();
+  ASSERT_EQ(help.size(), 2);
+  help[0]->trigger();
+  help[1]->trigger();
+  ASSERT_EQ(boxes_.Seen().size(), 2u);
+  EXPECT_EQ(boxes_.Seen()[0].title, "Keys");
+  EXPECT_TRUE(boxes_.Seen()[0].text.contains(QStringLiteral("Alt: show or hide the menu bar")));
+  EXPECT_TRUE(boxes_.Seen()[1].text.startsWith(QStringLiteral("parsurf 1.")));
+
   View().ShowMenuBarAction()->trigger();
   EXPECT_FALSE(bar->isHidden());
   EXPECT_GT(bar->height(), 0);
