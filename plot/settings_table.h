@@ -68,6 +68,13 @@ struct SettingRow {
   // (none for a setting that is not set, as a turn not given).
   bool (*read)(std::span<const std::string> texts, FigureSettings& settings);
   std::vector<std::string> (*write)(const FigureSettings& settings);
+  // A whole number's range, for the windows' spin box (kWholeNumber).
+  int least = 0;
+  int most = 0;
+  // A choice's items as the windows name them, separated by "|": the
+  // default's first when the default is not among valueNames ("none"), then
+  // each of valueNames; empty to show valueNames as they are.
+  std::string_view choiceLabels = {};
 };
 
 std::span<const SettingRow> SettingRows();

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
@@ -33,6 +34,7 @@
 #include "ui/kept_figure.h"
 #include "ui/last_folder.h"
 #include "ui/message_boxes.h"
+#include "ui/recent_files.h"
 #include "ui/surface_drops.h"
 
 namespace parsurf {
@@ -311,6 +313,20 @@ void TControl_Panel::SetDrawCaption() {
   connect(draw3d_.get(), &TDraw3D::saveFailed, this, &TControl_Panel::ShowErrorBox);
   connect(draw3d_.get(), &TDraw3D::gridStepsRequested, this, &TControl_Panel::AskGridSteps);
   connect(draw3d_.get(), &TDraw3D::resized, this, &TControl_Panel::ViewResized);
+  // The menu bar's Settings window and Recent files, and the Help menu's boxes.
+  draw3d_->SetFigureSource([this] { return FigureNow(); });
+  connect(draw3d_.get(), &TDraw3D::figureChosen, this, [this](const FigureSettings& settings) {
+    ApplyFigure(settings);
+    if (scheduler_->TakesViewChanges()) scheduler_->Start();
+  });
+  connect(draw3d_.get(), &TDraw3D::recentFileRequested, this, [this](const QString& path) {
+    if (!OpenSurface(path)) DropRecentFile(path);
+  });
+  connect(draw3d_.get(), &TDraw3D::noteRequested, this,
+          [this](const QString& title, const QString& text) {
+            const RunScheduler::BoxGuard guard(*scheduler_);
+            QMessageBox::information(draw3d_.get(), title, text);
+          });
   gestures_ = new ViewGestures(
       draw3d_->Image(), CanvasSize{kPictureWidth, kPictureHeight}, [this] { return ReadTexts(); },
       [this](const ViewEdit& edit) { EditView(edit); },
@@ -318,8 +334,9 @@ void TControl_Panel::SetDrawCaption() {
 }
 
 CanvasSize TControl_Panel::WindowPictureSize() const {
-  return CanvasSize{std::clamp(draw3d_->width(), kMinPictureSide, kMaxPictureSide),
-                    std::clamp(draw3d_->height(), kMinPictureSide, kMaxPictureSide)};
+  const QSize area = draw3d_->PictureArea();
+  return CanvasSize{std::clamp(area.width(), kMinPictureSide, kMaxPictureSide),
+                    std::clamp(area.height(), kMinPictureSide, kMaxPictureSide)};
 }
 
 void TControl_Panel::MatchCanvasToWindow() {
@@ -540,6 +557,7 @@ bool TControl_Panel::OpenSurface(const QString& path) {
     return false;
   }
   NameShown(QFileInfo(path).fileName(), false);
+  AddRecentFile(path);
   if (document->format < 2) {
     LoadTexts(document->texts);
     return true;
@@ -561,7 +579,7 @@ bool TControl_Panel::OpenSurface(const QString& path) {
 }
 
 void TControl_Panel::ApplyFigure(const FigureSettings& settings) {
-  draw3d_->resize(settings.size.width, settings.size.height);
+  draw3d_->ResizePicture(settings.size.width, settings.size.height);
   // The figure shown from now on; its texts hold the turn and the fit.
   figure_ = settings;
   figure_.steps = ClampSteps(settings.steps);
@@ -637,6 +655,7 @@ bool TControl_Panel::SaveSurface(const QString& path) {
   if (failure.empty()) {
     // As in an editor: the window shows the file the figure is now kept in.
     NameShown(QFileInfo(path).fileName(), true);
+    AddRecentFile(path);
     return true;
   }
   ShowErrorBox(SaveFailureText(path, failure));

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -10,10 +11,13 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPalette>
 #include <QRect>
 #include <QResizeEvent>
+#include <QSettings>
+#include <QShowEvent>
 #include <optional>
 #include <string_view>
 
@@ -25,6 +29,8 @@
 #include "ui/kept_figure.h"
 #include "ui/last_folder.h"
 #include "ui/message_boxes.h"
+#include "ui/recent_files.h"
+#include "ui/settings_window.h"
 
 namespace parsurf {
 namespace {
@@ -52,6 +58,19 @@ QString ExtensionForFilter(const QString& filter) {
   }
   return QStringLiteral(".png");
 }
+
+// The Help menu's box of the keys and gestures.
+constexpr const char* kKeysText =
+    "Drag: turn the surface\n"
+    "Shift+drag, middle drag: pan\n"
+    "Wheel, +, -: zoom\n"
+    "Arrows: turn; Shift+arrows: pan\n"
+    "F: fit; Home: reset the view\n"
+    "H: next surface style\n"
+    "Ctrl+O: open a surface; Ctrl+Shift+S: save it\n"
+    "Ctrl+S: save the picture\n"
+    "Alt: show or hide the menu bar\n"
+    "Right click: the menu of every command";
 
 // What the white view says before the first run.
 constexpr const char* kStartHint = "Press Start in the control panel, or open an example";
@@ -131,14 +150,166 @@ TDraw3D::TDraw3D() {
   image_->setGeometry(1, 1, 498, 498);
   image_->SetHint(QString::fromLatin1(kStartHint));
 
-  connect(AddItem(QStringLiteral("Save picture..."), {QKeySequence::Save}), &QAction::triggered,
-          this, &TDraw3D::SavePictureAs);
+  save_picture_ = AddItem(QStringLiteral("Save picture..."), {QKeySequence::Save});
+  connect(save_picture_, &QAction::triggered, this, &TDraw3D::SavePictureAs);
   connect(AddItem(QStringLiteral("Control panel")), &QAction::triggered, this,
           &TDraw3D::controlPanelRequested);
   AddViewActions();
   AddAxesMenu();
   AddSurfaceActions();
+  AddMenuBar();
   setContextMenuPolicy(Qt::ActionsContextMenu);
+  picture_area_ = PictureArea();
+}
+
+TDraw3D::~TDraw3D() = default;
+
+void TDraw3D::AddMenuBar() {
+  AddSeparator();
+  settings_ = AddItem(QStringLiteral("Settings..."));
+  connect(settings_, &QAction::triggered, this, &TDraw3D::OpenSettings);
+  show_menu_bar_ = AddItem(QStringLiteral("Show menu bar"));
+  show_menu_bar_->setCheckable(true);
+  show_menu_bar_->setChecked(QSettings().value(QLatin1String(kMenuBarKey), false).toBool());
+  connect(show_menu_bar_, &QAction::toggled, this, [this](bool shown) {
+    QSettings().setValue(QLatin1String(kMenuBarKey), shown);
+    ShowMenuBar(shown);
+  });
+
+  menu_bar_ = new QMenuBar(this);
+  menu_bar_->setObjectName(QStringLiteral("MenuBar"));
+  // The application's colours, not the picture's white.
+  menu_bar_->setPalette(QApplication::palette(menu_bar_));
+  menu_bar_->setAutoFillBackground(true);
+  QMenu* file = menu_bar_->addMenu(QStringLiteral("&File"));
+  file->addAction(open_surface_);
+  file->addAction(save_surface_);
+  file->addAction(save_picture_);
+  recent_menu_ = file->addMenu(QStringLiteral("Recent files"));
+  connect(recent_menu_, &QMenu::aboutToShow, this, &TDraw3D::FillRecentMenu);
+  FillRecentMenu();
+  file->addSeparator();
+  connect(file->addAction(QStringLiteral("Quit")), &QAction::triggered, this, &QWidget::close);
+  QMenu* view = menu_bar_->addMenu(QStringLiteral("&View"));
+  view->addMenu(surface_menu_);
+  view->addMenu(axes_menu_);
+  view->addSeparator();
+  view->addAction(fit_);
+  view->addAction(reset_view_);
+  view->addSeparator();
+  view->addAction(smooth_lines_);
+  view->addAction(exact_hidden_);
+  view->addAction(gaps_);
+  menu_bar_->addAction(settings_);
+  QMenu* help = menu_bar_->addMenu(QStringLiteral("&Help"));
+  connect(help->addAction(QStringLiteral("Keys")), &QAction::triggered, this,
+          [this] { emit noteRequested(QStringLiteral("Keys"), QString::fromLatin1(kKeysText)); });
+  connect(help->addAction(QStringLiteral("About parsurf")), &QAction::triggered, this, [this] {
+    emit noteRequested(QStringLiteral("About parsurf"),
+                       QStringLiteral("parsurf %1\nDraws a parametric surface x(r,s), y(r,s), "
+                                      "z(r,s) as a wire mesh, with hidden lines or shaded.")
+                           .arg(QStringLiteral(PARSURF_VERSION)));
+  });
+  menu_bar_->hide();
+}
+
+void TDraw3D::FillRecentMenu() {
+  recent_menu_->clear();
+  const QStringList files = RecentFiles();
+  for (const QString& path : files) {
+    QAction* item = recent_menu_->addAction(QFileInfo(path).fileName());
+    item->setToolTip(path);
+    item->setData(path);
+    connect(item, &QAction::triggered, this, [this, path] { emit recentFileRequested(path); });
+  }
+  recent_menu_->setEnabled(!files.isEmpty());
+}
+
+int TDraw3D::BarHeight() const {
+  return menu_bar_ != nullptr && !menu_bar_->isHidden() ? menu_bar_->height() : 0;
+}
+
+QSize TDraw3D::PictureArea() const {
+  return QSize(width(), height() - BarHeight());
+}
+
+void TDraw3D::ResizePicture(int width, int height) {
+  resize(width, height + BarHeight());
+}
+
+void TDraw3D::ShowMenuBar(bool shown) {
+  if (shown == !menu_bar_->isHidden()) return;
+  const QSize picture = PictureArea();
+  if (shown) {
+    const int bar = menu_bar_->sizeHint().height();
+    menu_bar_->setGeometry(0, 0, width(), bar);
+    menu_bar_->show();
+  } else {
+    menu_bar_->hide();
+  }
+  const int bar = BarHeight();
+  if (show_menu_bar_->isChecked() != shown) show_menu_bar_->setChecked(shown);
+  setMinimumSize(kMinPictureSide, kMinPictureSide + bar);
+  setMaximumSize(kMaxPictureSide, kMaxPictureSide + bar);
+  panel_->move(0, bar);
+  resize(picture.width(), picture.height() + bar);
+}
+
+void TDraw3D::OpenSettings() {
+  if (!settings_window_) {
+    settings_window_ = std::make_unique<SettingsWindow>();
+    connect(settings_window_.get(), &SettingsWindow::settingsChosen, this,
+            [this](const FigureSettings& settings) {
+              // The figure is shown again once the whole of it is applied.
+              applying_figure_ = true;
+              emit figureChosen(settings);
+              applying_figure_ = false;
+              RefreshSettings();
+            });
+    connect(settings_window_.get(), &SettingsWindow::closedByUser, this,
+            [] { QSettings().setValue(QLatin1String(kSettingsWindowKey), false); });
+    connect(settings_window_.get(), &SettingsWindow::activated, this, &TDraw3D::RefreshSettings);
+    // Beside the view, to its right.
+    settings_window_->move(geometry().right() + 12, geometry().top());
+  }
+  RefreshSettings();
+  QSettings().setValue(QLatin1String(kSettingsWindowKey), true);
+  settings_window_->show();
+  settings_window_->raise();
+}
+
+void TDraw3D::RefreshSettings() {
+  if (applying_figure_) return;
+  if (settings_window_ && figure_source_) settings_window_->ShowSettings(figure_source_());
+}
+
+void TDraw3D::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shown_once_) return;
+  shown_once_ = true;
+  // The choices of an earlier session.
+  if (show_menu_bar_->isChecked()) ShowMenuBar(true);
+  if (QSettings().value(QLatin1String(kSettingsWindowKey), false).toBool()) OpenSettings();
+}
+
+void TDraw3D::keyPressEvent(QKeyEvent* event) {
+  // Alt alone shows or hides the menu bar; Alt with another key does not.
+  // (Whether the press of Alt itself carries AltModifier differs between
+  // platforms.)
+  alt_alone_ = event->key() == Qt::Key_Alt && !event->isAutoRepeat() &&
+               (event->modifiers() & ~Qt::AltModifier) == Qt::NoModifier;
+  QWidget::keyPressEvent(event);
+}
+
+void TDraw3D::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Alt && alt_alone_ && !event->isAutoRepeat()) {
+    alt_alone_ = false;
+    show_menu_bar_->toggle();
+    event->accept();
+    return;
+  }
+  if (!event->isAutoRepeat()) alt_alone_ = false;
+  QWidget::keyReleaseEvent(event);
 }
 
 QAction* TDraw3D::AddItem(const QString& text, const QList<QKeySequence>& keys) {
@@ -159,10 +330,10 @@ void TDraw3D::AddSeparator() {
 void TDraw3D::AddViewActions() {
   AddSeparator();
   // A letter works with Shift held too.
-  connect(AddItem(QStringLiteral("Fit"), {Qt::Key_F, Qt::SHIFT | Qt::Key_F}), &QAction::triggered,
-          this, &TDraw3D::fitRequested);
-  connect(AddItem(QStringLiteral("Reset view"), {Qt::Key_Home}), &QAction::triggered, this,
-          &TDraw3D::resetViewRequested);
+  fit_ = AddItem(QStringLiteral("Fit"), {Qt::Key_F, Qt::SHIFT | Qt::Key_F});
+  connect(fit_, &QAction::triggered, this, &TDraw3D::fitRequested);
+  reset_view_ = AddItem(QStringLiteral("Reset view"), {Qt::Key_Home});
+  connect(reset_view_, &QAction::triggered, this, &TDraw3D::resetViewRequested);
   AddSurfaceStyleMenu();
   connect(AddItem(QStringLiteral("Grid steps...")), &QAction::triggered, this,
           &TDraw3D::gridStepsRequested);
@@ -197,6 +368,7 @@ void TDraw3D::AddSurfaceStyleMenu() {
     surface_styles_[i] = item;
   }
   addAction(surface->menuAction());
+  surface_menu_ = surface;
   smooth_lines_ = AddItem(QStringLiteral("Smooth lines"));
   smooth_lines_->setCheckable(true);
   connect(smooth_lines_, &QAction::toggled, this, &TDraw3D::smoothLinesToggled);
@@ -231,6 +403,7 @@ void TDraw3D::AddAxesMenu() {
     });
   }
   addAction(menu->menuAction());
+  axes_menu_ = menu;
 }
 
 QAction* TDraw3D::KeptCheckItem(const QString& text, std::string_view key,
@@ -245,10 +418,10 @@ QAction* TDraw3D::KeptCheckItem(const QString& text, std::string_view key,
 
 void TDraw3D::AddSurfaceActions() {
   AddSeparator();
-  connect(AddItem(QStringLiteral("Open surface..."), {Qt::CTRL | Qt::Key_O}), &QAction::triggered,
-          this, &TDraw3D::openSurfaceRequested);
-  connect(AddItem(QStringLiteral("Save surface as..."), {Qt::CTRL | Qt::SHIFT | Qt::Key_S}),
-          &QAction::triggered, this, &TDraw3D::saveSurfaceRequested);
+  open_surface_ = AddItem(QStringLiteral("Open surface..."), {Qt::CTRL | Qt::Key_O});
+  connect(open_surface_, &QAction::triggered, this, &TDraw3D::openSurfaceRequested);
+  save_surface_ = AddItem(QStringLiteral("Save surface as..."), {Qt::CTRL | Qt::SHIFT | Qt::Key_S});
+  connect(save_surface_, &QAction::triggered, this, &TDraw3D::saveSurfaceRequested);
   auto* examples = new QMenu(QStringLiteral("Examples"), this);
   for (const Example& example : ListExamples()) {
     const QString name = QString::fromStdString(example.name);
@@ -317,6 +490,8 @@ void TDraw3D::ClearStartHint() {
 }
 
 void TDraw3D::ShowRunInProgress(bool running) {
+  // A run starts or ends with the figure as chosen: the Settings window shows it.
+  RefreshSettings();
   if (running) {
     image_->setCursor(Qt::BusyCursor);
   } else {
@@ -369,6 +544,10 @@ void TDraw3D::closeEvent(QCloseEvent* event) {
 
 void TDraw3D::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  if (menu_bar_ != nullptr) menu_bar_->resize(width(), menu_bar_->height());
+  // The menu bar shown or hidden leaves the picture as it was.
+  if (PictureArea() == picture_area_) return;
+  picture_area_ = PictureArea();
   emit resized();
 }
 

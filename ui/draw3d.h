@@ -17,10 +17,20 @@
 // ("Grid steps..."), leaves gaps at undefined points and shows messages in English (two check items
 // kept for later sessions), chooses axes (the "Axes" submenu: None, Box, Triad, kept for later
 // sessions), and asks to open (Ctrl+O) or save (Ctrl+Shift+S) a surface file or to load an
-// example (a submenu); a disabled line names the keys of the picture. Letters work with Shift held
+// example (a submenu), opens the Settings window ("Settings...",
+// ui/settings_window.h) and shows the menu bar ("Show menu bar"); a disabled line names the keys
+// of the picture. Letters work with Shift held
 // too. The window only emits these requests (and saveFailed, for the box): the control panel
 // carries them out. The window can be resized (each side 2 to 8192 pixels); it then emits
 // resized(), and the control panel gives the canvas the window's size.
+//
+// The menu bar (File, View, Settings..., Help) holds the context menu's own
+// items, one action each, and File's Recent files and Quit. It is hidden at
+// start; Alt pressed alone, or "Show menu bar", shows or hides it, the
+// choice kept for later sessions (kMenuBarKey). Shown, it sits above the
+// picture, which keeps its size: the window grows by the bar's height
+// (PictureArea is the window less the bar). Whether the Settings window was
+// open is kept too (kSettingsWindowKey); it opens again with the view.
 #pragma once
 
 #include <QImage>
@@ -30,6 +40,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +56,8 @@
 
 class QAction;
 class QFrame;
+class QMenu;
+class QMenuBar;
 class QKeyEvent;
 
 namespace parsurf {
@@ -60,6 +74,11 @@ QString PictureFileFilters();
 // exactly near outlines.
 inline constexpr const char* kLeaveGapsKey = "view/leaveGaps";
 inline constexpr const char* kExactHiddenKey = "view/exactHiddenLines";
+// The keys of the menu bar shown and of the Settings window left open.
+inline constexpr const char* kMenuBarKey = "view/menuBar";
+inline constexpr const char* kSettingsWindowKey = "view/settingsWindow";
+
+class SettingsWindow;
 
 class PictureView : public QWidget {
  public:
@@ -87,6 +106,7 @@ class TDraw3D : public QWidget {
 
  public:
   TDraw3D();
+  ~TDraw3D() override;
 
   ViewState& State() { return state_; }
   Canvas& Picture() { return canvas_; }
@@ -123,6 +143,30 @@ class TDraw3D : public QWidget {
   // kEnglishMessagesKey).
   QAction* GapsAction() const { return gaps_; }
   QAction* EnglishAction() const { return english_; }
+
+  // The menu bar, its "Show menu bar" check item, and whether it is shown.
+  QMenuBar* MenuBar() const { return menu_bar_; }
+  QAction* ShowMenuBarAction() const { return show_menu_bar_; }
+  // Shows or hides the menu bar (kept for later sessions); the picture
+  // keeps its size.
+  void ShowMenuBar(bool shown);
+  // The part of the window the picture fills: all of it but the menu bar.
+  QSize PictureArea() const;
+  // Resizes the window so that the picture is width x height.
+  void ResizePicture(int width, int height);
+
+  // The figure shown (the Settings window shows it), as the control panel
+  // gives it.
+  void SetFigureSource(std::function<FigureSettings()> source) {
+    figure_source_ = std::move(source);
+  }
+  // Opens the Settings window beside the view (kept open for later
+  // sessions); null until first opened.
+  void OpenSettings();
+  SettingsWindow* Settings() const { return settings_window_.get(); }
+  // The File menu's Recent files submenu (filled as it opens).
+  QMenu* RecentMenu() const { return recent_menu_; }
+  void FillRecentMenu();
 
   // Gives the panel, the image control and the canvas width x height pixels
   // (the image control stays at (1, 1) inside the panel). The canvas's
@@ -189,10 +233,19 @@ class TDraw3D : public QWidget {
   void gridStepsRequested();
   // The window's size changed.
   void resized();
+  // The Settings window chose a figure (one setting changed).
+  void figureChosen(const parsurf::FigureSettings& settings);
+  // A file of Recent files was chosen.
+  void recentFileRequested(const QString& path);
+  // A box of the Help menu: its title and text.
+  void noteRequested(const QString& title, const QString& text);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
 
  private:
   // A context-menu item with its keys (the first one is shown), in order.
@@ -206,6 +259,9 @@ class TDraw3D : public QWidget {
   // key of the table's row `key` (ui/kept_figure.h).
   QAction* KeptCheckItem(const QString& text, std::string_view key, bool FigureSettings::*setting);
   void SavePictureAs();
+  void AddMenuBar();
+  void RefreshSettings();
+  int BarHeight() const;
 
   ViewState state_;
   Canvas canvas_;
@@ -219,6 +275,24 @@ class TDraw3D : public QWidget {
   std::vector<QAction*> axes_actions_;
   QAction* gaps_ = nullptr;
   QAction* english_ = nullptr;
+  // The items both menus share.
+  QAction* save_picture_ = nullptr;
+  QAction* fit_ = nullptr;
+  QAction* reset_view_ = nullptr;
+  QAction* open_surface_ = nullptr;
+  QAction* save_surface_ = nullptr;
+  QAction* settings_ = nullptr;
+  QAction* show_menu_bar_ = nullptr;
+  QMenu* surface_menu_ = nullptr;
+  QMenu* axes_menu_ = nullptr;
+  QMenu* recent_menu_ = nullptr;
+  QMenuBar* menu_bar_ = nullptr;
+  bool alt_alone_ = false;
+  bool applying_figure_ = false;
+  bool shown_once_ = false;
+  QSize picture_area_;
+  std::function<FigureSettings()> figure_source_;
+  std::unique_ptr<SettingsWindow> settings_window_;
 };
 
 }  // namespace parsurf
