@@ -318,6 +318,7 @@ void TControl_Panel::SetDrawCaption() {
   connect(draw3d_.get(), &TDraw3D::figureChosen, this, [this](const FigureSettings& settings) {
     ApplyFigure(settings);
     if (scheduler_->TakesViewChanges()) scheduler_->Start();
+    UndoableChange();
   });
   connect(draw3d_.get(), &TDraw3D::recentFileRequested, this, [this](const QString& path) {
     if (!OpenSurface(path)) DropRecentFile(path);

@@ -125,6 +125,22 @@ TEST_F(PanelUndoTest, AMenuChoiceIsUndoneAndASecondUndoAtTheBottomDoesNothing) {
   EXPECT_EQ(Undo().Stack().index(), 0);
 }
 
+TEST_F(PanelUndoTest, AChangeInTheSettingsWindowIsOneStep) {
+  const Canvas before = View().Picture();
+  FigureSettings figure = Panel().FigureNow();
+  figure.title = "Half torus";
+  figure.pen = Color{31, 78, 154};
+  emit View().figureChosen(figure);
+  Settle();
+  ASSERT_EQ(Undo().Stack().count(), 1);
+  EXPECT_GT(DifferentPixels(View().Picture(), before), 0);
+
+  Undo().Undo();
+  Settle();
+  EXPECT_EQ(Panel().FigureNow().title, "");
+  EXPECT_EQ(DifferentPixels(View().Picture(), before), 0);
+}
+
 TEST_F(PanelUndoTest, AnExampleIsOneStep) {
   const PanelTexts before = Panel().ReadTexts();
   const Canvas picture_before = View().Picture();
