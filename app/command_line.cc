@@ -96,11 +96,10 @@ std::optional<int> ReadViewRequest(const ParsedArguments& args, ViewRequest& vie
   }
   // An empty name would reach the file system as no file at all.
   if (load != nullptr && load->front().empty()) return UsageError("--load needs a file name");
-  std::string error;
   if (load != nullptr) {
-    std::optional<SurfaceDocument> document = LoadSurfaceDocument(load->front(), error);
+    Result<SurfaceDocument> document = LoadSurfaceDocument(load->front());
     if (!document) {
-      std::fprintf(stderr, "parsurf: cannot read %s\n", error.c_str());
+      std::fprintf(stderr, "parsurf: cannot read %s\n", FailureText(document.failure()).c_str());
       return kExitFailure;
     }
     view.texts = std::move(document->texts);
@@ -111,8 +110,8 @@ std::optional<int> ReadViewRequest(const ParsedArguments& args, ViewRequest& vie
     if (args.Values("--lang") == nullptr) ShowMessagesInEnglish(view.settings.english);
   }
   if (example != nullptr) {
-    std::optional<PanelTexts> texts = LoadExample(example->front(), error);
-    if (!texts) return UsageError("--example: " + error);
+    Result<PanelTexts> texts = LoadExample(example->front());
+    if (!texts) return UsageError("--example: " + FailureText(texts.failure()));
     view.texts = std::move(*texts);
     view.textsOrigin = "--example " + example->front();
   }

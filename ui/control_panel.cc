@@ -516,11 +516,10 @@ void TControl_Panel::LoadTexts(const PanelTexts& texts) {
 
 bool TControl_Panel::OpenSurface(const QString& path) {
   if (scheduler_->Phase() == RunPhase::kEnding) return false;
-  std::string error;
-  const std::optional<SurfaceDocument> document =
-      LoadSurfaceDocument(QFile::encodeName(path).toStdString(), error, NonRegularFiles::kRefuse);
+  const Result<SurfaceDocument> document =
+      LoadSurfaceDocument(QFile::encodeName(path).toStdString(), NonRegularFiles::kRefuse);
   if (!document) {
-    ShowErrorBox(error);
+    ShowErrorBox(FailureText(document.failure()));
     return false;
   }
   NameShown(QFileInfo(path).fileName(), false);
@@ -580,10 +579,9 @@ FigureSettings TControl_Panel::FigureNow() const {
 
 bool TControl_Panel::OpenExample(const QString& name) {
   if (scheduler_->Phase() == RunPhase::kEnding) return false;
-  std::string error;
-  const std::optional<PanelTexts> texts = LoadExample(name.toStdString(), error);
+  const Result<PanelTexts> texts = LoadExample(name.toStdString());
   if (!texts) {
-    ShowErrorBox(error);
+    ShowErrorBox(FailureText(texts.failure()));
     return false;
   }
   // The example's own spelling, whatever case it was asked in.

@@ -133,9 +133,8 @@ std::optional<std::string> ThroughSurfaceFile(const SettingRow& row, const Texts
                                               FigureSettings& settings) {
   const std::string bytes =
       "{\"format\": 2, \"" + std::string(row.key) + "\": " + FileValue(row, texts) + "}";
-  std::string error;
-  const std::optional<SurfaceDocument> document = ParseSurfaceDocument(bytes, "walk.json", error);
-  if (!document) return error;
+  const Result<SurfaceDocument> document = ParseSurfaceDocument(bytes, "walk.json");
+  if (!document) return FailureText(document.failure());
   settings = document->settings;
   // The file writes back what it read, in the same JSON.
   const std::string written = SurfaceDocumentText(*document);

@@ -42,9 +42,8 @@ TEST_F(SurfaceFiles, EveryTextRoundTripsExactlyAsTyped) {
   texts[NumericField::Y2] = "Žluťoučký";
   const std::string path = Path("surface.json");
   ASSERT_EQ(SaveSurfaceFile(path, texts), "");
-  std::string error;
-  const std::optional<PanelTexts> back = LoadSurfaceFile(path, error);
-  ASSERT_TRUE(back) << error;
+  const Result<PanelTexts> back = LoadSurfaceFile(path);
+  ASSERT_TRUE(back) << FailureText(back.failure());
   EXPECT_EQ(back->numeric, texts.numeric);
   EXPECT_EQ(back->x, texts.x);
   EXPECT_EQ(back->y, texts.y);
@@ -69,9 +68,8 @@ TEST(SurfaceDocumentText, WritesTheDefaultsKeyByKeyInAFixedOrder) {
 TEST_F(SurfaceFiles, UnknownKeysAreIgnoredAndMissingOnesKeepTheDefaults) {
   const std::string path = Path("partial.json");
   Write(path, R"({"format": 1, "x": "r", "colour": "blue", "nested": {"a": [1]}})");
-  std::string error;
-  const std::optional<PanelTexts> texts = LoadSurfaceFile(path, error);
-  ASSERT_TRUE(texts) << error;
+  const Result<PanelTexts> texts = LoadSurfaceFile(path);
+  ASSERT_TRUE(texts) << FailureText(texts.failure());
   PanelTexts expected = DefaultPanelTexts();
   expected.x = "r";
   EXPECT_EQ(texts->x, expected.x);
@@ -102,18 +100,23 @@ TEST_F(SurfaceFiles, AnInvalidFileNamesTheFileAndTheLine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
     Write(path, c.bytes);
-    std::string error;
-    EXPECT_FALSE(LoadSurfaceFile(path, error));
+    const Result<PanelTexts> texts = LoadSurfaceFile(path);
+    ASSERT_FALSE(texts);
+    EXPECT_EQ(texts.failure().subject, path);
+    const std::string error = FailureText(texts.failure());
     EXPECT_EQ(error.rfind(path + ": " + c.error, 0), 0u) << error;
   }
 }
 
 TEST_F(SurfaceFiles, AFileThatCannotBeReadGivesTheSystemsReason) {
-  std::string error;
-  EXPECT_FALSE(LoadSurfaceFile(Path("missing.json"), error));
-  EXPECT_NE(error.find(Path("missing.json") + ": "), std::string::npos);
-  EXPECT_FALSE(LoadSurfaceFile(dir_.path().toStdString(), error));
-  EXPECT_FALSE(error.empty());
+  const Result<PanelTexts> missing = LoadSurfaceFile(Path("missing.json"));
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.failure().kind, FailureKind::kFile);
+  EXPECT_EQ(missing.failure().subject, Path("missing.json"));
+  EXPECT_FALSE(missing.failure().reason.empty());
+  const Result<PanelTexts> folder = LoadSurfaceFile(dir_.path().toStdString());
+  ASSERT_FALSE(folder);
+  EXPECT_FALSE(folder.failure().reason.empty());
 }
 
 TEST_F(SurfaceFiles, SaveRefusesATextThatWouldNotReadBack) {
@@ -130,9 +133,8 @@ TEST(Examples, EachLoadsAndDrawsWithoutAMessage) {
   for (const Example& example : examples) {
     SCOPED_TRACE(example.name);
     EXPECT_FALSE(example.description.empty());
-    std::string error;
-    const std::optional<PanelTexts> texts = LoadExample(example.name, error);
-    ASSERT_TRUE(texts) << error;
+    const Result<PanelTexts> texts = LoadExample(example.name);
+    ASSERT_TRUE(texts) << FailureText(texts.failure());
     Canvas canvas;
     SetupCanvas(canvas, 600, 500);
     ViewState state;
@@ -140,12 +142,14 @@ TEST(Examples, EachLoadsAndDrawsWithoutAMessage) {
     const RunResult result = RunSurfacePlot(state, canvas, *texts, host);
     EXPECT_EQ(result.outcome, RunOutcome::kComplete) << result.message;
   }
-  std::string error;
-  const std::optional<PanelTexts> torus = LoadExample("TORUS", error);
+  const Result<PanelTexts> torus = LoadExample("TORUS");
   ASSERT_TRUE(torus);
   EXPECT_EQ(torus->numeric, DefaultPanelTexts().numeric);
   EXPECT_EQ(torus->x, DefaultPanelTexts().x);
-  EXPECT_FALSE(LoadExample("teapot", error));
+  const Result<PanelTexts> teapot = LoadExample("teapot");
+  ASSERT_FALSE(teapot);
+  EXPECT_EQ(teapot.failure().subject, "teapot");
+  const std::string error = FailureText(teapot.failure());
   EXPECT_NE(error.find("the examples are torus sphere"), std::string::npos) << error;
 }
 

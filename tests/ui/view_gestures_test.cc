@@ -547,9 +547,8 @@ TEST_F(ViewGesturesTest, TextsSurviveOpenAndSaveAsTyped) {
     EXPECT_EQ(Panel().ReadTexts()[c.field], c.text);
     EXPECT_EQ(Panel().ReadTexts().z, texts.z);
     ASSERT_TRUE(Panel().SaveSurface(second));
-    std::string error;
-    const std::optional<PanelTexts> back = LoadSurfaceFile(second.toStdString(), error);
-    ASSERT_TRUE(back.has_value()) << error;
+    const Result<PanelTexts> back = LoadSurfaceFile(second.toStdString());
+    ASSERT_TRUE(back) << FailureText(back.failure());
     EXPECT_EQ(back->numeric, texts.numeric);
     EXPECT_EQ(back->z, texts.z);
     // The windows draw what `parsurf render --load` draws.
@@ -602,9 +601,8 @@ TEST_F(ViewGesturesTest, ExamplesSubmenuFillsThePanelAndDraws) {
     QAction* item = examples->actions()[static_cast<qsizetype>(i)];
     EXPECT_EQ(item->text().toStdString(), listed[i].name);
     item->trigger();
-    std::string error;
-    const std::optional<PanelTexts> texts = LoadExample(listed[i].name, error);
-    ASSERT_TRUE(texts.has_value()) << error;
+    const Result<PanelTexts> texts = LoadExample(listed[i].name);
+    ASSERT_TRUE(texts) << FailureText(texts.failure());
     EXPECT_EQ(Panel().ReadTexts().numeric, texts->numeric);
     EXPECT_EQ(Panel().ReadTexts().x, texts->x);
     ExpectPictureOfThePanel();
