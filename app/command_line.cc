@@ -206,9 +206,9 @@ int RunSave(const ParsedArguments& args) {
   FigureSettings settings = view.settings;
   settings.turn.reset();
   settings.fit = false;
-  const std::string written = SaveSurfaceFile(path, *texts, settings);
-  if (!written.empty()) {
-    std::fprintf(stderr, "parsurf: cannot write %s: %s\n", path.c_str(), written.c_str());
+  const Status written = SaveSurfaceFile(path, *texts, settings);
+  if (!written) {
+    std::fprintf(stderr, "parsurf: cannot write %s\n", FailureText(written.failure()).c_str());
     return kExitFailure;
   }
   return kExitOk;

@@ -70,8 +70,8 @@ int RenderCommand(const RenderRequest& request) {
     PrintError(FailureText(result, request.view, *texts));
     exitCode = kExitFailure;
   }
-  if (written.drawn && !written.writeFailure.empty()) {
-    PrintError("parsurf: cannot write " + request.outputPath + ": " + written.writeFailure);
+  if (written.drawn && !written.write) {
+    PrintError("parsurf: cannot write " + FailureText(written.write.failure()));
     exitCode = kExitFailure;
   }
   if (!outputFailure.empty()) {

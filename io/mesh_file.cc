@@ -56,8 +56,10 @@ std::string EncodeObj(const PointGrid& grid, const StopRequest* stop) {
   return out;
 }
 
-std::string WriteObjFile(const PointGrid& grid, const std::string& path) {
-  if (const std::string refusal = MeshRefusal(grid); !refusal.empty()) return refusal;
+Status WriteObjFile(const PointGrid& grid, const std::string& path) {
+  if (std::string refusal = MeshRefusal(grid); !refusal.empty()) {
+    return FileFailure(path, std::move(refusal));
+  }
   return WriteWholeFile(path, EncodeObj(grid));
 }
 

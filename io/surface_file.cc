@@ -280,21 +280,23 @@ Result<PanelTexts> LoadSurfaceFile(const std::string& path, NonRegularFiles spec
   return std::move(document->texts);
 }
 
-std::string SaveSurfaceFile(const std::string& path, const PanelTexts& texts,
-                            NonRegularFiles special) {
+Status SaveSurfaceFile(const std::string& path, const PanelTexts& texts, NonRegularFiles special) {
   return SaveSurfaceFile(path, texts, FigureSettings{}, special);
 }
 
-std::string SaveSurfaceFile(const std::string& path, const PanelTexts& texts,
-                            const FigureSettings& settings, NonRegularFiles special) {
+Status SaveSurfaceFile(const std::string& path, const PanelTexts& texts,
+                       const FigureSettings& settings, NonRegularFiles special) {
   for (PanelField field : kFieldsInGroupOrder) {
     if (!Utf8Text(texts[field])) {
-      return "the text of " + std::string(RowOf(field).fileKey) + " is not UTF-8";
+      return FileFailure(path,
+                         "the text of " + std::string(RowOf(field).fileKey) + " is not UTF-8");
     }
   }
   for (const SettingRow* row : ChangedSettings(settings)) {
     for (const std::string& text : row->write(settings)) {
-      if (!Utf8Text(text)) return "the text of " + std::string(row->key) + " is not UTF-8";
+      if (!Utf8Text(text)) {
+        return FileFailure(path, "the text of " + std::string(row->key) + " is not UTF-8");
+      }
     }
   }
   SurfaceDocument document;

@@ -32,8 +32,8 @@
 // ("a.json: not a regular file"). Texts are UTF-8 both ways (the language itself is ASCII), so any
 // text round-trips; SaveSurfaceFile refuses a text that is not UTF-8 rather
 // than write a file that reads back differently. It writes the file whole
-// or not at all (see io/image_file.h) and returns an empty string on
-// success, else the reason. Never throws (except std::bad_alloc).
+// or not at all (see io/image_file.h) and returns Ok() on success, else
+// the failure that names the file. Never throws (except std::bad_alloc).
 #pragma once
 
 #include <optional>
@@ -67,12 +67,12 @@ Result<SurfaceDocument> LoadSurfaceDocument(const std::string& path,
 Result<PanelTexts> LoadSurfaceFile(const std::string& path,
                                    NonRegularFiles special = NonRegularFiles::kUse);
 
-[[nodiscard]] std::string SaveSurfaceFile(const std::string& path, const PanelTexts& texts,
-                                          NonRegularFiles special = NonRegularFiles::kUse);
+[[nodiscard]] Status SaveSurfaceFile(const std::string& path, const PanelTexts& texts,
+                                     NonRegularFiles special = NonRegularFiles::kUse);
 // With the settings that differ from their defaults (format 2, if any).
-[[nodiscard]] std::string SaveSurfaceFile(const std::string& path, const PanelTexts& texts,
-                                          const FigureSettings& settings,
-                                          NonRegularFiles special = NonRegularFiles::kUse);
+[[nodiscard]] Status SaveSurfaceFile(const std::string& path, const PanelTexts& texts,
+                                     const FigureSettings& settings,
+                                     NonRegularFiles special = NonRegularFiles::kUse);
 
 // The same on bytes already read. `origin` names them in an error (a path,
 // or ":/examples/torus.json").

@@ -208,11 +208,12 @@ void DrawSmoothCurves(Canvas& canvas, const VectorPicture& picture, const StopRe
   PaintCurves(painter, picture, stop);
 }
 
-std::string WriteVectorFile(const VectorPicture& picture, const std::string& path,
-                            VectorFormat format) {
-  if (const std::string refusal = Refusal(picture); !refusal.empty()) return refusal;
+Status WriteVectorFile(const VectorPicture& picture, const std::string& path, VectorFormat format) {
+  if (std::string refusal = Refusal(picture); !refusal.empty()) {
+    return FileFailure(path, std::move(refusal));
+  }
   const QByteArray bytes = EncodeVector(picture, format);
-  if (bytes.isEmpty()) return "the picture cannot be encoded";
+  if (bytes.isEmpty()) return FileFailure(path, "the picture cannot be encoded");
   return WriteWholeFile(
       path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }

@@ -68,10 +68,9 @@ std::string ReplaceFile(const QString& name, std::string_view bytes, const StopR
   return {};
 }
 
-}  // namespace
-
-std::string WriteWholeFile(const std::string& path, std::string_view bytes, NonRegularFiles special,
-                           const StopRequest* stop) {
+// Why the bytes could not be written, or empty.
+std::string WriteReason(const std::string& path, std::string_view bytes, NonRegularFiles special,
+                        const StopRequest* stop) {
   if (IsStopRequested(stop)) return kWriteStopped;
   // QSaveFile words some refusals its own way; these are asked first so that
   // the system's reason is given.
@@ -86,6 +85,16 @@ std::string WriteWholeFile(const std::string& path, std::string_view bytes, NonR
     if (::access(path.c_str(), W_OK) != 0) return SystemReason(errno);
   }
   return ReplaceFile(name, bytes, stop);
+}
+
+}  // namespace
+
+Status WriteWholeFile(const std::string& path, std::string_view bytes, NonRegularFiles special,
+                      const StopRequest* stop) {
+  std::string reason = WriteReason(path, bytes, special, stop);
+  if (reason.empty()) return Ok();
+  if (reason == kWriteStopped) return StoppedWriting(path);
+  return FileFailure(path, std::move(reason));
 }
 
 }  // namespace parsurf

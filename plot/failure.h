@@ -22,6 +22,7 @@ enum class FailureKind {
   kExample,  // subject: the name asked for
   kField,    // subject: the field's name
   kOutput,   // standard output
+  kStopped,  // the work was stopped as asked: nothing to show
 };
 
 struct Failure {
@@ -38,6 +39,10 @@ struct Failure {
 
 inline Failure FileFailure(std::string path, std::string reason) {
   return {FailureKind::kFile, std::move(path), {}, std::move(reason), {}};
+}
+
+inline bool IsStopped(const Failure& failure) {
+  return failure.kind == FailureKind::kStopped;
 }
 
 inline Failure OptionFailure(std::string option, std::string reason) {

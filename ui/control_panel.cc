@@ -596,14 +596,14 @@ bool TControl_Panel::OpenExample(const QString& name) {
 }
 
 bool TControl_Panel::SaveSurface(const QString& path) {
-  const std::string failure = SaveSurfaceFile(QFile::encodeName(path).toStdString(), ReadTexts(),
-                                              FigureNow(), NonRegularFiles::kRefuse);
-  if (failure.empty()) {
+  const Status saved = SaveSurfaceFile(QFile::encodeName(path).toStdString(), ReadTexts(),
+                                       FigureNow(), NonRegularFiles::kRefuse);
+  if (saved) {
     // As in an editor: the window shows the file the figure is now kept in.
     NameShown(QFileInfo(path).fileName(), true);
     return true;
   }
-  ShowErrorBox(SaveFailureText(path, failure));
+  ShowErrorBox(SaveFailureText(path, saved.failure().reason));
   return false;
 }
 

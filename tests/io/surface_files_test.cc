@@ -41,7 +41,7 @@ TEST_F(SurfaceFiles, EveryTextRoundTripsExactlyAsTyped) {
   texts[NumericField::I1] = " -.6";
   texts[NumericField::Y2] = "Žluťoučký";
   const std::string path = Path("surface.json");
-  ASSERT_EQ(SaveSurfaceFile(path, texts), "");
+  ASSERT_TRUE(SaveSurfaceFile(path, texts));
   const Result<PanelTexts> back = LoadSurfaceFile(path);
   ASSERT_TRUE(back) << FailureText(back.failure());
   EXPECT_EQ(back->numeric, texts.numeric);
@@ -122,7 +122,9 @@ TEST_F(SurfaceFiles, AFileThatCannotBeReadGivesTheSystemsReason) {
 TEST_F(SurfaceFiles, SaveRefusesATextThatWouldNotReadBack) {
   PanelTexts texts = DefaultPanelTexts();
   texts.x = "\xff";
-  EXPECT_EQ(SaveSurfaceFile(Path("latin1.json"), texts), "the text of x is not UTF-8");
+  const Status saved = SaveSurfaceFile(Path("latin1.json"), texts);
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(FailureText(saved.failure()), Path("latin1.json") + ": the text of x is not UTF-8");
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("latin1.json"))));
 }
 
@@ -203,8 +205,9 @@ TEST(VectorFile, SvgHasOnePathPerCurveWithPieces) {
   EXPECT_EQ(paths, 2);  // the background is a rect
   EXPECT_EQ(EncodePdf(picture).rfind("%PDF-", 0), 0u);
   picture.lineWidth = 0;
-  EXPECT_EQ(WriteVectorFile(picture, "unused.svg", VectorFormat::kSvg),
-            "the line width must be a positive number");
+  const Status written = WriteVectorFile(picture, "unused.svg", VectorFormat::kSvg);
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.failure().reason, "the line width must be a positive number");
 }
 
 }  // namespace

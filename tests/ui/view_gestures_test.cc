@@ -483,7 +483,7 @@ TEST_F(ViewGesturesTest, AFiguresSettingsOpenAndSaveAgain) {
   settings.lineWidth = 2.5;
   const QString first = directory.filePath(QStringLiteral("first.json"));
   const std::string bytes = SurfaceDocumentText(document);
-  ASSERT_EQ(WriteWholeFile(first.toStdString(), bytes), "");
+  ASSERT_TRUE(WriteWholeFile(first.toStdString(), bytes));
 
   ASSERT_TRUE(Panel().OpenSurface(first));
   ASSERT_TRUE(WaitForRunEnd(Panel()));
@@ -509,7 +509,7 @@ TEST_F(ViewGesturesTest, AFiguresSettingsOpenAndSaveAgain) {
   EXPECT_EQ(saved.readAll().toStdString(), bytes);
 
   // A format-1 file changes the texts alone.
-  ASSERT_TRUE(SaveSurfaceFile(first.toStdString(), DefaultPanelTexts()).empty());
+  ASSERT_TRUE(SaveSurfaceFile(first.toStdString(), DefaultPanelTexts()));
   ASSERT_TRUE(Panel().OpenSurface(first));
   ASSERT_TRUE(WaitForRunEnd(Panel()));
   EXPECT_EQ(Panel().Options().steps, 12);
@@ -538,7 +538,7 @@ TEST_F(ViewGesturesTest, TextsSurviveOpenAndSaveAsTyped) {
     texts.z = c.text.size() < 100 ? "2*sin(s)\xC3\xA9" : texts.z;
     const QString first = directory.filePath(QStringLiteral("first.json"));
     const QString second = directory.filePath(QStringLiteral("second.json"));
-    ASSERT_EQ(SaveSurfaceFile(first.toStdString(), texts), "");
+    ASSERT_TRUE(SaveSurfaceFile(first.toStdString(), texts));
     const std::size_t boxes_before = boxes_.Seen().size();
     ASSERT_TRUE(Panel().OpenSurface(first));
     ASSERT_TRUE(WaitForRunEnd(Panel()));
