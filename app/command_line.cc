@@ -48,6 +48,10 @@ int UsageError(const std::string& text) {
   return kExitUsage;
 }
 
+int UsageError(const Failure& failure) {
+  return UsageError(FailureText(failure));
+}
+
 // The help goes to standard output; a help that did not get there is a
 // failure.
 int PrintHelp(const CommandRow& command) {
@@ -62,25 +66,22 @@ int PrintHelp(const CommandRow& command) {
 }
 
 // The value of eval's --r or --s; 0 when it is not given.
-std::optional<double> EvalVariable(const ParsedArguments& args, std::string_view name,
-                                   std::string& error) {
+Result<double> EvalVariable(const ParsedArguments& args, std::string_view name) {
   const auto* values = args.Values(name);
   if (values == nullptr) return 0.0;
   const std::string& text = values->front();
-  const std::optional<double> value = ReadPlainNumber(text);
-  if (!value) {
-    error = std::string(name) +
-            " needs a plain decimal number within the range of a double, not '" + text + "'";
-  }
-  return value;
+  if (const std::optional<double> value = ReadPlainNumber(text)) return *value;
+  return OptionFailure(std::string(name), std::string(name) +
+                                              " needs a plain decimal number within the range of "
+                                              "a double, not '" +
+                                              text + "'");
 }
 
 int RunEval(const ParsedArguments& args) {
-  std::string error;
-  const std::optional<double> r = EvalVariable(args, "--r", error);
-  if (!r) return UsageError(error);
-  const std::optional<double> s = EvalVariable(args, "--s", error);
-  if (!s) return UsageError(error);
+  const Result<double> r = EvalVariable(args, "--r");
+  if (!r) return UsageError(r.failure());
+  const Result<double> s = EvalVariable(args, "--s");
+  if (!s) return UsageError(s.failure());
   return EvalCommand(args.positional, *r, *s);
 }
 
@@ -122,9 +123,9 @@ std::optional<int> ReadViewRequest(const ParsedArguments& args, ViewRequest& vie
     }
   }
   // The settings that view takes; render reads its own after them.
-  if (std::optional<std::string> refused =
-          ReadSettingOptions(args, kViewTakes | kEveryOtherTakes, 0, view.settings)) {
-    return UsageError(*refused);
+  if (Status read = ReadSettingOptions(args, kViewTakes | kEveryOtherTakes, 0, view.settings);
+      !read) {
+    return UsageError(read.failure());
   }
   return std::nullopt;
 }
@@ -162,20 +163,21 @@ int RunRender(const ParsedArguments& args) {
   // Smooth lines too thin to draw are refused as soon as their width is read.
   const bool raster = request.format == OutputFormat::kPng || request.format == OutputFormat::kPpm;
   const auto thinSmoothLines = [&args, raster](const SettingRow& row, const FigureSettings& read) {
-    std::optional<std::string> error;
     if (row.option == "--line-width" && raster && (args.Has("--antialias") || read.antialias) &&
         read.lineWidth < kSmallestSmoothLineWidth) {
-      error = "--line-width " + args.Values("--line-width")->front() +
-              " draws nothing with --antialias in a PNG or PPM file: the smallest width that "
-              "draws is " +
-              PlainWidth(kSmallestSmoothLineWidth);
+      return Status(OptionFailure(
+          "--line-width", "--line-width " + args.Values("--line-width")->front() +
+                              " draws nothing with --antialias in a PNG or PPM file: the smallest "
+                              "width that draws is " +
+                              PlainWidth(kSmallestSmoothLineWidth)));
     }
-    return error;
+    return Ok();
   };
   FigureSettings& settings = request.view.settings;
-  if (std::optional<std::string> refused = ReadSettingOptions(
-          args, kRenderTakes, kViewTakes | kEveryOtherTakes, settings, thinSmoothLines)) {
-    return UsageError(*refused);
+  if (Status read = ReadSettingOptions(args, kRenderTakes, kViewTakes | kEveryOtherTakes, settings,
+                                       thinSmoothLines);
+      !read) {
+    return UsageError(read.failure());
   }
   request.printCurves = args.Has("--curves");
   NoteIdleOptions(settings);
@@ -193,9 +195,10 @@ int RunSave(const ParsedArguments& args) {
   }
   ViewRequest view;
   if (const std::optional<int> code = ReadViewRequest(args, view)) return *code;
-  if (std::optional<std::string> refused =
-          ReadSettingOptions(args, kRenderTakes, kViewTakes | kEveryOtherTakes, view.settings)) {
-    return UsageError(*refused);
+  if (Status read =
+          ReadSettingOptions(args, kRenderTakes, kViewTakes | kEveryOtherTakes, view.settings);
+      !read) {
+    return UsageError(read.failure());
   }
   std::string failure;
   const std::optional<PanelTexts> texts = PrepareView(view, failure);
@@ -268,13 +271,12 @@ bool IsQtFlag(std::string_view arg) {
   return arg.find('=') != std::string_view::npos;
 }
 
-// The language a --lang value names: true for English; an error otherwise.
-std::optional<bool> ReadLanguage(const std::string& value, std::string& error) {
+// The language a --lang value names: true for English.
+Result<bool> ReadLanguage(const std::string& value) {
   FigureSettings settings;
-  if (std::optional<std::string> refused =
-          ReadSetting(*SettingOfOption("--lang"), std::span(&value, 1), settings)) {
-    error = *refused;
-    return std::nullopt;
+  if (Status read = ReadSetting(*SettingOfOption("--lang"), std::span(&value, 1), settings);
+      !read) {
+    return read.failure();
   }
   return settings.english;
 }
@@ -321,9 +323,9 @@ int StartWindows(int argc, char** argv, WindowsOpener open) {
     } else {
       return UsageError("--lang takes 1 value (cs|en), 0 given");
     }
-    std::string error;
-    english = ReadLanguage(value, error);
-    if (!english) return UsageError(error);
+    const Result<bool> language = ReadLanguage(value);
+    if (!language) return UsageError(language.failure());
+    english = *language;
   }
   const int count = static_cast<int>(arguments.size());
   arguments.push_back(nullptr);
@@ -356,9 +358,8 @@ int RunCommandLine(int argc, char** argv) {
   if (!outcome.error.empty()) return UsageError(outcome.error);
   const ParsedArguments& parsed = outcome.parsed;
   if (const auto* language = parsed.Values("--lang")) {
-    std::string error;
-    const std::optional<bool> english = ReadLanguage(language->front(), error);
-    if (!english) return UsageError(error);
+    const Result<bool> english = ReadLanguage(language->front());
+    if (!english) return UsageError(english.failure());
     ShowMessagesInEnglish(*english);
   }
   switch (command->command) {

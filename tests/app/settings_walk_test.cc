@@ -93,8 +93,10 @@ std::optional<std::string> ThroughCommandLine(const SettingRow& row, const Texts
   args.insert(args.end(), {"--output", "walk.png"});
   const ParseOutcome outcome = ParseArguments(args, *CommandNamed("render"));
   if (!outcome.error.empty()) return outcome.error;
-  return ReadSettingOptions(outcome.parsed, kRenderTakes | kViewTakes | kEveryOtherTakes, 0,
-                            settings);
+  const Status read =
+      ReadSettingOptions(outcome.parsed, kRenderTakes | kViewTakes | kEveryOtherTakes, 0, settings);
+  if (!read) return FailureText(read.failure());
+  return std::nullopt;
 }
 
 std::string CommandLineRefusal(const Sample& sample) {

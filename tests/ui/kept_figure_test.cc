@@ -73,9 +73,8 @@ FigureSettings FromCommandLine(const SettingRow& row, const Texts& texts) {
   const ParseOutcome outcome = ParseArguments(args, *CommandNamed("render"));
   EXPECT_EQ(outcome.error, "");
   FigureSettings settings;
-  EXPECT_EQ(
-      ReadSettingOptions(outcome.parsed, kRenderTakes | kViewTakes | kEveryOtherTakes, 0, settings),
-      std::nullopt);
+  EXPECT_TRUE(ReadSettingOptions(outcome.parsed, kRenderTakes | kViewTakes | kEveryOtherTakes, 0,
+                                 settings));
   return settings;
 }
 
