@@ -200,10 +200,9 @@ int RunSave(const ParsedArguments& args) {
       !read) {
     return UsageError(read.failure());
   }
-  std::string failure;
-  const std::optional<PanelTexts> texts = PrepareView(view, failure);
+  const Result<PanelTexts> texts = PrepareView(view);
   if (!texts) {
-    std::fprintf(stderr, "%s\n", failure.c_str());
+    std::fprintf(stderr, "%s\n", ShownFailure(texts.failure()).c_str());
     return kExitFailure;
   }
   FigureSettings settings = view.settings;

@@ -48,10 +48,9 @@ void PrintGaps(const RunResult& result) {
 }  // namespace
 
 int RenderCommand(const RenderRequest& request) {
-  std::string failure;
-  const std::optional<PanelTexts> texts = PrepareView(request.view, failure);
+  const Result<PanelTexts> texts = PrepareView(request.view);
   if (!texts) {
-    PrintError(failure);
+    PrintError(ShownFailure(texts.failure()));
     return kExitFailure;
   }
   LineOutput out(stdout);
@@ -67,7 +66,7 @@ int RenderCommand(const RenderRequest& request) {
 
   int exitCode = kExitOk;
   if (result.outcome != RunOutcome::kComplete) {
-    PrintError(FailureText(result, request.view, *texts));
+    PrintError(ShownFailure(RunFailure(result, request.view, *texts)));
     exitCode = kExitFailure;
   }
   if (written.drawn && !written.write) {

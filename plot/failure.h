@@ -22,6 +22,10 @@ enum class FailureKind {
   kExample,  // subject: the name asked for
   kField,    // subject: the field's name
   kOutput,   // standard output
+  // A run of the surface ended with one of the language's messages or a
+  // fault: `message` holds it, `reason` what follows it (the field or the
+  // place, from its ": " or its line end on).
+  kRun,
   kStopped,  // the work was stopped as asked: nothing to show
 };
 
@@ -32,8 +36,9 @@ struct Failure {
   // Why, as shown after the subject ("Permission denied", "line 3:
   // unterminated string").
   std::string reason;
-  // One of the expression language's messages (expr/messages.h), as made,
-  // when that is why; shown in the language chosen where it is shown.
+  // For kRun: one of the expression language's messages (expr/messages.h)
+  // as made, or a fault's text; shown in the language chosen where it is
+  // shown.
   std::string message;
 };
 
@@ -51,7 +56,7 @@ inline Failure OptionFailure(std::string option, std::string reason) {
 
 // The one line that shows the failure: "a.json: line 3: unterminated
 // string", "a.json: \"steps\" needs ...", the usage error of an option as
-// it is; a message of the language in English when `english`.
+// it is; a run's message in English when `english`.
 std::string FailureText(const Failure& failure, bool english = false);
 
 // The value of T, or the failure.
