@@ -59,10 +59,7 @@ int PrintHelp(const CommandRow& command) {
   std::string text = HelpText(command);
   text.pop_back();  // the last line end is the output's
   out.Line(text);
-  const std::string failure = out.Finish();
-  if (failure.empty()) return kExitOk;
-  std::fprintf(stderr, "parsurf: cannot write standard output: %s\n", failure.c_str());
-  return kExitFailure;
+  return ExitAfterOutput(out.Finish());
 }
 
 // The value of eval's --r or --s; 0 when it is not given.
@@ -226,10 +223,7 @@ int RunView(const ParsedArguments& args) {
 int PrintVersion() {
   LineOutput out(stdout);
   out.Line("parsurf " + std::string(kVersion));
-  const std::string failure = out.Finish();
-  if (failure.empty()) return kExitOk;
-  std::fprintf(stderr, "parsurf: cannot write standard output: %s\n", failure.c_str());
-  return kExitFailure;
+  return ExitAfterOutput(out.Finish());
 }
 
 // The program's own options, given without a command ("parsurf --help"):

@@ -34,8 +34,7 @@ int FailReading(std::string_view message, std::string_view expression) {
 
 // Flushes the command's output; a lost line is a failure of the command.
 int Finish(LineOutput& out) {
-  const std::string reason = out.Finish();
-  return reason.empty() ? kExitOk : Fail("parsurf: cannot write standard output: " + reason);
+  return ExitAfterOutput(out.Finish());
 }
 
 }  // namespace

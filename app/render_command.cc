@@ -62,7 +62,7 @@ int RenderCommand(const RenderRequest& request) {
   // A fault ends the run before its gaps are counted; a mesh that is not
   // whole counts none either.
   if (result.outcome != RunOutcome::kFault && (!mesh || written.drawn)) PrintGaps(result);
-  const std::string outputFailure = mesh ? std::string() : out.Finish();
+  const Status output = mesh ? Ok() : out.Finish();
 
   int exitCode = kExitOk;
   if (result.outcome != RunOutcome::kComplete) {
@@ -73,8 +73,8 @@ int RenderCommand(const RenderRequest& request) {
     PrintError("parsurf: cannot write " + FailureText(written.write.failure()));
     exitCode = kExitFailure;
   }
-  if (!outputFailure.empty()) {
-    PrintError("parsurf: cannot write standard output: " + outputFailure);
+  if (!output) {
+    PrintError("parsurf: cannot write " + FailureText(output.failure()));
     exitCode = kExitFailure;
   }
   return exitCode;

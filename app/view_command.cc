@@ -67,10 +67,7 @@ int ViewCommand(const ViewRequest& request) {
   }
   LineOutput out(stdout);
   for (NumericField field : kViewFields) out.Line(PrintedName(field) + ' ' + (*texts)[field]);
-  const std::string outputFailure = out.Finish();
-  if (outputFailure.empty()) return kExitOk;
-  std::fprintf(stderr, "parsurf: cannot write standard output: %s\n", outputFailure.c_str());
-  return kExitFailure;
+  return ExitAfterOutput(out.Finish());
 }
 
 }  // namespace parsurf

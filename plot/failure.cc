@@ -9,7 +9,8 @@ std::string FailureText(const Failure& failure, bool english) {
     return std::string(english ? messages::InEnglish(failure.message) : failure.message) +
            failure.reason;
   }
-  if (failure.kind != FailureKind::kFile && failure.kind != FailureKind::kKey) {
+  if (failure.kind != FailureKind::kFile && failure.kind != FailureKind::kKey &&
+      failure.kind != FailureKind::kOutput) {
     return failure.reason;
   }
   std::string text = failure.subject;

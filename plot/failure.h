@@ -15,13 +15,13 @@
 namespace parsurf {
 
 enum class FailureKind {
-  kFile,  // subject: the path (or ":/examples/torus.json")
-  kKey,   // subject: the file, key: the key in it
+  kFile,    // subject: the path (or ":/examples/torus.json")
+  kKey,     // subject: the file, key: the key in it
+  kOutput,  // subject: "standard output"
   // For these the reason is the whole line, naming the subject itself.
   kOption,   // subject: the option; reason: the usage error
   kExample,  // subject: the name asked for
   kField,    // subject: the field's name
-  kOutput,   // standard output
   // A run of the surface ended with one of the language's messages or a
   // fault: `message` holds it, `reason` what follows it (the field or the
   // place, from its ": " or its line end on).
