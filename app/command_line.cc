@@ -348,7 +348,7 @@ int RunCommandLine(int argc, char** argv) {
 
   const ParseOutcome outcome = ParseArguments(args, *command);
   if (outcome.help) return PrintHelp(*command);
-  if (!outcome.error.empty()) return UsageError(outcome.error);
+  if (!outcome.usage) return UsageError(outcome.usage.failure());
   const ParsedArguments& parsed = outcome.parsed;
   if (const auto* language = parsed.Values("--lang")) {
     const Result<bool> english = ReadLanguage(language->front());

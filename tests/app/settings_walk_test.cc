@@ -92,7 +92,7 @@ std::optional<std::string> ThroughCommandLine(const SettingRow& row, const Texts
   }
   args.insert(args.end(), {"--output", "walk.png"});
   const ParseOutcome outcome = ParseArguments(args, *CommandNamed("render"));
-  if (!outcome.error.empty()) return outcome.error;
+  if (!outcome.usage) return FailureText(outcome.usage.failure());
   const Status read =
       ReadSettingOptions(outcome.parsed, kRenderTakes | kViewTakes | kEveryOtherTakes, 0, settings);
   if (!read) return FailureText(read.failure());
