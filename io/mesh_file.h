@@ -23,8 +23,8 @@
 
 namespace parsurf {
 
-// The reason a grid cannot be written, or empty.
-std::string MeshRefusal(const PointGrid& grid);
+// Ok(), or why the grid cannot be written as the file at `path`.
+Status CheckMesh(const PointGrid& grid, const std::string& path);
 
 std::string EncodeObj(const PointGrid& grid, const StopRequest* stop = nullptr);
 

@@ -120,10 +120,8 @@ PictureResult WriteMesh(const PictureJob& job, const StopRequest* stop, PictureS
   written.run = EvaluateSurfaceGrid(job.texts, OptionsFor(job), grid, stop);
   if (written.run.outcome != RunOutcome::kComplete) return written;
   written.drawn = true;
-  if (std::string refusal = MeshRefusal(grid); !refusal.empty()) {
-    written.write = FileFailure(job.path, std::move(refusal));
-    return written;
-  }
+  written.write = CheckMesh(grid, job.path);
+  if (!written.write) return written;
   Report(stages, PictureStage::kEncoding);
   const std::string text = EncodeObj(grid, stop);
   if (IsStopRequested(stop)) return Stopped();

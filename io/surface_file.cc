@@ -50,25 +50,20 @@ QByteArray JsonString(const QString& text) {
 }
 
 // Opens the path for reading only when it is a regular file. The open
-// itself does not wait (a named pipe without a writer); `reason` is set
-// when it fails.
-bool OpenRegularFile(const std::string& path, QFile& file, std::string& reason) {
+// itself does not wait (a named pipe without a writer).
+Status OpenRegularFile(const std::string& path, QFile& file) {
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) {
-    reason = std::generic_category().message(errno);
-    return false;
-  }
+  if (descriptor < 0) return FileFailure(path, std::generic_category().message(errno));
   struct stat status {};
   if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
     ::close(descriptor);
-    reason = kNotRegularFile;
-    return false;
+    return FileFailure(path, kNotRegularFile);
   }
   if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
     ::close(descriptor);
-    return false;
+    return FileFailure(path, file.errorString().toStdString());
   }
-  return true;
+  return Ok();
 }
 
 // A JSON value as the file has it, for a refusal: 0, "abc", [1, 2].
@@ -257,11 +252,10 @@ std::string SurfaceDocumentText(const SurfaceDocument& document) {
 
 Result<SurfaceDocument> LoadSurfaceDocument(const std::string& path, NonRegularFiles special) {
   QFile file(QFile::decodeName(QByteArray::fromStdString(path)));
-  std::string reason;
-  const bool opened = special == NonRegularFiles::kRefuse ? OpenRegularFile(path, file, reason)
-                                                          : file.open(QIODevice::ReadOnly);
-  if (!opened) {
-    return FileFailure(path, reason.empty() ? file.errorString().toStdString() : reason);
+  if (special == NonRegularFiles::kRefuse) {
+    if (Status opened = OpenRegularFile(path, file); !opened) return opened.failure();
+  } else if (!file.open(QIODevice::ReadOnly)) {
+    return FileFailure(path, file.errorString().toStdString());
   }
   const QByteArray bytes = file.read(kMaxFileBytes + 1);
   if (file.error() != QFileDevice::NoError) {

@@ -165,9 +165,13 @@ TEST(MeshFile, OneVertexPerPointAndOneQuadPerCell) {
   // Rows of four: the first cell is (1, 5, 6, 2), the last (7, 11, 12, 8).
   EXPECT_NE(obj.find("\nf 1 5 6 2\nf 2 6 7 3\nf 3 7 8 4\nf 5 9 10 6\n"), std::string::npos);
   EXPECT_EQ(obj.substr(obj.size() - 12), "f 7 11 12 8\n");
-  EXPECT_EQ(MeshRefusal(PointGrid{3, 5, points, {}}), "the mesh is incomplete");
+  const auto refusal = [](const PointGrid& grid) {
+    const Status usable = CheckMesh(grid, "a.obj");
+    return usable ? std::string() : FailureText(usable.failure());
+  };
+  EXPECT_EQ(refusal(PointGrid{3, 5, points, {}}), "a.obj: the mesh is incomplete");
   points[4].Y = std::numeric_limits<double>::infinity();
-  EXPECT_EQ(MeshRefusal(PointGrid{3, 4, points, {}}), "a point of the mesh is not finite");
+  EXPECT_EQ(refusal(PointGrid{3, 4, points, {}}), "a.obj: a point of the mesh is not finite");
 }
 
 TEST(MeshFile, PointsLeftOutHaveNoVertexAndTheirCellsNoFace) {
