@@ -82,24 +82,31 @@ int RunEval(const ParsedArguments& args) {
   return EvalCommand(args.positional, *r, *s);
 }
 
+// Shows a failure met while reading a command's arguments and input: a
+// value that cannot be used is a usage error; a surface file that cannot be
+// read is a failure.
+int ReadingFailure(const Failure& failure) {
+  if (failure.kind == FailureKind::kOption) return UsageError(failure);
+  std::fprintf(stderr, "parsurf: cannot read %s\n", FailureText(failure).c_str());
+  return kExitFailure;
+}
+
 // Reads --load or --example, the field options and the settings that view
-// takes (plot/settings_table.h) into the view request. Returns an exit code
-// on failure: kExitUsage for a value that cannot be used, kExitFailure for a
-// surface file that cannot be read.
-std::optional<int> ReadViewRequest(const ParsedArguments& args, ViewRequest& view) {
+// takes (plot/settings_table.h) into the view request; a failure is shown
+// by ReadingFailure.
+Status ReadViewRequest(const ParsedArguments& args, ViewRequest& view) {
   const auto* load = args.Values("--load");
   const auto* example = args.Values("--example");
   if (load != nullptr && example != nullptr) {
-    return UsageError("--load and --example cannot be given together");
+    return OptionFailure("--load", "--load and --example cannot be given together");
   }
   // An empty name would reach the file system as no file at all.
-  if (load != nullptr && load->front().empty()) return UsageError("--load needs a file name");
+  if (load != nullptr && load->front().empty()) {
+    return OptionFailure("--load", "--load needs a file name");
+  }
   if (load != nullptr) {
     Result<SurfaceDocument> document = LoadSurfaceDocument(load->front());
-    if (!document) {
-      std::fprintf(stderr, "parsurf: cannot read %s\n", FailureText(document.failure()).c_str());
-      return kExitFailure;
-    }
+    if (!document) return document.failure();
     view.texts = std::move(document->texts);
     view.textsOrigin = load->front();
     // The file's settings; the options read below override them, and a
@@ -109,7 +116,7 @@ std::optional<int> ReadViewRequest(const ParsedArguments& args, ViewRequest& vie
   }
   if (example != nullptr) {
     Result<PanelTexts> texts = LoadExample(example->front());
-    if (!texts) return UsageError("--example: " + FailureText(texts.failure()));
+    if (!texts) return OptionFailure("--example", "--example: " + FailureText(texts.failure()));
     view.texts = std::move(*texts);
     view.textsOrigin = "--example " + example->front();
   }
@@ -120,11 +127,7 @@ std::optional<int> ReadViewRequest(const ParsedArguments& args, ViewRequest& vie
     }
   }
   // The settings that view takes; render reads its own after them.
-  if (Status read = ReadSettingOptions(args, kViewTakes | kEveryOtherTakes, 0, view.settings);
-      !read) {
-    return UsageError(read.failure());
-  }
-  return std::nullopt;
+  return ReadSettingOptions(args, kViewTakes | kEveryOtherTakes, 0, view.settings);
 }
 
 // "0.0078125": the shortest decimal text of the width.
@@ -156,7 +159,9 @@ int RunRender(const ParsedArguments& args) {
     return UsageError("--output: the file name must end in .png, .ppm, .svg, .pdf or .obj");
   }
   request.format = *format;
-  if (const std::optional<int> code = ReadViewRequest(args, request.view)) return *code;
+  if (Status read = ReadViewRequest(args, request.view); !read) {
+    return ReadingFailure(read.failure());
+  }
   // Smooth lines too thin to draw are refused as soon as their width is read.
   const bool raster = request.format == OutputFormat::kPng || request.format == OutputFormat::kPpm;
   const auto thinSmoothLines = [&args, raster](const SettingRow& row, const FigureSettings& read) {
@@ -191,7 +196,7 @@ int RunSave(const ParsedArguments& args) {
     return UsageError("--output: the file name must end in .json");
   }
   ViewRequest view;
-  if (const std::optional<int> code = ReadViewRequest(args, view)) return *code;
+  if (Status read = ReadViewRequest(args, view); !read) return ReadingFailure(read.failure());
   if (Status read =
           ReadSettingOptions(args, kRenderTakes, kViewTakes | kEveryOtherTakes, view.settings);
       !read) {
@@ -215,7 +220,7 @@ int RunSave(const ParsedArguments& args) {
 
 int RunView(const ParsedArguments& args) {
   ViewRequest view;
-  if (const std::optional<int> code = ReadViewRequest(args, view)) return *code;
+  if (Status read = ReadViewRequest(args, view); !read) return ReadingFailure(read.failure());
   return ViewCommand(view);
 }
 
