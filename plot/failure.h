@@ -1,7 +1,7 @@
 // One way for io/ and app/ to say that something failed: what failed (a
-// file, a key in a file, an option, a field of the panel, standard output)
-// and why, as data. The text is made only where it is shown, in the
-// language chosen there (FailureText).
+// file, a key in a file, an option, an example, standard output, a run and
+// the field or expression it names) and why, as data. The text is made only where it is shown, in
+// the language chosen there (FailureText).
 //
 // A Result<T> holds either the value or the Failure; Status is a Result
 // with no value. Nothing here prints, throws (except std::bad_alloc) or
@@ -21,7 +21,6 @@ enum class FailureKind {
   // For these the reason is the whole line, naming the subject itself.
   kOption,   // subject: the option; reason: the usage error
   kExample,  // subject: the name asked for
-  kField,    // subject: the field's name
   // A run of the surface ended with one of the language's messages or a
   // fault: `message` holds it, `reason` what follows it (the field or the
   // place, from its ": " or its line end on).
