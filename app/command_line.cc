@@ -43,13 +43,10 @@ constexpr std::string_view kQtOptions[] = {
     "-nograb", "-dograb", "-sync"};
 // clang-format on
 
-int UsageError(const std::string& text) {
-  std::fprintf(stderr, "%s\nRun with --help for more information.\n", text.c_str());
-  return kExitUsage;
-}
-
+// An argument that cannot be used: its failure's text and the hint.
 int UsageError(const Failure& failure) {
-  return UsageError(FailureText(failure));
+  std::fprintf(stderr, "%s\nRun with --help for more information.\n", FailureText(failure).c_str());
+  return kExitUsage;
 }
 
 // The help goes to standard output; a help that did not get there is a
@@ -156,7 +153,8 @@ int RunRender(const ParsedArguments& args) {
   request.outputPath = args.Values("--output")->front();
   const std::optional<OutputFormat> format = OutputFormatFor(request.outputPath);
   if (!format) {
-    return UsageError("--output: the file name must end in .png, .ppm, .svg, .pdf or .obj");
+    return UsageError(OptionFailure(
+        "--output", "--output: the file name must end in .png, .ppm, .svg, .pdf or .obj"));
   }
   request.format = *format;
   if (Status read = ReadViewRequest(args, request.view); !read) {
@@ -193,7 +191,7 @@ int RunSave(const ParsedArguments& args) {
   std::string suffix = path.substr(path.size() < 5 ? 0 : path.size() - 5);
   for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (suffix != ".json") {
-    return UsageError("--output: the file name must end in .json");
+    return UsageError(OptionFailure("--output", "--output: the file name must end in .json"));
   }
   ViewRequest view;
   if (Status read = ReadViewRequest(args, view); !read) return ReadingFailure(read.failure());
@@ -319,7 +317,7 @@ int StartWindows(int argc, char** argv, WindowsOpener open) {
     } else if (i + 1 < argc && std::string_view(argv[i + 1]).substr(0, 2) != "--") {
       value = argv[++i];
     } else {
-      return UsageError("--lang takes 1 value (cs|en), 0 given");
+      return UsageError(OptionFailure("--lang", "--lang takes 1 value (cs|en), 0 given"));
     }
     const Result<bool> language = ReadLanguage(value);
     if (!language) return UsageError(language.failure());
@@ -343,11 +341,11 @@ int RunCommandLine(int argc, char** argv) {
   }
   const bool programOption = !command && (IsProgramOption(first) || (first.empty() && leading > 0));
   if (!command && !programOption) {
-    return UsageError(
+    return UsageError(OptionFailure(
+        first,
         std::string(first.rfind('-', 0) == 0 ? "Unknown option '" : "Unknown command '") + first +
-        "': the commands are eval, compile, render, save, view and examples; without one, or with "
-        "one "
-        "of Qt's options, parsurf opens its windows");
+            "': the commands are eval, compile, render, save, view and examples; without one, or "
+            "with one of Qt's options, parsurf opens its windows"));
   }
   if (!command) command = ProgramRow();
 
