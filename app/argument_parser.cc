@@ -53,8 +53,9 @@ ParseOutcome ParseArguments(std::span<const std::string> args, const CommandRow&
   ParseOutcome outcome;
   ParsedArguments& parsed = outcome.parsed;
   for (const Option& option : options) parsed.names.insert(option.name);
-  const auto fail = [&outcome](std::string text) {
-    if (outcome.error.empty()) outcome.error = std::move(text);
+  // The first usage error is kept, naming the argument it is about.
+  const auto fail = [&outcome](std::string subject, std::string text) {
+    if (outcome.usage) outcome.usage = OptionFailure(std::move(subject), std::move(text));
   };
 
   std::vector<std::string> positionals;
@@ -73,36 +74,38 @@ ParseOutcome ParseArguments(std::span<const std::string> args, const CommandRow&
       const std::size_t equals = arg.find('=');
       const Option* option = Named(std::string_view(arg).substr(0, equals), options);
       if (option == nullptr) {
-        fail("The following argument was not expected: " + arg);
+        fail(arg, "The following argument was not expected: " + arg);
         continue;
       }
       std::vector<std::string> values;
       if (equals != std::string::npos) values.push_back(arg.substr(equals + 1));
       if (option->count == 0 && !values.empty()) {
-        fail(option->name + " takes no value");
+        fail(option->name, option->name + " takes no value");
         continue;
       }
       while (values.size() < option->count && i + 1 < args.size() &&
              !StartsWith(args[i + 1], "--")) {
         values.push_back(args[++i]);
       }
-      if (values.size() < option->count) fail(CountError(*option, values.size()));
+      if (values.size() < option->count) fail(option->name, CountError(*option, values.size()));
       parsed.given[option->name] = std::move(values);
     }
   }
 
   if (command.positional.empty()) {
-    if (!positionals.empty()) fail("The following argument was not expected: " + positionals[0]);
+    if (!positionals.empty()) {
+      fail(positionals[0], "The following argument was not expected: " + positionals[0]);
+    }
   } else if (positionals.empty()) {
-    fail(std::string(command.positional) + " is required");
+    fail(std::string(command.positional), std::string(command.positional) + " is required");
   } else if (positionals.size() > 1) {
-    fail("Give exactly one " + std::string(command.positional));
+    fail(std::string(command.positional), "Give exactly one " + std::string(command.positional));
   } else {
     parsed.positional = positionals.front();
   }
   for (const Option& option : options) {
     if (option.required && parsed.given.count(option.name) == 0) {
-      fail(option.name + " is required");
+      fail(option.name, option.name + " is required");
     }
   }
   return outcome;

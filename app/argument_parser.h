@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "app/option_table.h"
+#include "plot/failure.h"
 
 namespace parsurf {
 
@@ -48,7 +49,9 @@ struct ParsedArguments {
 struct ParseOutcome {
   ParsedArguments parsed;
   bool help = false;  // "-h" or "--help" was given
-  std::string error;  // the usage error, or empty
+  // Ok(), or the usage error: a failure (plot/failure.h) of the argument it
+  // names. The help, when asked for, is given whatever it holds.
+  Status usage = Ok();
 };
 
 // Reads the arguments after the command's name (all of them for the

@@ -43,8 +43,9 @@ constexpr std::string_view kQtOptions[] = {
     "-nograb", "-dograb", "-sync"};
 // clang-format on
 
-int UsageError(const std::string& text) {
-  std::fprintf(stderr, "%s\nRun with --help for more information.\n", text.c_str());
+// An argument that cannot be used: its failure's text and the hint.
+int UsageError(const Failure& failure) {
+  std::fprintf(stderr, "%s\nRun with --help for more information.\n", FailureText(failure).c_str());
   return kExitUsage;
 }
 
@@ -55,54 +56,54 @@ int PrintHelp(const CommandRow& command) {
   std::string text = HelpText(command);
   text.pop_back();  // the last line end is the output's
   out.Line(text);
-  const std::string failure = out.Finish();
-  if (failure.empty()) return kExitOk;
-  std::fprintf(stderr, "parsurf: cannot write standard output: %s\n", failure.c_str());
-  return kExitFailure;
+  return ExitAfterOutput(out.Finish());
 }
 
 // The value of eval's --r or --s; 0 when it is not given.
-std::optional<double> EvalVariable(const ParsedArguments& args, std::string_view name,
-                                   std::string& error) {
+Result<double> EvalVariable(const ParsedArguments& args, std::string_view name) {
   const auto* values = args.Values(name);
   if (values == nullptr) return 0.0;
   const std::string& text = values->front();
-  const std::optional<double> value = ReadPlainNumber(text);
-  if (!value) {
-    error = std::string(name) +
-            " needs a plain decimal number within the range of a double, not '" + text + "'";
-  }
-  return value;
+  if (const std::optional<double> value = ReadPlainNumber(text)) return *value;
+  return OptionFailure(std::string(name), std::string(name) +
+                                              " needs a plain decimal number within the range of "
+                                              "a double, not '" +
+                                              text + "'");
 }
 
 int RunEval(const ParsedArguments& args) {
-  std::string error;
-  const std::optional<double> r = EvalVariable(args, "--r", error);
-  if (!r) return UsageError(error);
-  const std::optional<double> s = EvalVariable(args, "--s", error);
-  if (!s) return UsageError(error);
+  const Result<double> r = EvalVariable(args, "--r");
+  if (!r) return UsageError(r.failure());
+  const Result<double> s = EvalVariable(args, "--s");
+  if (!s) return UsageError(s.failure());
   return EvalCommand(args.positional, *r, *s);
 }
 
+// Shows a failure met while reading a command's arguments and input: a
+// value that cannot be used is a usage error; a surface file that cannot be
+// read is a failure.
+int ReadingFailure(const Failure& failure) {
+  if (failure.kind == FailureKind::kOption) return UsageError(failure);
+  std::fprintf(stderr, "parsurf: cannot read %s\n", FailureText(failure).c_str());
+  return kExitFailure;
+}
+
 // Reads --load or --example, the field options and the settings that view
-// takes (plot/settings_table.h) into the view request. Returns an exit code
-// on failure: kExitUsage for a value that cannot be used, kExitFailure for a
-// surface file that cannot be read.
-std::optional<int> ReadViewRequest(const ParsedArguments& args, ViewRequest& view) {
+// takes (plot/settings_table.h) into the view request; a failure is shown
+// by ReadingFailure.
+Status ReadViewRequest(const ParsedArguments& args, ViewRequest& view) {
   const auto* load = args.Values("--load");
   const auto* example = args.Values("--example");
   if (load != nullptr && example != nullptr) {
-    return UsageError("--load and --example cannot be given together");
+    return OptionFailure("--load", "--load and --example cannot be given together");
   }
   // An empty name would reach the file system as no file at all.
-  if (load != nullptr && load->front().empty()) return UsageError("--load needs a file name");
-  std::string error;
+  if (load != nullptr && load->front().empty()) {
+    return OptionFailure("--load", "--load needs a file name");
+  }
   if (load != nullptr) {
-    std::optional<SurfaceDocument> document = LoadSurfaceDocument(load->front(), error);
-    if (!document) {
-      std::fprintf(stderr, "parsurf: cannot read %s\n", error.c_str());
-      return kExitFailure;
-    }
+    Result<SurfaceDocument> document = LoadSurfaceDocument(load->front());
+    if (!document) return document.failure();
     view.texts = std::move(document->texts);
     view.textsOrigin = load->front();
     // The file's settings; the options read below override them, and a
@@ -111,8 +112,8 @@ std::optional<int> ReadViewRequest(const ParsedArguments& args, ViewRequest& vie
     if (args.Values("--lang") == nullptr) ShowMessagesInEnglish(view.settings.english);
   }
   if (example != nullptr) {
-    std::optional<PanelTexts> texts = LoadExample(example->front(), error);
-    if (!texts) return UsageError("--example: " + error);
+    Result<PanelTexts> texts = LoadExample(example->front());
+    if (!texts) return OptionFailure("--example", "--example: " + FailureText(texts.failure()));
     view.texts = std::move(*texts);
     view.textsOrigin = "--example " + example->front();
   }
@@ -123,11 +124,7 @@ std::optional<int> ReadViewRequest(const ParsedArguments& args, ViewRequest& vie
     }
   }
   // The settings that view takes; render reads its own after them.
-  if (std::optional<std::string> refused =
-          ReadSettingOptions(args, kViewTakes | kEveryOtherTakes, 0, view.settings)) {
-    return UsageError(*refused);
-  }
-  return std::nullopt;
+  return ReadSettingOptions(args, kViewTakes | kEveryOtherTakes, 0, view.settings);
 }
 
 // "0.0078125": the shortest decimal text of the width.
@@ -156,27 +153,31 @@ int RunRender(const ParsedArguments& args) {
   request.outputPath = args.Values("--output")->front();
   const std::optional<OutputFormat> format = OutputFormatFor(request.outputPath);
   if (!format) {
-    return UsageError("--output: the file name must end in .png, .ppm, .svg, .pdf or .obj");
+    return UsageError(OptionFailure(
+        "--output", "--output: the file name must end in .png, .ppm, .svg, .pdf or .obj"));
   }
   request.format = *format;
-  if (const std::optional<int> code = ReadViewRequest(args, request.view)) return *code;
+  if (Status read = ReadViewRequest(args, request.view); !read) {
+    return ReadingFailure(read.failure());
+  }
   // Smooth lines too thin to draw are refused as soon as their width is read.
   const bool raster = request.format == OutputFormat::kPng || request.format == OutputFormat::kPpm;
   const auto thinSmoothLines = [&args, raster](const SettingRow& row, const FigureSettings& read) {
-    std::optional<std::string> error;
     if (row.option == "--line-width" && raster && (args.Has("--antialias") || read.antialias) &&
         read.lineWidth < kSmallestSmoothLineWidth) {
-      error = "--line-width " + args.Values("--line-width")->front() +
-              " draws nothing with --antialias in a PNG or PPM file: the smallest width that "
-              "draws is " +
-              PlainWidth(kSmallestSmoothLineWidth);
+      return Status(OptionFailure(
+          "--line-width", "--line-width " + args.Values("--line-width")->front() +
+                              " draws nothing with --antialias in a PNG or PPM file: the smallest "
+                              "width that draws is " +
+                              PlainWidth(kSmallestSmoothLineWidth)));
     }
-    return error;
+    return Ok();
   };
   FigureSettings& settings = request.view.settings;
-  if (std::optional<std::string> refused = ReadSettingOptions(
-          args, kRenderTakes, kViewTakes | kEveryOtherTakes, settings, thinSmoothLines)) {
-    return UsageError(*refused);
+  if (Status read = ReadSettingOptions(args, kRenderTakes, kViewTakes | kEveryOtherTakes, settings,
+                                       thinSmoothLines);
+      !read) {
+    return UsageError(read.failure());
   }
   request.printCurves = args.Has("--curves");
   NoteIdleOptions(settings);
@@ -190,26 +191,26 @@ int RunSave(const ParsedArguments& args) {
   std::string suffix = path.substr(path.size() < 5 ? 0 : path.size() - 5);
   for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (suffix != ".json") {
-    return UsageError("--output: the file name must end in .json");
+    return UsageError(OptionFailure("--output", "--output: the file name must end in .json"));
   }
   ViewRequest view;
-  if (const std::optional<int> code = ReadViewRequest(args, view)) return *code;
-  if (std::optional<std::string> refused =
-          ReadSettingOptions(args, kRenderTakes, kViewTakes | kEveryOtherTakes, view.settings)) {
-    return UsageError(*refused);
+  if (Status read = ReadViewRequest(args, view); !read) return ReadingFailure(read.failure());
+  if (Status read =
+          ReadSettingOptions(args, kRenderTakes, kViewTakes | kEveryOtherTakes, view.settings);
+      !read) {
+    return UsageError(read.failure());
   }
-  std::string failure;
-  const std::optional<PanelTexts> texts = PrepareView(view, failure);
+  const Result<PanelTexts> texts = PrepareView(view);
   if (!texts) {
-    std::fprintf(stderr, "%s\n", failure.c_str());
+    std::fprintf(stderr, "%s\n", ShownFailure(texts.failure()).c_str());
     return kExitFailure;
   }
   FigureSettings settings = view.settings;
   settings.turn.reset();
   settings.fit = false;
-  const std::string written = SaveSurfaceFile(path, *texts, settings);
-  if (!written.empty()) {
-    std::fprintf(stderr, "parsurf: cannot write %s: %s\n", path.c_str(), written.c_str());
+  const Status written = SaveSurfaceFile(path, *texts, settings);
+  if (!written) {
+    std::fprintf(stderr, "parsurf: cannot write %s\n", FailureText(written.failure()).c_str());
     return kExitFailure;
   }
   return kExitOk;
@@ -217,7 +218,7 @@ int RunSave(const ParsedArguments& args) {
 
 int RunView(const ParsedArguments& args) {
   ViewRequest view;
-  if (const std::optional<int> code = ReadViewRequest(args, view)) return *code;
+  if (Status read = ReadViewRequest(args, view); !read) return ReadingFailure(read.failure());
   return ViewCommand(view);
 }
 
@@ -225,10 +226,7 @@ int RunView(const ParsedArguments& args) {
 int PrintVersion() {
   LineOutput out(stdout);
   out.Line("parsurf " + std::string(kVersion));
-  const std::string failure = out.Finish();
-  if (failure.empty()) return kExitOk;
-  std::fprintf(stderr, "parsurf: cannot write standard output: %s\n", failure.c_str());
-  return kExitFailure;
+  return ExitAfterOutput(out.Finish());
 }
 
 // The program's own options, given without a command ("parsurf --help"):
@@ -269,13 +267,12 @@ bool IsQtFlag(std::string_view arg) {
   return arg.find('=') != std::string_view::npos;
 }
 
-// The language a --lang value names: true for English; an error otherwise.
-std::optional<bool> ReadLanguage(const std::string& value, std::string& error) {
+// The language a --lang value names: true for English.
+Result<bool> ReadLanguage(const std::string& value) {
   FigureSettings settings;
-  if (std::optional<std::string> refused =
-          ReadSetting(*SettingOfOption("--lang"), std::span(&value, 1), settings)) {
-    error = *refused;
-    return std::nullopt;
+  if (Status read = ReadSetting(*SettingOfOption("--lang"), std::span(&value, 1), settings);
+      !read) {
+    return read.failure();
   }
   return settings.english;
 }
@@ -320,11 +317,11 @@ int StartWindows(int argc, char** argv, WindowsOpener open) {
     } else if (i + 1 < argc && std::string_view(argv[i + 1]).substr(0, 2) != "--") {
       value = argv[++i];
     } else {
-      return UsageError("--lang takes 1 value (cs|en), 0 given");
+      return UsageError(OptionFailure("--lang", "--lang takes 1 value (cs|en), 0 given"));
     }
-    std::string error;
-    english = ReadLanguage(value, error);
-    if (!english) return UsageError(error);
+    const Result<bool> language = ReadLanguage(value);
+    if (!language) return UsageError(language.failure());
+    english = *language;
   }
   const int count = static_cast<int>(arguments.size());
   arguments.push_back(nullptr);
@@ -344,22 +341,21 @@ int RunCommandLine(int argc, char** argv) {
   }
   const bool programOption = !command && (IsProgramOption(first) || (first.empty() && leading > 0));
   if (!command && !programOption) {
-    return UsageError(
+    return UsageError(OptionFailure(
+        first,
         std::string(first.rfind('-', 0) == 0 ? "Unknown option '" : "Unknown command '") + first +
-        "': the commands are eval, compile, render, save, view and examples; without one, or with "
-        "one "
-        "of Qt's options, parsurf opens its windows");
+            "': the commands are eval, compile, render, save, view and examples; without one, or "
+            "with one of Qt's options, parsurf opens its windows"));
   }
   if (!command) command = ProgramRow();
 
   const ParseOutcome outcome = ParseArguments(args, *command);
   if (outcome.help) return PrintHelp(*command);
-  if (!outcome.error.empty()) return UsageError(outcome.error);
+  if (!outcome.usage) return UsageError(outcome.usage.failure());
   const ParsedArguments& parsed = outcome.parsed;
   if (const auto* language = parsed.Values("--lang")) {
-    std::string error;
-    const std::optional<bool> english = ReadLanguage(language->front(), error);
-    if (!english) return UsageError(error);
+    const Result<bool> english = ReadLanguage(language->front());
+    if (!english) return UsageError(english.failure());
     ShowMessagesInEnglish(*english);
   }
   switch (command->command) {

@@ -18,24 +18,25 @@
 namespace parsurf {
 namespace {
 
+// The language's message or a fault's text, shown in the chosen language.
 int Fail(std::string_view message) {
-  const std::string text = ShownMessage(message);
-  std::fprintf(stderr, "%s\n", text.c_str());
+  const Failure failure{FailureKind::kRun, "EXPR", {}, {}, std::string(message)};
+  std::fprintf(stderr, "%s\n", ShownFailure(failure).c_str());
   return kExitFailure;
 }
 
 // The message of a failed compile, then where reading stopped.
 int FailReading(std::string_view message, std::string_view expression) {
-  Fail(message);
+  Failure failure{FailureKind::kRun, "EXPR", {}, {}, std::string(message)};
   const std::string place = ReadingPlace(message, expression, ReadingStop(expression));
-  if (!place.empty()) std::fprintf(stderr, "parsurf: in EXPR%s\n", place.c_str());
+  if (!place.empty()) failure.reason = "\nparsurf: in EXPR" + place;
+  std::fprintf(stderr, "%s\n", ShownFailure(failure).c_str());
   return kExitFailure;
 }
 
 // Flushes the command's output; a lost line is a failure of the command.
 int Finish(LineOutput& out) {
-  const std::string reason = out.Finish();
-  return reason.empty() ? kExitOk : Fail("parsurf: cannot write standard output: " + reason);
+  return ExitAfterOutput(out.Finish());
 }
 
 }  // namespace

@@ -15,10 +15,7 @@ int ExamplesCommand() {
     line.resize(std::max<std::size_t>(line.size() + 2, 11), ' ');
     out.Line(line + example.description);
   }
-  const std::string failure = out.Finish();
-  if (failure.empty()) return kExitOk;
-  std::fprintf(stderr, "parsurf: cannot write standard output: %s\n", failure.c_str());
-  return kExitFailure;
+  return ExitAfterOutput(out.Finish());
 }
 
 }  // namespace parsurf

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "app/commands.h"
+
 namespace parsurf {
 
 void LineOutput::Failed() {
@@ -19,12 +21,20 @@ void LineOutput::Line(std::string_view text) {
   }
 }
 
-std::string LineOutput::Finish() {
+Status LineOutput::Finish() {
   if (error_ == 0) {
     errno = 0;
     if (std::fflush(stream_) != 0 || std::ferror(stream_) != 0) Failed();
   }
-  return error_ == 0 ? std::string() : std::generic_category().message(error_);
+  if (error_ == 0) return Ok();
+  return Failure{
+      FailureKind::kOutput, "standard output", {}, std::generic_category().message(error_), {}};
+}
+
+int ExitAfterOutput(const Status& output) {
+  if (output) return kExitOk;
+  std::fprintf(stderr, "parsurf: cannot write %s\n", FailureText(output.failure()).c_str());
+  return kExitFailure;
 }
 
 }  // namespace parsurf

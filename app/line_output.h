@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "plot/failure.h"
+
 namespace parsurf {
 
 class LineOutput {
@@ -20,9 +22,10 @@ class LineOutput {
   // Writes the text and a line end. After a failure, later lines are dropped.
   void Line(std::string_view text);
 
-  // Flushes the stream. Empty when every line was written; otherwise the
-  // reason the first failure gave, such as "No space left on device".
-  std::string Finish();
+  // Flushes the stream. Ok() when every line was written; otherwise a
+  // failure of standard output with the reason the first failure gave,
+  // such as "No space left on device".
+  Status Finish();
 
  private:
   void Failed();
@@ -30,5 +33,9 @@ class LineOutput {
   std::FILE* stream_;
   int error_ = 0;
 };
+
+// kExitOk after an output that got there; otherwise prints "parsurf: cannot
+// write standard output: REASON" and gives kExitFailure.
+int ExitAfterOutput(const Status& output);
 
 }  // namespace parsurf

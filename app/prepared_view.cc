@@ -26,9 +26,9 @@ FitRoom RoomForLabels(const ViewRequest& request) {
   return room;
 }
 
-std::string FailureText(const RunResult& result, const ViewRequest& request) {
-  if (result.outcome == RunOutcome::kComplete) return {};
-  std::string text = ShownMessage(result.message);
+Failure RunFailure(const RunResult& result, const ViewRequest& request) {
+  Failure failure{FailureKind::kRun, {}, {}, {}, result.message};
+  std::string& text = failure.reason;
   if (result.outcome == RunOutcome::kBadField && result.badField) {
     const PanelFieldRow& row = RowOf(*result.badField);
     if (request.setByOption[IndexOf(row.field)] || request.textsOrigin.empty()) {
@@ -37,33 +37,35 @@ std::string FailureText(const RunResult& result, const ViewRequest& request) {
       text += ": " + request.textsOrigin + ": \"" + std::string(row.fileKey) + '"';
     }
     text += " (" + std::string(row.editName) + ")";
+    failure.subject = row.editName;
   }
-  return text;
+  return failure;
 }
 
-std::string FailureText(const RunResult& result, const ViewRequest& request,
-                        const PanelTexts& texts) {
-  std::string text = FailureText(result, request);
+Failure RunFailure(const RunResult& result, const ViewRequest& request, const PanelTexts& texts) {
+  Failure failure = RunFailure(result, request);
   if (result.outcome != RunOutcome::kMessage || result.expression < 0 || result.expression > 2) {
-    return text;
+    return failure;
   }
   constexpr std::string_view kFields[3] = {"x(r,s) (--x, file key x)", "y(r,s) (--y, file key y)",
                                            "z(r,s) (--z, file key z)"};
   const std::string* const sources[3] = {&texts.x, &texts.y, &texts.z};
   const auto i = static_cast<std::size_t>(result.expression);
-  return text + "\nparsurf: in " + std::string(kFields[i]) +
-         ReadingPlace(result.message, *sources[i], result.readingStop);
+  failure.subject = kFields[i].substr(0, 6);
+  failure.reason += "\nparsurf: in " + std::string(kFields[i]) +
+                    ReadingPlace(result.message, *sources[i], result.readingStop);
+  return failure;
 }
 
-std::optional<PanelTexts> PrepareView(const ViewRequest& request, std::string& failure) {
+Result<PanelTexts> PrepareView(const ViewRequest& request) {
   PanelTexts texts = request.texts;
   const FigureSettings& settings = request.settings;
   if (settings.turn && ReadAxes(texts)) {
     const std::optional<PanelTexts> turned =
         TurnView(texts, settings.turn->degreesZ, settings.turn->degreesTilt);
     if (!turned) {
-      failure = "parsurf: --turn: the turned view cannot be written as field texts";
-      return std::nullopt;
+      return OptionFailure("--turn",
+                           "parsurf: --turn: the turned view cannot be written as field texts");
     }
     texts = *turned;
   }
@@ -77,10 +79,10 @@ std::optional<PanelTexts> PrepareView(const ViewRequest& request, std::string& f
         FitPanelTexts(texts, settings.size.width, settings.size.height, options, outcome, nullptr,
                       room.room ? &room : nullptr);
     if (!fitted) {
-      failure = outcome.outcome == RunOutcome::kComplete
-                    ? "parsurf: --fit: no window frames this surface"
-                    : FailureText(outcome, request, texts);
-      return std::nullopt;
+      if (outcome.outcome == RunOutcome::kComplete) {
+        return OptionFailure("--fit", "parsurf: --fit: no window frames this surface");
+      }
+      return RunFailure(outcome, request, texts);
     }
     texts = *fitted;
   }

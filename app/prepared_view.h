@@ -7,14 +7,15 @@
 // matter). A turn is skipped when a view text is not a number, so that the
 // run reports that field. It gives nullopt and the failure's text when the
 // fit meets a message or a fault (the run's text) or no window frames the
-// surface, or when the turned view cannot be written as field texts.
-// Never throws (except std::bad_alloc).
+// surface, or when the turned view cannot be written as field texts: a
+// Failure (plot/failure.h) whose text app/shown_messages.h makes. Never
+// throws (except std::bad_alloc).
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "app/commands.h"
+#include "plot/failure.h"
 #include "plot/fit_room.h"
 #include "plot/surface_plot_run.h"
 #include "render/axes_layout.h"
@@ -25,18 +26,17 @@ namespace parsurf {
 // mesh (AxesRequestFor; no room function when they draw nothing).
 FitRoom RoomForLabels(const ViewRequest& request);
 
-std::optional<PanelTexts> PrepareView(const ViewRequest& request, std::string& failure);
+Result<PanelTexts> PrepareView(const ViewRequest& request);
 
-// The message of a run that did not complete, naming a field that is not a
-// number by the option that set it ("Chybne cislo: --r TO (EditR2)") or by
-// its file and key ("Chybne cislo: a.json: \"r2\" (EditR2)"); empty for
-// kComplete.
-std::string FailureText(const RunResult& result, const ViewRequest& request);
+// The failure of a run that did not complete (kRun), naming a field that is
+// not a number by the option that set it ("Chybne cislo: --r TO (EditR2)")
+// or by its file and key ("Chybne cislo: a.json: \"r2\" (EditR2)"). Not
+// for kComplete.
+Failure RunFailure(const RunResult& result, const ViewRequest& request);
 
-// FailureText, then, for a message about one of the three expressions, a
+// RunFailure, then, for a message about one of the three expressions, a
 // second line that says where: "parsurf: in x(r,s) (--x, file key x), at
 // character 3 ('*')".
-std::string FailureText(const RunResult& result, const ViewRequest& request,
-                        const PanelTexts& texts);
+Failure RunFailure(const RunResult& result, const ViewRequest& request, const PanelTexts& texts);
 
 }  // namespace parsurf

@@ -48,10 +48,9 @@ void PrintGaps(const RunResult& result) {
 }  // namespace
 
 int RenderCommand(const RenderRequest& request) {
-  std::string failure;
-  const std::optional<PanelTexts> texts = PrepareView(request.view, failure);
+  const Result<PanelTexts> texts = PrepareView(request.view);
   if (!texts) {
-    PrintError(failure);
+    PrintError(ShownFailure(texts.failure()));
     return kExitFailure;
   }
   LineOutput out(stdout);
@@ -63,19 +62,19 @@ int RenderCommand(const RenderRequest& request) {
   // A fault ends the run before its gaps are counted; a mesh that is not
   // whole counts none either.
   if (result.outcome != RunOutcome::kFault && (!mesh || written.drawn)) PrintGaps(result);
-  const std::string outputFailure = mesh ? std::string() : out.Finish();
+  const Status output = mesh ? Ok() : out.Finish();
 
   int exitCode = kExitOk;
   if (result.outcome != RunOutcome::kComplete) {
-    PrintError(FailureText(result, request.view, *texts));
+    PrintError(ShownFailure(RunFailure(result, request.view, *texts)));
     exitCode = kExitFailure;
   }
-  if (written.drawn && !written.writeFailure.empty()) {
-    PrintError("parsurf: cannot write " + request.outputPath + ": " + written.writeFailure);
+  if (written.drawn && !written.write) {
+    PrintError("parsurf: cannot write " + FailureText(written.write.failure()));
     exitCode = kExitFailure;
   }
-  if (!outputFailure.empty()) {
-    PrintError("parsurf: cannot write standard output: " + outputFailure);
+  if (!output) {
+    PrintError("parsurf: cannot write " + FailureText(output.failure()));
     exitCode = kExitFailure;
   }
   return exitCode;

@@ -4,27 +4,25 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "app/argument_parser.h"
+#include "plot/failure.h"
 #include "plot/figure_settings.h"
 #include "plot/settings_table.h"
 
 namespace parsurf {
 
 // A check of a command's own that follows the reading of one row given (a
-// value that another option makes useless): a usage error, or nullopt.
-using SettingsCheck =
-    std::function<std::optional<std::string>(const SettingRow&, const FigureSettings&)>;
+// value that another option makes useless): Ok() or a failure of the option.
+using SettingsCheck = std::function<Status(const SettingRow&, const FigureSettings&)>;
 
 // Reads, in the order of the table, every row given whose `takes` has a bit
 // of `takes` and none of `skip`; each must be an option of the parsed
-// command. Gives the usage error of the first value refused ("--steps needs
+// command. Gives the failure of the first value refused ("--steps needs
 // a whole number from 1 to 800, not '0'") or of `check` after a row; the
 // settings then hold the rows read before it.
-std::optional<std::string> ReadSettingOptions(const ParsedArguments& args, unsigned takes,
-                                              unsigned skip, FigureSettings& settings,
-                                              const SettingsCheck& check = nullptr);
+Status ReadSettingOptions(const ParsedArguments& args, unsigned takes, unsigned skip,
+                          FigureSettings& settings, const SettingsCheck& check = nullptr);
 
 }  // namespace parsurf

@@ -17,6 +17,10 @@ std::string ShownMessage(std::string_view message) {
   return std::string(english_messages ? messages::InEnglish(message) : message);
 }
 
+std::string ShownFailure(const Failure& failure) {
+  return FailureText(failure, english_messages);
+}
+
 std::string ReadingPlace(std::string_view message, std::string_view text, std::size_t stop) {
   if (message != messages::kBadExpression && message != messages::kBadNumber) return {};
   if (stop >= text.size()) return ", at its end";

@@ -11,11 +11,17 @@
 #include <string>
 #include <string_view>
 
+#include "plot/failure.h"
+
 namespace parsurf {
 
 void ShowMessagesInEnglish(bool english);
 
 std::string ShownMessage(std::string_view message);
+
+// The failure's text (plot/failure.h), a run's message in the chosen
+// language.
+std::string ShownFailure(const Failure& failure);
 
 // Where reading stopped in a text that breaks a rule of the language
 // (`stop` from ReadingStop): ", at character N ('C')" counted from 1 (the

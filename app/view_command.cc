@@ -7,6 +7,7 @@
 #include "app/commands.h"
 #include "app/line_output.h"
 #include "app/prepared_view.h"
+#include "app/shown_messages.h"
 #include "expr/compile_expression.h"
 #include "plot/derived_settings.h"
 #include "plot/surface_grid.h"
@@ -41,10 +42,9 @@ bool GivesNoValueAnywhere(const PanelTexts& texts) {
 }  // namespace
 
 int ViewCommand(const ViewRequest& request) {
-  std::string failure;
-  const std::optional<PanelTexts> texts = PrepareView(request, failure);
+  const Result<PanelTexts> texts = PrepareView(request);
   if (!texts) {
-    std::fprintf(stderr, "%s\n", failure.c_str());
+    std::fprintf(stderr, "%s\n", ShownFailure(texts.failure()).c_str());
     return kExitFailure;
   }
   // The texts a run would refuse are refused here too. A numeric text that
@@ -62,15 +62,12 @@ int ViewCommand(const ViewRequest& request) {
     check = EvaluateSurfaceGrid(*texts, options, grid);
   }
   if (check.outcome != RunOutcome::kComplete) {
-    std::fprintf(stderr, "%s\n", FailureText(check, request, *texts).c_str());
+    std::fprintf(stderr, "%s\n", ShownFailure(RunFailure(check, request, *texts)).c_str());
     return kExitFailure;
   }
   LineOutput out(stdout);
   for (NumericField field : kViewFields) out.Line(PrintedName(field) + ' ' + (*texts)[field]);
-  const std::string outputFailure = out.Finish();
-  if (outputFailure.empty()) return kExitOk;
-  std::fprintf(stderr, "parsurf: cannot write standard output: %s\n", outputFailure.c_str());
-  return kExitFailure;
+  return ExitAfterOutput(out.Finish());
 }
 
 }  // namespace parsurf

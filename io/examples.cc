@@ -35,17 +35,16 @@ void RegisterExamples() {
   (void)registered;
 }
 
-std::optional<SurfaceDocument> ReadExample(std::string_view name, std::string& error) {
+Result<SurfaceDocument> ReadExample(std::string_view name) {
   RegisterExamples();
   const std::string origin = ":/examples/" + std::string(name) + ".json";
   QFile file(QString::fromStdString(origin));
   if (!file.open(QIODevice::ReadOnly)) {
-    error = origin + ": " + file.errorString().toStdString();
-    return std::nullopt;
+    return FileFailure(origin, file.errorString().toStdString());
   }
   const QByteArray bytes = file.readAll();
   return ParseSurfaceDocument(
-      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), origin, error);
+      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), origin);
 }
 
 }  // namespace
@@ -53,24 +52,24 @@ std::optional<SurfaceDocument> ReadExample(std::string_view name, std::string& e
 std::vector<Example> ListExamples() {
   std::vector<Example> examples;
   for (std::string_view name : kExampleNames) {
-    std::string error;
-    const std::optional<SurfaceDocument> document = ReadExample(name, error);
-    examples.push_back({std::string(name), document ? document->description : error});
+    const Result<SurfaceDocument> document = ReadExample(name);
+    examples.push_back(
+        {std::string(name), document ? document->description : FailureText(document.failure())});
   }
   return examples;
 }
 
-std::optional<PanelTexts> LoadExample(std::string_view name, std::string& error) {
+Result<PanelTexts> LoadExample(std::string_view name) {
   const std::string wanted = Lower(name);
   for (std::string_view known : kExampleNames) {
     if (known != wanted) continue;
-    std::optional<SurfaceDocument> document = ReadExample(known, error);
-    if (!document) return std::nullopt;
-    return document->texts;
+    Result<SurfaceDocument> document = ReadExample(known);
+    if (!document) return document.failure();
+    return std::move(document->texts);
   }
-  error = "no example named '" + std::string(name) + "'; the examples are";
-  for (std::string_view known : kExampleNames) error += ' ' + std::string(known);
-  return std::nullopt;
+  std::string reason = "no example named '" + std::string(name) + "'; the examples are";
+  for (std::string_view known : kExampleNames) reason += ' ' + std::string(known);
+  return Failure{FailureKind::kExample, std::string(name), {}, std::move(reason), {}};
 }
 
 }  // namespace parsurf

@@ -4,8 +4,8 @@
 //
 // ListExamples gives them in a fixed order (the torus, the control panel's
 // defaults, first). LoadExample reads one by its name, in any case, through
-// the surface file loader; an unknown name gives nullopt and an error that
-// lists the names. Never throws (except std::bad_alloc).
+// the surface file loader; an unknown name gives a failure that lists
+// the names (plot/failure.h). Never throws (except std::bad_alloc).
 #pragma once
 
 #include <optional>
@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "plot/failure.h"
 #include "plot/panel_texts.h"
 
 namespace parsurf {
@@ -24,6 +25,6 @@ struct Example {
 
 std::vector<Example> ListExamples();
 
-std::optional<PanelTexts> LoadExample(std::string_view name, std::string& error);
+Result<PanelTexts> LoadExample(std::string_view name);
 
 }  // namespace parsurf

@@ -65,14 +65,14 @@ std::optional<ImageFormat> ImageFormatFor(std::string_view path) {
   return std::nullopt;
 }
 
-std::string WriteImageFile(const Canvas& canvas, const std::string& path, ImageFormat format,
-                           NonRegularFiles special, const StopRequest* stop) {
-  if (canvas.Width() <= 0 || canvas.Height() <= 0) return "the picture is empty";
-  if (IsStopRequested(stop)) return kWriteStopped;
+Status WriteImageFile(const Canvas& canvas, const std::string& path, ImageFormat format,
+                      NonRegularFiles special, const StopRequest* stop) {
+  if (canvas.Width() <= 0 || canvas.Height() <= 0) return FileFailure(path, "the picture is empty");
+  if (IsStopRequested(stop)) return StoppedWriting(path);
   const QByteArray bytes =
       format == ImageFormat::kPng ? EncodePng(canvas, stop) : EncodePpm(canvas, stop);
-  if (IsStopRequested(stop)) return kWriteStopped;
-  if (bytes.isEmpty()) return "the picture cannot be encoded";
+  if (IsStopRequested(stop)) return StoppedWriting(path);
+  if (bytes.isEmpty()) return FileFailure(path, "the picture cannot be encoded");
 
   return WriteWholeFile(path,
                         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),

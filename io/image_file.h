@@ -7,14 +7,15 @@
 // WriteImageFile encodes every pixel of the canvas in memory (padding bytes
 // are never read; a PNG states 100 dots per inch, whatever the screen), writes the bytes to a
 // temporary file in the target's folder and renames it over the target only once all of them are
-// written and flushed to disk. It returns an empty string on success. On any failure the target is
-// left as it was, no temporary file remains, and the reason is returned as the system states it
+// written and flushed to disk. It returns Ok() on success. On any failure the target is
+// left as it was, no temporary file remains, and the failure (plot/failure.h) names the file and
+// gives the reason as the system states it
 // ("No space left on device", "Permission denied", "Is a directory"). A target that exists but is
 // not a regular file (a device, a named pipe) cannot be replaced: it is written in place, or
 // refused (see NonRegularFiles in io/whole_file.h). The path is in the system's encoding, as
 // program arguments are. A set `stop` (io/whole_file.h) ends the encoding
-// and the writing early: nothing is written and the reason is
-// kWriteStopped. Never throws (except std::bad_alloc).
+// and the writing early: nothing is written and the failure is
+// StoppedWriting's. Never throws (except std::bad_alloc).
 #pragma once
 
 #include <optional>
@@ -30,9 +31,9 @@ enum class ImageFormat { kPng, kPpm };
 
 std::optional<ImageFormat> ImageFormatFor(std::string_view path);
 
-[[nodiscard]] std::string WriteImageFile(const Canvas& canvas, const std::string& path,
-                                         ImageFormat format,
-                                         NonRegularFiles special = NonRegularFiles::kUse,
-                                         const StopRequest* stop = nullptr);
+[[nodiscard]] Status WriteImageFile(const Canvas& canvas, const std::string& path,
+                                    ImageFormat format,
+                                    NonRegularFiles special = NonRegularFiles::kUse,
+                                    const StopRequest* stop = nullptr);
 
 }  // namespace parsurf

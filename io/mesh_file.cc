@@ -14,19 +14,19 @@ constexpr std::size_t kPointsPerLook = 4096;
 
 }  // namespace
 
-std::string MeshRefusal(const PointGrid& grid) {
-  if (grid.Rows == 0 || grid.Columns == 0) return "the mesh is empty";
-  if (!grid.Complete()) return "the mesh is incomplete";
+Status CheckMesh(const PointGrid& grid, const std::string& path) {
+  if (grid.Rows == 0 || grid.Columns == 0) return FileFailure(path, "the mesh is empty");
+  if (!grid.Complete()) return FileFailure(path, "the mesh is incomplete");
   for (const Point3D& point : grid.Points) {
     if (!std::isfinite(point.X) || !std::isfinite(point.Y) || !std::isfinite(point.Z)) {
-      return "a point of the mesh is not finite";
+      return FileFailure(path, "a point of the mesh is not finite");
     }
   }
-  return {};
+  return Ok();
 }
 
 std::string EncodeObj(const PointGrid& grid, const StopRequest* stop) {
-  if (!MeshRefusal(grid).empty()) return {};
+  if (!CheckMesh(grid, {})) return {};
   std::string out = "# parsurf: a parametric surface, " + std::to_string(grid.Rows) + " x " +
                     std::to_string(grid.Columns) + " points (r by s)\n";
   // Each point's vertex number, counted from 1 as OBJ does; 0 for a point
@@ -56,8 +56,8 @@ std::string EncodeObj(const PointGrid& grid, const StopRequest* stop) {
   return out;
 }
 
-std::string WriteObjFile(const PointGrid& grid, const std::string& path) {
-  if (const std::string refusal = MeshRefusal(grid); !refusal.empty()) return refusal;
+Status WriteObjFile(const PointGrid& grid, const std::string& path) {
+  if (Status usable = CheckMesh(grid, path); !usable) return usable;
   return WriteWholeFile(path, EncodeObj(grid));
 }
 

@@ -9,8 +9,8 @@
 // are numbered on without them, and a cell with such a corner gets no face.
 // A grid of one
 // row or one column has vertices and no faces. WriteObjFile writes it whole
-// or not at all (io/whole_file.h) and returns an empty string on success,
-// else the reason; a grid that is not complete, or with a point that is not
+// or not at all (io/whole_file.h) and returns Ok() on success, else the
+// failure; a grid that is not complete, or with a point that is not
 // finite, is refused with a reason. A set `stop` ends EncodeObj early with
 // an empty text. Never throws (except std::bad_alloc).
 #pragma once
@@ -18,15 +18,16 @@
 #include <string>
 
 #include "expr/stop_request.h"
+#include "plot/failure.h"
 #include "render/point_grid.h"
 
 namespace parsurf {
 
-// The reason a grid cannot be written, or empty.
-std::string MeshRefusal(const PointGrid& grid);
+// Ok(), or why the grid cannot be written as the file at `path`.
+Status CheckMesh(const PointGrid& grid, const std::string& path);
 
 std::string EncodeObj(const PointGrid& grid, const StopRequest* stop = nullptr);
 
-[[nodiscard]] std::string WriteObjFile(const PointGrid& grid, const std::string& path);
+[[nodiscard]] Status WriteObjFile(const PointGrid& grid, const std::string& path);
 
 }  // namespace parsurf

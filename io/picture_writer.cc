@@ -120,14 +120,14 @@ PictureResult WriteMesh(const PictureJob& job, const StopRequest* stop, PictureS
   written.run = EvaluateSurfaceGrid(job.texts, OptionsFor(job), grid, stop);
   if (written.run.outcome != RunOutcome::kComplete) return written;
   written.drawn = true;
-  written.writeFailure = MeshRefusal(grid);
-  if (!written.writeFailure.empty()) return written;
+  written.write = CheckMesh(grid, job.path);
+  if (!written.write) return written;
   Report(stages, PictureStage::kEncoding);
   const std::string text = EncodeObj(grid, stop);
   if (IsStopRequested(stop)) return Stopped();
   Report(stages, PictureStage::kWriting);
-  written.writeFailure = WriteWholeFile(job.path, text, job.special, stop);
-  if (written.writeFailure == kWriteStopped) return Stopped();
+  written.write = WriteWholeFile(job.path, text, job.special, stop);
+  if (!written.write && IsStopped(written.write.failure())) return Stopped();
   return written;
 }
 
@@ -167,9 +167,8 @@ void AddAxes(const PictureJob& job, const ViewState& state, const Box3D& bounds,
 
 // Encodes and writes the picture: an empty string on success, else the
 // reason (kWriteStopped when stopped).
-std::string WriteDrawnPicture(const PictureJob& job, const Canvas& canvas,
-                              const VectorPicture& picture, const StopRequest* stop,
-                              PictureStages* stages) {
+Status WriteDrawnPicture(const PictureJob& job, const Canvas& canvas, const VectorPicture& picture,
+                         const StopRequest* stop, PictureStages* stages) {
   Report(stages, PictureStage::kEncoding);
   const auto completing = [stages] { Report(stages, PictureStage::kCompleting); };
   QByteArray bytes;
@@ -185,10 +184,10 @@ std::string WriteDrawnPicture(const PictureJob& job, const Canvas& canvas,
       bytes = EncodeVector(picture, VectorFormat::kPdf, stop, completing);
       break;
     case OutputFormat::kObj:
-      return "not a picture format";
+      return FileFailure(job.path, "not a picture format");
   }
-  if (IsStopRequested(stop)) return kWriteStopped;
-  if (bytes.isEmpty()) return "the picture cannot be encoded";
+  if (IsStopRequested(stop)) return StoppedWriting(job.path);
+  if (bytes.isEmpty()) return FileFailure(job.path, "the picture cannot be encoded");
   Report(stages, PictureStage::kWriting);
   return WriteWholeFile(job.path,
                         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
@@ -243,8 +242,8 @@ PictureResult WritePictureFile(const PictureJob& job, CurveObserver* observer,
   if (IsStopRequested(stop)) return Stopped();
   AddAxes(job, *state, complete ? sink.Bounds() : Box3D{}, canvas, picture);
   if (IsStopRequested(stop)) return Stopped();
-  written.writeFailure = WriteDrawnPicture(job, canvas, picture, stop, stages);
-  if (written.writeFailure == kWriteStopped) return Stopped();
+  written.write = WriteDrawnPicture(job, canvas, picture, stop, stages);
+  if (!written.write && IsStopped(written.write.failure())) return Stopped();
   return written;
 }
 

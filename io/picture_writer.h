@@ -73,9 +73,9 @@ struct PictureResult {
   // How the run (for a mesh, the grid's evaluation) ended.
   RunResult run;
   // The run began to draw (a picture), or the whole grid was evaluated (a
-  // mesh): the file was then written, or `writeFailure` says why not.
+  // mesh): the file was then written, or `write` says why not.
   bool drawn = false;
-  std::string writeFailure;
+  Status write = Ok();
 };
 
 // `observer`, when given, sees each curve of a picture's run as it is drawn.

@@ -50,25 +50,20 @@ QByteArray JsonString(const QString& text) {
 }
 
 // Opens the path for reading only when it is a regular file. The open
-// itself does not wait (a named pipe without a writer); `reason` is set
-// when it fails.
-bool OpenRegularFile(const std::string& path, QFile& file, std::string& reason) {
+// itself does not wait (a named pipe without a writer).
+Status OpenRegularFile(const std::string& path, QFile& file) {
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) {
-    reason = std::generic_category().message(errno);
-    return false;
-  }
+  if (descriptor < 0) return FileFailure(path, std::generic_category().message(errno));
   struct stat status {};
   if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
     ::close(descriptor);
-    reason = kNotRegularFile;
-    return false;
+    return FileFailure(path, kNotRegularFile);
   }
   if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
     ::close(descriptor);
-    return false;
+    return FileFailure(path, file.errorString().toStdString());
   }
-  return true;
+  return Ok();
 }
 
 // A JSON value as the file has it, for a refusal: 0, "abc", [1, 2].
@@ -143,8 +138,8 @@ QByteArray SettingJson(const SettingRow& row, const std::vector<std::string>& te
 
 // Reads every setting the object has into `settings`; false, with the
 // refusal that names the key, for one of the wrong type or value.
-bool ReadSettings(const QJsonObject& object, const std::string& origin, FigureSettings& settings,
-                  std::string& error) {
+Status ReadSettings(const QJsonObject& object, const std::string& origin,
+                    FigureSettings& settings) {
   for (const SettingRow& row : SettingRows()) {
     const QJsonValue value =
         object.value(QLatin1StringView(row.key.data(), static_cast<qsizetype>(row.key.size())));
@@ -152,13 +147,15 @@ bool ReadSettings(const QJsonObject& object, const std::string& origin, FigureSe
     const std::optional<std::vector<std::string>> texts = SettingTexts(row, value);
     FigureSettings read = settings;
     if (!texts || !row.read(*texts, read)) {
-      error = origin + ": \"" + std::string(row.key) + "\" needs " + std::string(row.needs) +
-              ", not " + ShownJson(value);
-      return false;
+      return Failure{FailureKind::kKey,
+                     origin,
+                     std::string(row.key),
+                     "needs " + std::string(row.needs) + ", not " + ShownJson(value),
+                     {}};
     }
     settings = std::move(read);
   }
-  return true;
+  return Ok();
 }
 
 // The settings that differ from their defaults, in the order of the table.
@@ -172,20 +169,19 @@ std::vector<const SettingRow*> ChangedSettings(const FigureSettings& settings) {
 
 }  // namespace
 
-std::optional<SurfaceDocument> ParseSurfaceDocument(std::string_view bytes,
-                                                    const std::string& origin, std::string& error) {
+Result<SurfaceDocument> ParseSurfaceDocument(std::string_view bytes, const std::string& origin) {
   QJsonParseError parse{};
   const QJsonDocument json = QJsonDocument::fromJson(
       QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), &parse);
   if (parse.error != QJsonParseError::NoError) {
-    error = origin + ": line " +
+    return FileFailure(
+        origin,
+        "line " +
             std::to_string(LineAt(bytes, static_cast<std::size_t>(std::max(0, parse.offset)))) +
-            ": " + parse.errorString().toStdString();
-    return std::nullopt;
+            ": " + parse.errorString().toStdString());
   }
   if (!json.isObject()) {
-    error = origin + ": line 1: a surface file is one JSON object";
-    return std::nullopt;
+    return FileFailure(origin, "line 1: a surface file is one JSON object");
   }
   const QJsonObject object = json.object();
   const QJsonValue format = object.value("format");
@@ -194,37 +190,39 @@ std::optional<SurfaceDocument> ParseSurfaceDocument(std::string_view bytes,
     // Any whole number is a format, however large; JSON numbers are doubles.
     version = format.toDouble();
     if (!format.isDouble() || !std::isfinite(version) || version != std::trunc(version)) {
-      error = origin + ": \"format\" must be a whole number";
-      return std::nullopt;
+      return Failure{FailureKind::kKey, origin, "format", "must be a whole number", {}};
     }
     if (version < 1 || version > kSurfaceFileFormat) {
       const QByteArray shown = std::fabs(version) < 1e15 ? QByteArray::number(version, 'f', 0)
                                                          : QByteArray::number(version, 'g', 17);
-      error = origin + ": format " + shown.toStdString() +
-              " is not one this program reads (it reads formats 1 and 2)";
-      return std::nullopt;
+      return FileFailure(origin, "format " + shown.toStdString() +
+                                     " is not one this program reads (it reads formats 1 and 2)");
     }
   }
   SurfaceDocument document;
+  std::optional<Failure> refused;
   auto take = [&](std::string_view key, std::string& into) {
     const QJsonValue value =
         object.value(QLatin1StringView(key.data(), static_cast<qsizetype>(key.size())));
     if (value.isUndefined()) return true;
     if (!value.isString()) {
-      error = origin + ": \"" + std::string(key) + "\" must be a text in double quotes";
+      refused = Failure{
+          FailureKind::kKey, origin, std::string(key), "must be a text in double quotes", {}};
       return false;
     }
     into = value.toString().toStdString();
     return true;
   };
   for (PanelField field : kFieldsInGroupOrder) {
-    if (!take(RowOf(field).fileKey, document.texts[field])) return std::nullopt;
+    if (!take(RowOf(field).fileKey, document.texts[field])) return *refused;
   }
   if (!take("name", document.name) || !take("description", document.description)) {
-    return std::nullopt;
+    return *refused;
   }
   document.format = static_cast<int>(version);
-  if (version == 2 && !ReadSettings(object, origin, document.settings, error)) return std::nullopt;
+  if (version == 2) {
+    if (Status read = ReadSettings(object, origin, document.settings); !read) return read.failure();
+  }
   return document;
 }
 
@@ -252,51 +250,47 @@ std::string SurfaceDocumentText(const SurfaceDocument& document) {
   return out.toStdString();
 }
 
-std::optional<SurfaceDocument> LoadSurfaceDocument(const std::string& path, std::string& error,
-                                                   NonRegularFiles special) {
+Result<SurfaceDocument> LoadSurfaceDocument(const std::string& path, NonRegularFiles special) {
   QFile file(QFile::decodeName(QByteArray::fromStdString(path)));
-  std::string reason;
-  const bool opened = special == NonRegularFiles::kRefuse ? OpenRegularFile(path, file, reason)
-                                                          : file.open(QIODevice::ReadOnly);
-  if (!opened) {
-    error = path + ": " + (reason.empty() ? file.errorString().toStdString() : reason);
-    return std::nullopt;
+  if (special == NonRegularFiles::kRefuse) {
+    if (Status opened = OpenRegularFile(path, file); !opened) return opened.failure();
+  } else if (!file.open(QIODevice::ReadOnly)) {
+    return FileFailure(path, file.errorString().toStdString());
   }
   const QByteArray bytes = file.read(kMaxFileBytes + 1);
   if (file.error() != QFileDevice::NoError) {
-    error = path + ": " + file.errorString().toStdString();
-    return std::nullopt;
+    return FileFailure(path, file.errorString().toStdString());
   }
   if (bytes.size() > kMaxFileBytes) {
-    error = path + ": larger than a surface file can be (1 MiB)";
-    return std::nullopt;
+    return FileFailure(path, "larger than a surface file can be (1 MiB)");
   }
   return ParseSurfaceDocument(
-      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), path, error);
+      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), path);
 }
 
-std::optional<PanelTexts> LoadSurfaceFile(const std::string& path, std::string& error,
-                                          NonRegularFiles special) {
-  std::optional<SurfaceDocument> document = LoadSurfaceDocument(path, error, special);
-  if (!document) return std::nullopt;
-  return document->texts;
+Result<PanelTexts> LoadSurfaceFile(const std::string& path, NonRegularFiles special) {
+  Result<SurfaceDocument> document = LoadSurfaceDocument(path, special);
+  if (!document) return document.failure();
+  return std::move(document->texts);
 }
 
-std::string SaveSurfaceFile(const std::string& path, const PanelTexts& texts,
-                            NonRegularFiles special) {
+Status SaveSurfaceFile(const std::string& path, const PanelTexts& texts, NonRegularFiles special) {
   return SaveSurfaceFile(path, texts, FigureSettings{}, special);
 }
 
-std::string SaveSurfaceFile(const std::string& path, const PanelTexts& texts,
-                            const FigureSettings& settings, NonRegularFiles special) {
+Status SaveSurfaceFile(const std::string& path, const PanelTexts& texts,
+                       const FigureSettings& settings, NonRegularFiles special) {
   for (PanelField field : kFieldsInGroupOrder) {
     if (!Utf8Text(texts[field])) {
-      return "the text of " + std::string(RowOf(field).fileKey) + " is not UTF-8";
+      return FileFailure(path,
+                         "the text of " + std::string(RowOf(field).fileKey) + " is not UTF-8");
     }
   }
   for (const SettingRow* row : ChangedSettings(settings)) {
     for (const std::string& text : row->write(settings)) {
-      if (!Utf8Text(text)) return "the text of " + std::string(row->key) + " is not UTF-8";
+      if (!Utf8Text(text)) {
+        return FileFailure(path, "the text of " + std::string(row->key) + " is not UTF-8");
+      }
     }
   }
   SurfaceDocument document;

@@ -22,9 +22,9 @@
 // in the order of the table after the texts; with none, the file is the
 // format-1 file of the texts, byte for byte.
 //
-// LoadSurfaceFile gives the texts, or nullopt and an error that names the
-// file and, for a file that is not valid JSON, the line ("a.json: line 3:
-// unterminated string"); a top level that is not an object, a format
+// LoadSurfaceFile gives the texts, or a failure (plot/failure.h) that names
+// the file and, for a file that is not valid JSON, the line ("a.json: line 3:
+// unterminated string"), or the key; a top level that is not an object, a format
 // version newer than this program reads (a missing one is read as 1), and a
 // field that is not a string are errors too. A file larger than 1 MiB is refused
 // unread. With NonRegularFiles::kRefuse a path that is not a regular file (a
@@ -32,8 +32,8 @@
 // ("a.json: not a regular file"). Texts are UTF-8 both ways (the language itself is ASCII), so any
 // text round-trips; SaveSurfaceFile refuses a text that is not UTF-8 rather
 // than write a file that reads back differently. It writes the file whole
-// or not at all (see io/image_file.h) and returns an empty string on
-// success, else the reason. Never throws (except std::bad_alloc).
+// or not at all (see io/image_file.h) and returns Ok() on success, else
+// the failure that names the file. Never throws (except std::bad_alloc).
 #pragma once
 
 #include <optional>
@@ -41,6 +41,7 @@
 #include <string_view>
 
 #include "io/whole_file.h"
+#include "plot/failure.h"
 #include "plot/figure_settings.h"
 #include "plot/panel_texts.h"
 
@@ -60,23 +61,22 @@ struct SurfaceDocument {
   int format = 1;  // as read; writing derives it from the settings
 };
 
-std::optional<SurfaceDocument> LoadSurfaceDocument(const std::string& path, std::string& error,
-                                                   NonRegularFiles special = NonRegularFiles::kUse);
+Result<SurfaceDocument> LoadSurfaceDocument(const std::string& path,
+                                            NonRegularFiles special = NonRegularFiles::kUse);
 // The texts alone.
-std::optional<PanelTexts> LoadSurfaceFile(const std::string& path, std::string& error,
-                                          NonRegularFiles special = NonRegularFiles::kUse);
+Result<PanelTexts> LoadSurfaceFile(const std::string& path,
+                                   NonRegularFiles special = NonRegularFiles::kUse);
 
-[[nodiscard]] std::string SaveSurfaceFile(const std::string& path, const PanelTexts& texts,
-                                          NonRegularFiles special = NonRegularFiles::kUse);
+[[nodiscard]] Status SaveSurfaceFile(const std::string& path, const PanelTexts& texts,
+                                     NonRegularFiles special = NonRegularFiles::kUse);
 // With the settings that differ from their defaults (format 2, if any).
-[[nodiscard]] std::string SaveSurfaceFile(const std::string& path, const PanelTexts& texts,
-                                          const FigureSettings& settings,
-                                          NonRegularFiles special = NonRegularFiles::kUse);
+[[nodiscard]] Status SaveSurfaceFile(const std::string& path, const PanelTexts& texts,
+                                     const FigureSettings& settings,
+                                     NonRegularFiles special = NonRegularFiles::kUse);
 
 // The same on bytes already read. `origin` names them in an error (a path,
 // or ":/examples/torus.json").
-std::optional<SurfaceDocument> ParseSurfaceDocument(std::string_view bytes,
-                                                    const std::string& origin, std::string& error);
+Result<SurfaceDocument> ParseSurfaceDocument(std::string_view bytes, const std::string& origin);
 std::string SurfaceDocumentText(const SurfaceDocument& document);
 
 }  // namespace parsurf

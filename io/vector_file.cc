@@ -70,12 +70,13 @@ QPainterPath CurvePath(const std::vector<std::vector<VectorPoint>>& pieces) {
   return path;
 }
 
-std::string Refusal(const VectorPicture& picture) {
-  if (picture.width < 1 || picture.height < 1) return "the picture is empty";
+// Ok(), or why the picture cannot be written as the file at `path`.
+Status CheckPicture(const VectorPicture& picture, const std::string& path) {
+  if (picture.width < 1 || picture.height < 1) return FileFailure(path, "the picture is empty");
   if (!std::isfinite(picture.lineWidth) || picture.lineWidth <= 0.0) {
-    return "the line width must be a positive number";
+    return FileFailure(path, "the line width must be a positive number");
   }
-  return {};
+  return Ok();
 }
 
 // Paints the triangles of a shaded surface in order; false when stopped.
@@ -184,7 +185,7 @@ std::string ToString(const QByteArray& bytes) {
 
 QByteArray EncodeVector(const VectorPicture& picture, VectorFormat format, const StopRequest* stop,
                         const std::function<void()>& completing) {
-  if (!Refusal(picture).empty() || IsStopRequested(stop)) return {};
+  if (!CheckPicture(picture, {}) || IsStopRequested(stop)) return {};
   return format == VectorFormat::kSvg ? SvgBytes(picture, stop, completing)
                                       : PdfBytes(picture, stop, completing);
 }
@@ -208,11 +209,10 @@ void DrawSmoothCurves(Canvas& canvas, const VectorPicture& picture, const StopRe
   PaintCurves(painter, picture, stop);
 }
 
-std::string WriteVectorFile(const VectorPicture& picture, const std::string& path,
-                            VectorFormat format) {
-  if (const std::string refusal = Refusal(picture); !refusal.empty()) return refusal;
+Status WriteVectorFile(const VectorPicture& picture, const std::string& path, VectorFormat format) {
+  if (Status usable = CheckPicture(picture, path); !usable) return usable;
   const QByteArray bytes = EncodeVector(picture, format);
-  if (bytes.isEmpty()) return "the picture cannot be encoded";
+  if (bytes.isEmpty()) return FileFailure(path, "the picture cannot be encoded");
   return WriteWholeFile(
       path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }

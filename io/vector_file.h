@@ -11,7 +11,7 @@
 // EncodeSvg and EncodePdf use Qt's own writers (QSvgGenerator, QPdfWriter)
 // and give the file's bytes, or an empty string when Qt cannot encode them.
 // WriteVectorFile writes them whole or not at all (io/whole_file.h); it
-// returns an empty string on success, else the reason. Sizes of less than
+// returns Ok() on success, else the failure (plot/failure.h). Sizes of less than
 // one unit or a line width that is not positive and finite are refused with
 // a reason. A point that is not finite ends its polyline.
 //
@@ -39,6 +39,7 @@
 
 #include "expr/stop_request.h"
 #include "io/axes_painter.h"
+#include "plot/failure.h"
 #include "render/axes_layout.h"
 #include "render/canvas.h"
 #include "render/color.h"
@@ -87,7 +88,7 @@ std::string EncodePdf(const VectorPicture& picture);
 void DrawSmoothCurves(Canvas& canvas, const VectorPicture& picture,
                       const StopRequest* stop = nullptr);
 
-[[nodiscard]] std::string WriteVectorFile(const VectorPicture& picture, const std::string& path,
-                                          VectorFormat format);
+[[nodiscard]] Status WriteVectorFile(const VectorPicture& picture, const std::string& path,
+                                     VectorFormat format);
 
 }  // namespace parsurf

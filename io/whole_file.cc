@@ -14,78 +14,82 @@
 namespace parsurf {
 namespace {
 
-std::string SystemReason(int error) {
-  return std::generic_category().message(error);
+Failure SystemFailure(const std::string& path, int error) {
+  return FileFailure(path, std::generic_category().message(error));
 }
 
 // Qt states the system's reason for a failed read, write or rename.
-std::string ReasonOf(const QFileDevice& file) {
+Failure FailureOf(const std::string& path, const QFileDevice& file) {
   const QString text = file.errorString();
-  return text.isEmpty() ? SystemReason(EIO) : text.toStdString();
+  return text.isEmpty() ? SystemFailure(path, EIO) : FileFailure(path, text.toStdString());
 }
 
 // The most written at once when a stop may come: a few milliseconds of
 // writing on a common disk.
 constexpr qint64 kStoppablePiece = qint64{4} << 20;
 
-// Writes every byte, or the reason why not. The file is unbuffered, so a
-// short write (a disk that fills up) is seen at once; the rest is written
-// again so that the call that fails sets the system's reason.
-std::string WriteAll(QFileDevice& file, std::string_view bytes, const StopRequest* stop) {
+// Writes every byte, or says why not. The file is unbuffered, so a short
+// write (a disk that fills up) is seen at once; the rest is written again so
+// that the call that fails sets the system's reason.
+Status WriteAll(const std::string& path, QFileDevice& file, std::string_view bytes,
+                const StopRequest* stop) {
   const auto size = static_cast<qint64>(bytes.size());
   const qint64 piece = stop != nullptr ? kStoppablePiece : size;
   qint64 done = 0;
   while (done < size) {
-    if (IsStopRequested(stop)) return kWriteStopped;
+    if (IsStopRequested(stop)) return StoppedWriting(path);
     const qint64 written = file.write(bytes.data() + done, std::min(piece, size - done));
-    if (written <= 0) return ReasonOf(file);
+    if (written <= 0) return FailureOf(path, file);
     done += written;
   }
-  return {};
+  return Ok();
 }
 
 // A device or a named pipe: written where it is.
-std::string WriteInPlace(const QString& name, std::string_view bytes, const StopRequest* stop) {
+Status WriteInPlace(const std::string& path, const QString& name, std::string_view bytes,
+                    const StopRequest* stop) {
   QFile file(name);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return ReasonOf(file);
-  if (std::string failure = WriteAll(file, bytes, stop); !failure.empty()) return failure;
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return FailureOf(path, file);
+  if (Status written = WriteAll(path, file, bytes, stop); !written) return written;
   file.close();
-  return file.error() == QFileDevice::NoError ? std::string() : ReasonOf(file);
+  if (file.error() != QFileDevice::NoError) return FailureOf(path, file);
+  return Ok();
 }
 
-std::string ReplaceFile(const QString& name, std::string_view bytes, const StopRequest* stop) {
+Status ReplaceFile(const std::string& path, const QString& name, std::string_view bytes,
+                   const StopRequest* stop) {
   QSaveFile file(name);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return ReasonOf(file);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return FailureOf(path, file);
   // Leaving without commit() removes the temporary file.
-  if (std::string failure = WriteAll(file, bytes, stop); !failure.empty()) return failure;
+  if (Status written = WriteAll(path, file, bytes, stop); !written) return written;
   if (stop != nullptr) {
     // On disk first, then a last look: commit() is then only the rename.
-    if (IsStopRequested(stop)) return kWriteStopped;
-    if (::fsync(file.handle()) != 0) return SystemReason(errno);
-    if (IsStopRequested(stop)) return kWriteStopped;
+    if (IsStopRequested(stop)) return StoppedWriting(path);
+    if (::fsync(file.handle()) != 0) return SystemFailure(path, errno);
+    if (IsStopRequested(stop)) return StoppedWriting(path);
   }
-  if (!file.commit()) return ReasonOf(file);
-  return {};
+  if (!file.commit()) return FailureOf(path, file);
+  return Ok();
 }
 
 }  // namespace
 
-std::string WriteWholeFile(const std::string& path, std::string_view bytes, NonRegularFiles special,
-                           const StopRequest* stop) {
-  if (IsStopRequested(stop)) return kWriteStopped;
+Status WriteWholeFile(const std::string& path, std::string_view bytes, NonRegularFiles special,
+                      const StopRequest* stop) {
+  if (IsStopRequested(stop)) return StoppedWriting(path);
   // QSaveFile words some refusals its own way; these are asked first so that
   // the system's reason is given.
   const QString name = QFile::decodeName(QByteArray::fromStdString(path));
   const QFileInfo target(name);
-  if (target.isDir()) return SystemReason(EISDIR);
+  if (target.isDir()) return SystemFailure(path, EISDIR);
   if (target.exists()) {
     if (!target.isFile()) {
-      if (special == NonRegularFiles::kRefuse) return kNotRegularFile;
-      return WriteInPlace(name, bytes, stop);
+      if (special == NonRegularFiles::kRefuse) return FileFailure(path, kNotRegularFile);
+      return WriteInPlace(path, name, bytes, stop);
     }
-    if (::access(path.c_str(), W_OK) != 0) return SystemReason(errno);
+    if (::access(path.c_str(), W_OK) != 0) return SystemFailure(path, errno);
   }
-  return ReplaceFile(name, bytes, stop);
+  return ReplaceFile(path, name, bytes, stop);
 }
 
 }  // namespace parsurf

@@ -2,9 +2,9 @@
 //
 // WriteWholeFile writes the bytes to a temporary file in the target's folder
 // and renames it over the target only once all of them are written and
-// flushed to disk. It returns an empty string on success. On any failure the
-// target is left as it was, no temporary file remains, and the reason is
-// returned as the system states it ("No space left on device", "Permission
+// flushed to disk. It returns Ok() on success. On any failure the target is
+// left as it was, no temporary file remains, and the failure names the file
+// and gives the reason as the system states it ("No space left on device", "Permission
 // denied", "Is a directory"). A target that exists but is not a regular file
 // (a device, a named pipe) cannot be replaced: with NonRegularFiles::kUse it
 // is written in place, which waits while a pipe has no reader; with kRefuse
@@ -14,13 +14,14 @@
 // With a `stop`, the bytes are written a few megabytes at a time and the
 // flag is looked at before each piece and before the rename: once it is set
 // the writing ends, the target keeps what it held, no temporary file remains
-// and the reason is kWriteStopped.
+// and the failure is StoppedWriting's.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "expr/stop_request.h"
+#include "plot/failure.h"
 
 namespace parsurf {
 
@@ -33,8 +34,14 @@ enum class NonRegularFiles { kUse, kRefuse };
 inline constexpr const char* kNotRegularFile = "not a regular file";
 inline constexpr const char* kWriteStopped = "the writing was stopped";
 
-[[nodiscard]] std::string WriteWholeFile(const std::string& path, std::string_view bytes,
-                                         NonRegularFiles special = NonRegularFiles::kUse,
-                                         const StopRequest* stop = nullptr);
+// The failure of a write that was stopped (IsStopped), its reason
+// kWriteStopped.
+inline Failure StoppedWriting(const std::string& path) {
+  return {FailureKind::kStopped, path, {}, kWriteStopped, {}};
+}
+
+[[nodiscard]] Status WriteWholeFile(const std::string& path, std::string_view bytes,
+                                    NonRegularFiles special = NonRegularFiles::kUse,
+                                    const StopRequest* stop = nullptr);
 
 }  // namespace parsurf

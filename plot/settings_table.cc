@@ -277,14 +277,15 @@ std::string RefusalText(const SettingRow& row, std::span<const std::string> text
   return text;
 }
 
-std::optional<std::string> ReadSetting(const SettingRow& row, std::span<const std::string> texts,
-                                       FigureSettings& settings) {
+Status ReadSetting(const SettingRow& row, std::span<const std::string> texts,
+                   FigureSettings& settings) {
   const std::size_t count = row.valueCount == 0 ? 1 : row.valueCount;
-  if (texts.size() != count) return RefusalText(row, texts);
   FigureSettings read = settings;
-  if (!row.read(texts, read)) return RefusalText(row, texts);
+  if (texts.size() != count || !row.read(texts, read)) {
+    return OptionFailure(std::string(row.option), RefusalText(row, texts));
+  }
   settings = std::move(read);
-  return std::nullopt;
+  return Ok();
 }
 
 }  // namespace parsurf

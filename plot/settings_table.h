@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "plot/failure.h"
 #include "plot/figure_settings.h"
 
 namespace parsurf {
@@ -89,8 +90,9 @@ std::vector<std::string> DefaultTexts(const SettingRow& row);
 // texts the row refuses, each text quoted.
 std::string RefusalText(const SettingRow& row, std::span<const std::string> texts);
 
-// Reads the texts into the settings; on a refusal gives RefusalText.
-std::optional<std::string> ReadSetting(const SettingRow& row, std::span<const std::string> texts,
-                                       FigureSettings& settings);
+// Reads the texts into the settings; a refusal is a failure of the row's
+// option whose reason is RefusalText (plot/failure.h).
+Status ReadSetting(const SettingRow& row, std::span<const std::string> texts,
+                   FigureSettings& settings);
 
 }  // namespace parsurf

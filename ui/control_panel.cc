@@ -550,11 +550,10 @@ void TControl_Panel::LoadTexts(const PanelTexts& texts) {
 
 bool TControl_Panel::OpenSurface(const QString& path) {
   if (scheduler_->Phase() == RunPhase::kEnding) return false;
-  std::string error;
-  const std::optional<SurfaceDocument> document =
-      LoadSurfaceDocument(QFile::encodeName(path).toStdString(), error, NonRegularFiles::kRefuse);
+  const Result<SurfaceDocument> document =
+      LoadSurfaceDocument(QFile::encodeName(path).toStdString(), NonRegularFiles::kRefuse);
   if (!document) {
-    ShowErrorBox(error);
+    ShowErrorBox(FailureText(document.failure()));
     return false;
   }
   NameShown(QFileInfo(path).fileName(), false);
@@ -633,10 +632,9 @@ void TControl_Panel::RestoreState(const PanelState& state) {
 
 bool TControl_Panel::OpenExample(const QString& name) {
   if (scheduler_->Phase() == RunPhase::kEnding) return false;
-  std::string error;
-  const std::optional<PanelTexts> texts = LoadExample(name.toStdString(), error);
+  const Result<PanelTexts> texts = LoadExample(name.toStdString());
   if (!texts) {
-    ShowErrorBox(error);
+    ShowErrorBox(FailureText(texts.failure()));
     return false;
   }
   // The example's own spelling, whatever case it was asked in.
@@ -651,15 +649,15 @@ bool TControl_Panel::OpenExample(const QString& name) {
 }
 
 bool TControl_Panel::SaveSurface(const QString& path) {
-  const std::string failure = SaveSurfaceFile(QFile::encodeName(path).toStdString(), ReadTexts(),
-                                              FigureNow(), NonRegularFiles::kRefuse);
-  if (failure.empty()) {
+  const Status saved = SaveSurfaceFile(QFile::encodeName(path).toStdString(), ReadTexts(),
+                                       FigureNow(), NonRegularFiles::kRefuse);
+  if (saved) {
     // As in an editor: the window shows the file the figure is now kept in.
     NameShown(QFileInfo(path).fileName(), true);
     AddRecentFile(path);
     return true;
   }
-  ShowErrorBox(SaveFailureText(path, failure));
+  ShowErrorBox(SaveFailureText(path, saved.failure().reason));
   return false;
 }
 

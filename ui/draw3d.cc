@@ -504,7 +504,8 @@ std::string TDraw3D::SavePicture(const QString& path) const {
   const ImageFormat format = ImageFormatFor(name).value_or(ImageFormat::kPng);
   // A named pipe or a device would hold the window until another process
   // opened it: refused.
-  return WriteImageFile(canvas_, name, format, NonRegularFiles::kRefuse);
+  const Status written = WriteImageFile(canvas_, name, format, NonRegularFiles::kRefuse);
+  return written ? std::string() : written.failure().reason;
 }
 
 void TDraw3D::SavePictureAs() {

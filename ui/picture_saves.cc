@@ -95,8 +95,8 @@ void PictureSaves::Finish(std::uint64_t id, const QString& path, const PictureRe
   } else if (!result.drawn) {
     // The surface has no picture (or no whole mesh): the run's message.
     failure = SaveFailureText(path, WindowMessage(result.run.message));
-  } else if (!result.writeFailure.empty()) {
-    failure = SaveFailureText(path, result.writeFailure);
+  } else if (!result.write) {
+    failure = SaveFailureText(path, result.write.failure().reason);
   }
   emit finished(path, failure);
 }

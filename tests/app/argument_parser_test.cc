@@ -40,7 +40,7 @@ TEST(ParseArguments, KeepsEveryValueAsTyped) {
     Values expected = c.values;
     expected["--output"] = {"a.png"};
     const ParseOutcome outcome = Parse("render", args);
-    EXPECT_EQ(outcome.error, "");
+    EXPECT_TRUE(outcome.usage);
     EXPECT_FALSE(outcome.help);
     EXPECT_EQ(outcome.parsed.given, expected);
   }
@@ -77,7 +77,8 @@ TEST(ParseArguments, NamesWhatCannotBeUsed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.command) + " " + testing::PrintToString(c.args));
-    EXPECT_EQ(Parse(c.command, c.args).error, c.error);
+    const ParseOutcome outcome = Parse(c.command, c.args);
+    EXPECT_EQ(outcome.usage ? std::string() : FailureText(outcome.usage.failure()), c.error);
   }
 }
 
@@ -95,7 +96,7 @@ TEST(ParseArguments, TakesOnePositionalThatMayLookLikeAnOption) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     const ParseOutcome outcome = Parse("eval", c.args);
-    EXPECT_EQ(outcome.error, "");
+    EXPECT_TRUE(outcome.usage);
     EXPECT_EQ(outcome.parsed.positional, c.positional);
   }
 }

@@ -16,7 +16,9 @@ TEST(LineOutput, ReportsAFullDiskAtTheLatestWhenFlushed) {
   ASSERT_NE(full, nullptr);
   LineOutput out(full);
   out.Line("3");
-  EXPECT_EQ(out.Finish(), "No space left on device");
+  const Status finished = out.Finish();
+  ASSERT_FALSE(finished);
+  EXPECT_EQ(FailureText(finished.failure()), "standard output: No space left on device");
   std::fclose(full);
 }
 
@@ -31,7 +33,9 @@ TEST(LineOutput, ReportsAClosedPipeAndDropsLaterLines) {
   LineOutput out(stream);
   out.Line("r 40");
   out.Line("r 40");
-  EXPECT_EQ(out.Finish(), "Broken pipe");
+  const Status finished = out.Finish();
+  ASSERT_FALSE(finished);
+  EXPECT_EQ(finished.failure().reason, "Broken pipe");
   std::fclose(stream);
 }
 
@@ -43,7 +47,7 @@ TEST(LineOutput, WritesEachLineWithItsEnd) {
   out.Line("R");
   out.Line("");
   out.Line("NEG");
-  EXPECT_EQ(out.Finish(), "");
+  EXPECT_TRUE(out.Finish());
   std::fclose(stream);
   EXPECT_EQ(std::string(buffer), "R\n\nNEG\n");
 }

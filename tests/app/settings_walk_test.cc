@@ -92,9 +92,11 @@ std::optional<std::string> ThroughCommandLine(const SettingRow& row, const Texts
   }
   args.insert(args.end(), {"--output", "walk.png"});
   const ParseOutcome outcome = ParseArguments(args, *CommandNamed("render"));
-  if (!outcome.error.empty()) return outcome.error;
-  return ReadSettingOptions(outcome.parsed, kRenderTakes | kViewTakes | kEveryOtherTakes, 0,
-                            settings);
+  if (!outcome.usage) return FailureText(outcome.usage.failure());
+  const Status read =
+      ReadSettingOptions(outcome.parsed, kRenderTakes | kViewTakes | kEveryOtherTakes, 0, settings);
+  if (!read) return FailureText(read.failure());
+  return std::nullopt;
 }
 
 std::string CommandLineRefusal(const Sample& sample) {
@@ -133,9 +135,8 @@ std::optional<std::string> ThroughSurfaceFile(const SettingRow& row, const Texts
                                               FigureSettings& settings) {
   const std::string bytes =
       "{\"format\": 2, \"" + std::string(row.key) + "\": " + FileValue(row, texts) + "}";
-  std::string error;
-  const std::optional<SurfaceDocument> document = ParseSurfaceDocument(bytes, "walk.json", error);
-  if (!document) return error;
+  const Result<SurfaceDocument> document = ParseSurfaceDocument(bytes, "walk.json");
+  if (!document) return FailureText(document.failure());
   settings = document->settings;
   // The file writes back what it read, in the same JSON.
   const std::string written = SurfaceDocumentText(*document);

@@ -56,7 +56,7 @@ TEST(ImageFormatFor, FollowsTheExtensionInAnyCase) {
 TEST(WriteImageFile, PpmHoldsRedGreenBlueRowsWithoutPadding) {
   const QTemporaryDir dir;
   const std::string path = dir.filePath("small.ppm").toStdString();
-  ASSERT_EQ(WriteImageFile(SmallCanvas(), path, ImageFormat::kPpm), "");
+  ASSERT_TRUE(WriteImageFile(SmallCanvas(), path, ImageFormat::kPpm));
   QByteArray expected = "P6\n3 2\n255\n";
   for (int y = 0; y < 2; ++y) {
     for (int x = 0; x < 3; ++x) {
@@ -71,7 +71,7 @@ TEST(WriteImageFile, PpmHoldsRedGreenBlueRowsWithoutPadding) {
 TEST(WriteImageFile, PngDecodesToTheCanvas) {
   const QTemporaryDir dir;
   const std::string path = dir.filePath("small.png").toStdString();
-  ASSERT_EQ(WriteImageFile(SmallCanvas(), path, ImageFormat::kPng), "");
+  ASSERT_TRUE(WriteImageFile(SmallCanvas(), path, ImageFormat::kPng));
   const QImage image(QString::fromStdString(path), "PNG");
   ASSERT_EQ(image.size(), QSize(3, 2));
   for (int y = 0; y < 2; ++y) {
@@ -86,7 +86,7 @@ TEST(WriteImageFile, ReplacesAnExistingFileWhole) {
   const QTemporaryDir dir;
   const std::string path = dir.filePath("old.ppm").toStdString();
   WriteText(path, "an older text, longer than the new picture of 29 bytes that replaces it whole");
-  ASSERT_EQ(WriteImageFile(SmallCanvas(), path, ImageFormat::kPpm), "");
+  ASSERT_TRUE(WriteImageFile(SmallCanvas(), path, ImageFormat::kPpm));
   EXPECT_EQ(ReadAll(path).size(), 11 + 18);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.ppm"});
 }
@@ -108,7 +108,10 @@ TEST(WriteImageFile, FailureGivesTheSystemsReasonAndLeavesEverythingAsItWas) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     for (const ImageFormat format : {ImageFormat::kPng, ImageFormat::kPpm}) {
-      EXPECT_EQ(WriteImageFile(SmallCanvas(), c.path, format), c.reason);
+      const Status written = WriteImageFile(SmallCanvas(), c.path, format);
+      ASSERT_FALSE(written);
+      EXPECT_EQ(written.failure().subject, c.path);
+      EXPECT_EQ(written.failure().reason, c.reason);
     }
   }
   EXPECT_TRUE(std::filesystem::is_symlink(base + "/full.ppm"));

@@ -96,7 +96,7 @@ TEST(WritePictureFile, AStopAtAnyStageWritesNothing) {
       StopAtStage stages(stage);
       const PictureResult result = WritePictureFile(job, nullptr, &stages.stop, &stages);
       EXPECT_EQ(result.run.outcome, RunOutcome::kStopped);
-      EXPECT_EQ(result.writeFailure, "");
+      EXPECT_TRUE(result.write);
       EXPECT_EQ(stages.seen.back(), stage);
       EXPECT_EQ(ReadAll(path), kOld);
       EXPECT_EQ(Entries(dir), QStringList{QString::fromLatin1(c.name)});
@@ -105,7 +105,7 @@ TEST(WritePictureFile, AStopAtAnyStageWritesNothing) {
     StopAtStage stages(std::nullopt);
     const PictureResult result = WritePictureFile(job, nullptr, &stages.stop, &stages);
     EXPECT_EQ(result.run.outcome, RunOutcome::kComplete);
-    EXPECT_EQ(result.writeFailure, "");
+    EXPECT_TRUE(result.write);
     EXPECT_EQ(stages.seen, c.stages);
     EXPECT_NE(ReadAll(path), kOld);
     EXPECT_EQ(Entries(dir), QStringList{QString::fromLatin1(c.name)});
@@ -119,11 +119,14 @@ TEST(WriteWholeFile, AStopLeavesTheTargetAndNoTemporaryFile) {
   // More than one piece of writing.
   const std::string bytes(std::size_t{9} << 20, 'x');
   StopRequest stop{true};
-  EXPECT_EQ(WriteWholeFile(path.toStdString(), bytes, NonRegularFiles::kUse, &stop), kWriteStopped);
+  const Status stopped = WriteWholeFile(path.toStdString(), bytes, NonRegularFiles::kUse, &stop);
+  ASSERT_FALSE(stopped);
+  EXPECT_TRUE(IsStopped(stopped.failure()));
+  EXPECT_EQ(stopped.failure().reason, kWriteStopped);
   EXPECT_EQ(ReadAll(path), kOld);
   EXPECT_EQ(Entries(dir), QStringList{QStringLiteral("big.bin")});
   stop.store(false);
-  EXPECT_EQ(WriteWholeFile(path.toStdString(), bytes, NonRegularFiles::kUse, &stop), "");
+  EXPECT_TRUE(WriteWholeFile(path.toStdString(), bytes, NonRegularFiles::kUse, &stop));
   EXPECT_EQ(ReadAll(path).size(), static_cast<qsizetype>(bytes.size()));
   EXPECT_EQ(Entries(dir), QStringList{QStringLiteral("big.bin")});
 }

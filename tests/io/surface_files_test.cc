@@ -41,10 +41,9 @@ TEST_F(SurfaceFiles, EveryTextRoundTripsExactlyAsTyped) {
   texts[NumericField::I1] = " -.6";
   texts[NumericField::Y2] = "Žluťoučký";
   const std::string path = Path("surface.json");
-  ASSERT_EQ(SaveSurfaceFile(path, texts), "");
-  std::string error;
-  const std::optional<PanelTexts> back = LoadSurfaceFile(path, error);
-  ASSERT_TRUE(back) << error;
+  ASSERT_TRUE(SaveSurfaceFile(path, texts));
+  const Result<PanelTexts> back = LoadSurfaceFile(path);
+  ASSERT_TRUE(back) << FailureText(back.failure());
   EXPECT_EQ(back->numeric, texts.numeric);
   EXPECT_EQ(back->x, texts.x);
   EXPECT_EQ(back->y, texts.y);
@@ -69,9 +68,8 @@ TEST(SurfaceDocumentText, WritesTheDefaultsKeyByKeyInAFixedOrder) {
 TEST_F(SurfaceFiles, UnknownKeysAreIgnoredAndMissingOnesKeepTheDefaults) {
   const std::string path = Path("partial.json");
   Write(path, R"({"format": 1, "x": "r", "colour": "blue", "nested": {"a": [1]}})");
-  std::string error;
-  const std::optional<PanelTexts> texts = LoadSurfaceFile(path, error);
-  ASSERT_TRUE(texts) << error;
+  const Result<PanelTexts> texts = LoadSurfaceFile(path);
+  ASSERT_TRUE(texts) << FailureText(texts.failure());
   PanelTexts expected = DefaultPanelTexts();
   expected.x = "r";
   EXPECT_EQ(texts->x, expected.x);
@@ -102,24 +100,31 @@ TEST_F(SurfaceFiles, AnInvalidFileNamesTheFileAndTheLine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
     Write(path, c.bytes);
-    std::string error;
-    EXPECT_FALSE(LoadSurfaceFile(path, error));
+    const Result<PanelTexts> texts = LoadSurfaceFile(path);
+    ASSERT_FALSE(texts);
+    EXPECT_EQ(texts.failure().subject, path);
+    const std::string error = FailureText(texts.failure());
     EXPECT_EQ(error.rfind(path + ": " + c.error, 0), 0u) << error;
   }
 }
 
 TEST_F(SurfaceFiles, AFileThatCannotBeReadGivesTheSystemsReason) {
-  std::string error;
-  EXPECT_FALSE(LoadSurfaceFile(Path("missing.json"), error));
-  EXPECT_NE(error.find(Path("missing.json") + ": "), std::string::npos);
-  EXPECT_FALSE(LoadSurfaceFile(dir_.path().toStdString(), error));
-  EXPECT_FALSE(error.empty());
+  const Result<PanelTexts> missing = LoadSurfaceFile(Path("missing.json"));
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.failure().kind, FailureKind::kFile);
+  EXPECT_EQ(missing.failure().subject, Path("missing.json"));
+  EXPECT_FALSE(missing.failure().reason.empty());
+  const Result<PanelTexts> folder = LoadSurfaceFile(dir_.path().toStdString());
+  ASSERT_FALSE(folder);
+  EXPECT_FALSE(folder.failure().reason.empty());
 }
 
 TEST_F(SurfaceFiles, SaveRefusesATextThatWouldNotReadBack) {
   PanelTexts texts = DefaultPanelTexts();
   texts.x = "\xff";
-  EXPECT_EQ(SaveSurfaceFile(Path("latin1.json"), texts), "the text of x is not UTF-8");
+  const Status saved = SaveSurfaceFile(Path("latin1.json"), texts);
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(FailureText(saved.failure()), Path("latin1.json") + ": the text of x is not UTF-8");
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("latin1.json"))));
 }
 
@@ -130,9 +135,8 @@ TEST(Examples, EachLoadsAndDrawsWithoutAMessage) {
   for (const Example& example : examples) {
     SCOPED_TRACE(example.name);
     EXPECT_FALSE(example.description.empty());
-    std::string error;
-    const std::optional<PanelTexts> texts = LoadExample(example.name, error);
-    ASSERT_TRUE(texts) << error;
+    const Result<PanelTexts> texts = LoadExample(example.name);
+    ASSERT_TRUE(texts) << FailureText(texts.failure());
     Canvas canvas;
     SetupCanvas(canvas, 600, 500);
     ViewState state;
@@ -140,12 +144,14 @@ TEST(Examples, EachLoadsAndDrawsWithoutAMessage) {
     const RunResult result = RunSurfacePlot(state, canvas, *texts, host);
     EXPECT_EQ(result.outcome, RunOutcome::kComplete) << result.message;
   }
-  std::string error;
-  const std::optional<PanelTexts> torus = LoadExample("TORUS", error);
+  const Result<PanelTexts> torus = LoadExample("TORUS");
   ASSERT_TRUE(torus);
   EXPECT_EQ(torus->numeric, DefaultPanelTexts().numeric);
   EXPECT_EQ(torus->x, DefaultPanelTexts().x);
-  EXPECT_FALSE(LoadExample("teapot", error));
+  const Result<PanelTexts> teapot = LoadExample("teapot");
+  ASSERT_FALSE(teapot);
+  EXPECT_EQ(teapot.failure().subject, "teapot");
+  const std::string error = FailureText(teapot.failure());
   EXPECT_NE(error.find("the examples are torus sphere"), std::string::npos) << error;
 }
 
@@ -159,9 +165,13 @@ TEST(MeshFile, OneVertexPerPointAndOneQuadPerCell) {
   // Rows of four: the first cell is (1, 5, 6, 2), the last (7, 11, 12, 8).
   EXPECT_NE(obj.find("\nf 1 5 6 2\nf 2 6 7 3\nf 3 7 8 4\nf 5 9 10 6\n"), std::string::npos);
   EXPECT_EQ(obj.substr(obj.size() - 12), "f 7 11 12 8\n");
-  EXPECT_EQ(MeshRefusal(PointGrid{3, 5, points, {}}), "the mesh is incomplete");
+  const auto refusal = [](const PointGrid& grid) {
+    const Status usable = CheckMesh(grid, "a.obj");
+    return usable ? std::string() : FailureText(usable.failure());
+  };
+  EXPECT_EQ(refusal(PointGrid{3, 5, points, {}}), "a.obj: the mesh is incomplete");
   points[4].Y = std::numeric_limits<double>::infinity();
-  EXPECT_EQ(MeshRefusal(PointGrid{3, 4, points, {}}), "a point of the mesh is not finite");
+  EXPECT_EQ(refusal(PointGrid{3, 4, points, {}}), "a.obj: a point of the mesh is not finite");
 }
 
 TEST(MeshFile, PointsLeftOutHaveNoVertexAndTheirCellsNoFace) {
@@ -199,8 +209,9 @@ TEST(VectorFile, SvgHasOnePathPerCurveWithPieces) {
   EXPECT_EQ(paths, 2);  // the background is a rect
   EXPECT_EQ(EncodePdf(picture).rfind("%PDF-", 0), 0u);
   picture.lineWidth = 0;
-  EXPECT_EQ(WriteVectorFile(picture, "unused.svg", VectorFormat::kSvg),
-            "the line width must be a positive number");
+  const Status written = WriteVectorFile(picture, "unused.svg", VectorFormat::kSvg);
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.failure().reason, "the line width must be a positive number");
 }
 
 }  // namespace

@@ -71,11 +71,10 @@ FigureSettings FromCommandLine(const SettingRow& row, const Texts& texts) {
   if (row.valueCount > 0) args.insert(args.end(), texts.begin(), texts.end());
   args.insert(args.end(), {"--output", "kept.png"});
   const ParseOutcome outcome = ParseArguments(args, *CommandNamed("render"));
-  EXPECT_EQ(outcome.error, "");
+  EXPECT_TRUE(outcome.usage);
   FigureSettings settings;
-  EXPECT_EQ(
-      ReadSettingOptions(outcome.parsed, kRenderTakes | kViewTakes | kEveryOtherTakes, 0, settings),
-      std::nullopt);
+  EXPECT_TRUE(ReadSettingOptions(outcome.parsed, kRenderTakes | kViewTakes | kEveryOtherTakes, 0,
+                                 settings));
   return settings;
 }
 

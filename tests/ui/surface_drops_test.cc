@@ -25,9 +25,8 @@ class SurfaceDropsTest : public PanelTest {
     PanelTexts texts = DefaultPanelTexts();
     texts.z = z;
     const QString path = directory_.filePath(QLatin1String(name));
-    EXPECT_EQ(SaveSurfaceFile(QFile::encodeName(path).toStdString(), texts, FigureSettings{},
-                              NonRegularFiles::kRefuse),
-              "");
+    EXPECT_TRUE(SaveSurfaceFile(QFile::encodeName(path).toStdString(), texts, FigureSettings{},
+                                NonRegularFiles::kRefuse));
     return path;
   }
   // Drags `data` onto `target` and drops it there; whether the drag was

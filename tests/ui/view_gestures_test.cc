@@ -483,7 +483,7 @@ TEST_F(ViewGesturesTest, AFiguresSettingsOpenAndSaveAgain) {
   settings.lineWidth = 2.5;
   const QString first = directory.filePath(QStringLiteral("first.json"));
   const std::string bytes = SurfaceDocumentText(document);
-  ASSERT_EQ(WriteWholeFile(first.toStdString(), bytes), "");
+  ASSERT_TRUE(WriteWholeFile(first.toStdString(), bytes));
 
   ASSERT_TRUE(Panel().OpenSurface(first));
   ASSERT_TRUE(WaitForRunEnd(Panel()));
@@ -509,7 +509,7 @@ TEST_F(ViewGesturesTest, AFiguresSettingsOpenAndSaveAgain) {
   EXPECT_EQ(saved.readAll().toStdString(), bytes);
 
   // A format-1 file changes the texts alone.
-  ASSERT_TRUE(SaveSurfaceFile(first.toStdString(), DefaultPanelTexts()).empty());
+  ASSERT_TRUE(SaveSurfaceFile(first.toStdString(), DefaultPanelTexts()));
   ASSERT_TRUE(Panel().OpenSurface(first));
   ASSERT_TRUE(WaitForRunEnd(Panel()));
   EXPECT_EQ(Panel().Options().steps, 12);
@@ -538,7 +538,7 @@ TEST_F(ViewGesturesTest, TextsSurviveOpenAndSaveAsTyped) {
     texts.z = c.text.size() < 100 ? "2*sin(s)\xC3\xA9" : texts.z;
     const QString first = directory.filePath(QStringLiteral("first.json"));
     const QString second = directory.filePath(QStringLiteral("second.json"));
-    ASSERT_EQ(SaveSurfaceFile(first.toStdString(), texts), "");
+    ASSERT_TRUE(SaveSurfaceFile(first.toStdString(), texts));
     const std::size_t boxes_before = boxes_.Seen().size();
     ASSERT_TRUE(Panel().OpenSurface(first));
     ASSERT_TRUE(WaitForRunEnd(Panel()));
@@ -547,9 +547,8 @@ TEST_F(ViewGesturesTest, TextsSurviveOpenAndSaveAsTyped) {
     EXPECT_EQ(Panel().ReadTexts()[c.field], c.text);
     EXPECT_EQ(Panel().ReadTexts().z, texts.z);
     ASSERT_TRUE(Panel().SaveSurface(second));
-    std::string error;
-    const std::optional<PanelTexts> back = LoadSurfaceFile(second.toStdString(), error);
-    ASSERT_TRUE(back.has_value()) << error;
+    const Result<PanelTexts> back = LoadSurfaceFile(second.toStdString());
+    ASSERT_TRUE(back) << FailureText(back.failure());
     EXPECT_EQ(back->numeric, texts.numeric);
     EXPECT_EQ(back->z, texts.z);
     // The windows draw what `parsurf render --load` draws.
@@ -602,9 +601,8 @@ TEST_F(ViewGesturesTest, ExamplesSubmenuFillsThePanelAndDraws) {
     QAction* item = examples->actions()[static_cast<qsizetype>(i)];
     EXPECT_EQ(item->text().toStdString(), listed[i].name);
     item->trigger();
-    std::string error;
-    const std::optional<PanelTexts> texts = LoadExample(listed[i].name, error);
-    ASSERT_TRUE(texts.has_value()) << error;
+    const Result<PanelTexts> texts = LoadExample(listed[i].name);
+    ASSERT_TRUE(texts) << FailureText(texts.failure());
     EXPECT_EQ(Panel().ReadTexts().numeric, texts->numeric);
     EXPECT_EQ(Panel().ReadTexts().x, texts->x);
     ExpectPictureOfThePanel();
