@@ -237,7 +237,7 @@ void SettingsWindow::Changed(const SettingRow& row) {
   for (const Control& control : controls_) {
     if (control.row != &row) continue;
     const std::vector<std::string> texts = TextsOf(control);
-    if (texts == DefaultTexts(row) && ReadSetting(row, texts, settings_)) {
+    if (texts == DefaultTexts(row) && !ReadSetting(row, texts, settings_)) {
       // A default the option has no name for ("none" for no shading): the
       // other settings as they are, this one at its default.
       FigureSettings reset;
@@ -247,7 +247,7 @@ void SettingsWindow::Changed(const SettingRow& row) {
         if (!kept.empty()) ReadSetting(other, kept, reset);
       }
       settings_ = reset;
-    } else if (ReadSetting(row, texts, settings_)) {
+    } else if (!ReadSetting(row, texts, settings_)) {
       // Refused: the control shows the setting as it is.
       ShowSettings(settings_);
       return;
