@@ -13,7 +13,6 @@
 
 #include "app/argument_parser.h"
 #include "app/commands.h"
-#include "app/draw_options.h"
 #include "app/line_output.h"
 #include "app/option_table.h"
 #include "app/prepared_view.h"
@@ -23,6 +22,7 @@
 #include "io/examples.h"
 #include "io/output_format.h"
 #include "io/surface_file.h"
+#include "plot/line_width.h"
 #include "plot/panel_texts.h"
 #include "plot/picture_size.h"
 #include "plot/plain_number.h"

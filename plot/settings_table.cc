@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "plot/line_width.h"
 #include "plot/plain_number.h"
 
 namespace parsurf {
@@ -130,7 +131,7 @@ Written WriteSize(const FigureSettings& settings) {
 
 bool ReadLineWidth(Texts texts, FigureSettings& settings) {
   const std::optional<double> width = ReadPlainNumber(texts[0]);
-  if (!width || !(*width > 0.0) || *width > 1000.0) return false;
+  if (!width || !(*width > 0.0) || *width > kMostLineWidth) return false;
   settings.lineWidth = *width;
   return true;
 }

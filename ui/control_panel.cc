@@ -371,8 +371,6 @@ PictureJob TControl_Panel::PictureJobNow() const {
   PictureJob job;
   job.texts = ReadTexts();
   job.settings = FigureNow();
-  // The view window draws its lines, smooth or not, one pixel wide.
-  job.settings.lineWidth = FigureSettings{}.lineWidth;
   job.special = NonRegularFiles::kRefuse;
   return job;
 }
@@ -502,7 +500,9 @@ void TControl_Panel::NameShown(const QString& name, bool same_picture) {
 }
 
 void TControl_Panel::DrawCurve(const MappedCurve& curve) {
-  draw3d_->DrawCurve(curve, scheduler_->Options().collectPieces);
+  // Smooth lines are as wide as the figure the run draws.
+  const double width = pending_picture_ ? pending_picture_->settings.lineWidth : figure_.lineWidth;
+  draw3d_->DrawCurve(curve, scheduler_->Options().collectPieces, width);
 }
 
 void TControl_Panel::SetGridSteps(int steps) {

@@ -432,7 +432,7 @@ void TDraw3D::AddSurfaceActions() {
   addAction(examples->menuAction());
 }
 
-void TDraw3D::DrawCurve(const MappedCurve& curve, bool smooth) {
+void TDraw3D::DrawCurve(const MappedCurve& curve, bool smooth, double line_width) {
   if (!smooth) {
     DrawMappedCurve(canvas_, curve);
     return;
@@ -440,6 +440,7 @@ void TDraw3D::DrawCurve(const MappedCurve& curve, bool smooth) {
   if (curve.fill) curve.fill->PaintOn(canvas_);
   VectorPicture picture;
   picture.pen = Color{curve.red, curve.green, curve.blue};
+  picture.lineWidth = line_width;
   auto& pieces = picture.curves.emplace_back();
   for (const auto& piece : curve.pieces) {
     auto& points = pieces.emplace_back();

@@ -130,9 +130,10 @@ class TDraw3D : public QWidget {
   QAction* ExactHiddenAction() const { return exact_hidden_; }
 
   // Draws a handed-over curve on the canvas: as DrawMappedCurve does, or
-  // with `smooth` its pieces antialiased (after its fill), and schedules the
-  // repaint of what changed.
-  void DrawCurve(const MappedCurve& curve, bool smooth);
+  // with `smooth` its pieces antialiased `line_width` pixels wide (after its
+  // fill), as a smooth PNG draws them, and schedules the repaint of what
+  // changed.
+  void DrawCurve(const MappedCurve& curve, bool smooth, double line_width = 1.0);
 
   // The "Axes" submenu's choice (None, Box, Triad), kept for later runs and
   // sessions under view/axes; and its items, in that order.

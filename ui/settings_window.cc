@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -15,8 +16,10 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "plot/line_width.h"
 #include "plot/picture_size.h"
 
 namespace parsurf {
@@ -52,6 +55,9 @@ std::vector<std::pair<std::string, QString>> ChoiceItems(const SettingRow& row) 
   return items;
 }
 
+// The decimals of the line width's spin box.
+constexpr int kLineWidthDecimals = 3;
+
 // The colour button shows a swatch and the colour's digits.
 void ShowColor(QPushButton* button, const QString& digits) {
   const QColor color(QStringLiteral("#") + digits);
@@ -66,7 +72,7 @@ void ShowColor(QPushButton* button, const QString& digits) {
 }  // namespace
 
 bool SettingsWindow::Usable(const SettingRow& row) {
-  return row.control != SettingControl::kAngles && row.key != "fit" && row.key != "lineWidth";
+  return row.control != SettingControl::kAngles && row.key != "fit";
 }
 
 SettingsWindow::SettingsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -146,7 +152,18 @@ QWidget* SettingsWindow::MakeControl(const SettingRow& row) {
       });
       return button;
     }
-    case SettingControl::kNumber:
+    case SettingControl::kNumber: {
+      // The line width, from the thinnest that smooth lines draw (rounded
+      // up to the decimals shown) to the widest the setting takes.
+      auto* spin = new QDoubleSpinBox(this);
+      spin->setDecimals(kLineWidthDecimals);
+      const double scale = std::pow(10.0, kLineWidthDecimals);
+      spin->setRange(std::ceil(kSmallestSmoothLineWidth * scale) / scale, kMostLineWidth);
+      spin->setStepType(QAbstractSpinBox::AdaptiveDecimalStepType);
+      spin->setKeyboardTracking(false);
+      connect(spin, &QDoubleSpinBox::valueChanged, this, changed);
+      return spin;
+    }
     case SettingControl::kText:
     case SettingControl::kAngles: {
       auto* edit = new QLineEdit(this);
@@ -174,6 +191,9 @@ std::vector<std::string> SettingsWindow::TextsOf(const Control& control) const {
     case SettingControl::kColor:
       return {widget->property("digits").toString().toStdString()};
     case SettingControl::kNumber:
+      return {
+          QString::number(static_cast<QDoubleSpinBox*>(widget)->value(), 'f', kLineWidthDecimals)
+              .toStdString()};
     case SettingControl::kText:
     case SettingControl::kAngles:
       return {static_cast<QLineEdit*>(widget)->text().toStdString()};
@@ -208,6 +228,8 @@ void SettingsWindow::ShowTexts(const Control& control, const std::vector<std::st
       ShowColor(static_cast<QPushButton*>(widget), text);
       break;
     case SettingControl::kNumber:
+      static_cast<QDoubleSpinBox*>(widget)->setValue(text.toDouble());
+      break;
     case SettingControl::kText:
     case SettingControl::kAngles: {
       auto* edit = static_cast<QLineEdit*>(widget);

@@ -2,14 +2,15 @@
 // of settings (plot/settings_table.h): one control per row, labelled by the
 // row's label, of the row's kind (a check box, a combo box of the row's
 // value names, a spin box within the row's range, a colour button, a line
-// of text, two spin boxes for a size). A change reads the control's texts
+// of text, two spin boxes for a size, a decimal spin box for the line
+// width). A change reads the control's texts
 // through the row and emits settingsChosen at once with the whole figure;
 // the window never draws, keeps or applies a setting itself.
 //
 // The turn and the fit are left out (a drag and the Fit command set them);
-// the line width is shown disabled, as the windows draw lines one pixel
-// wide. The window is not modal; its close is reported (closedByUser) so
-// that whether it stays open can be kept.
+// the line width goes no thinner than smooth lines draw
+// (kSmallestSmoothLineWidth, plot/line_width.h). The window is not modal; its close is reported
+// (closedByUser) so that whether it stays open can be kept.
 #pragma once
 
 #include <QWidget>

@@ -1,13 +1,13 @@
 // The thinnest line width that smooth lines draw on a raster picture: the
-// one render refuses widths below (app/draw_options.h), checked against the
+// one render refuses widths below (plot/line_width.h), checked against the
 // drawing itself.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "app/draw_options.h"
 #include "io/vector_file.h"
+#include "plot/line_width.h"
 #include "render/canvas.h"
 
 namespace parsurf {

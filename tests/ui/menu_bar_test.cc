@@ -176,7 +176,7 @@ TEST_F(MenuBarTest, SettingsWindowHasAControlPerRowAndAChangeDrawsWhatRenderDraw
       continue;
     }
     ASSERT_NE(control, nullptr);
-    EXPECT_EQ(control->isEnabled(), row.key != "lineWidth");
+    EXPECT_TRUE(control->isEnabled());
   }
   StartAndWait();
 

@@ -12,9 +12,11 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -23,15 +25,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "io/picture_writer.h"
+#include "plot/line_width.h"
 #include "plot/surface_style.h"
 #include "ui/control_panel.h"
 #include "ui/draw3d.h"
 #include "ui/run_windows.h"
+#include "ui/settings_window.h"
 #include "window_test_support.h"
 
 namespace parsurf {
@@ -105,6 +110,26 @@ int Render(const QStringList& arguments) {
   render.start(QStringLiteral(PARSURF_PROGRAM), QStringList{QStringLiteral("render")} + arguments);
   if (!render.waitForFinished(60000)) return -1;
   return render.exitCode();
+}
+
+// `parsurf save` with these arguments; its exit status.
+int SaveFigure(const QStringList& arguments) {
+  QProcess save;
+  save.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  save.start(QStringLiteral(PARSURF_PROGRAM), QStringList{QStringLiteral("save")} + arguments);
+  if (!save.waitForFinished(60000)) return -1;
+  return save.exitCode();
+}
+
+// The rows of the canvas that differ from the PNG file's.
+int RowsDiffering(const Canvas& canvas, const QString& png) {
+  const QImage image = QImage(png).convertToFormat(QImage::Format_BGR888);
+  if (image.size() != QSize(canvas.Width(), canvas.Height())) return -1;
+  int rows = 0;
+  for (int y = 0; y < canvas.Height(); ++y) {
+    rows += std::memcmp(image.constScanLine(y), canvas.Row(y), 3 * canvas.Width()) != 0;
+  }
+  return rows;
 }
 
 class SavePictureTest : public PanelTest {
@@ -202,6 +227,57 @@ TEST_F(SavePictureTest, EveryFormatEqualsWhatRenderWrites) {
       ExpectSameFile(saved, rendered);
     }
   }
+  EXPECT_TRUE(boxes_.Seen().empty());
+}
+
+// A figure with smooth lines 2.5 pixels wide, opened: the view draws them
+// that wide, Save picture writes what render writes from the same file, and
+// the Settings window shows the width and changes it.
+TEST_F(SavePictureTest, TheFiguresLineWidthIsDrawnAndSaved) {
+  const QString figure = PathOf(QStringLiteral("wide.json"));
+  ASSERT_EQ(
+      SaveFigure({"--example",    "mobius",   "--steps",     "30",           "--shade", "sides",
+                  "--axes",       "box",      "--title",     "Wide",         "--color", "0000ff",
+                  "--background", "ffffe0",   "--antialias", "--line-width", "2.5",     "--size",
+                  "500x400",      "--output", figure}),
+      0);
+  ASSERT_TRUE(Panel().OpenSurface(figure));
+  ASSERT_TRUE(WaitForRunEnd(Panel()));
+  ASSERT_EQ(View().Picture().Width(), 500);
+  ASSERT_EQ(View().Picture().Height(), 400);
+  const auto expectSaved = [this](const QStringList& options) {
+    for (const char* extension : {".png", ".svg", ".pdf"}) {
+      SCOPED_TRACE(extension);
+      const QString saved = PathOf(QStringLiteral("saved") + QLatin1String(extension));
+      const QString rendered = PathOf(QStringLiteral("rendered") + QLatin1String(extension));
+      SaveAndWait(saved);
+      ASSERT_EQ(Render(options + QStringList{QStringLiteral("--output"), rendered}), 0);
+      ExpectSameFile(saved, rendered);
+    }
+    EXPECT_EQ(RowsDiffering(View().Picture(), PathOf(QStringLiteral("rendered.png"))), 0);
+  };
+  expectSaved({QStringLiteral("--load"), figure});
+  // The lines are wider than one pixel: a figure of width 1 draws otherwise.
+  ASSERT_EQ(Render({"--load", figure, "--line-width", "1", "--output", PathOf("thin.png")}), 0);
+  EXPECT_GT(RowsDiffering(View().Picture(), PathOf(QStringLiteral("thin.png"))), 0);
+
+  View().OpenSettings();
+  ASSERT_NE(View().Settings(), nullptr);
+  auto* width = qobject_cast<QDoubleSpinBox*>(View().Settings()->ControlOf("lineWidth"));
+  ASSERT_NE(width, nullptr);
+  EXPECT_TRUE(width->isEnabled());
+  EXPECT_DOUBLE_EQ(width->value(), 2.5);
+  EXPECT_GE(width->minimum(), kSmallestSmoothLineWidth);
+  EXPECT_LT(width->minimum(), 0.01);
+  EXPECT_DOUBLE_EQ(width->maximum(), kMostLineWidth);
+  width->setValue(4.0);
+  QApplication::processEvents();
+  ASSERT_TRUE(WaitForRunEnd(Panel()));
+  expectSaved(
+      {QStringLiteral("--load"), figure, QStringLiteral("--line-width"), QStringLiteral("4")});
+  // Below the thinnest that smooth lines draw the box goes no further.
+  width->setValue(0.001);
+  EXPECT_DOUBLE_EQ(width->value(), width->minimum());
   EXPECT_TRUE(boxes_.Seen().empty());
 }
 
