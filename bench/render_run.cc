@@ -29,8 +29,6 @@ class DrawingSink final : public CurveSink {
 
 RunResult RenderRun(ViewState& view, Canvas& canvas, const PanelTexts& texts,
                     const RunOptions& options, CurveObserver* observer) {
-  const Color background = options.background;
-  FillCanvas(canvas, background.red, background.green, background.blue);
   QuietPlotHost host;
   SurfacePrograms programs;
   if (std::optional<RunResult> ended = PrepareRun(view, canvas, texts, host, programs, options)) {

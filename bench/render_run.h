@@ -1,8 +1,8 @@
 // The run a benchmark times: the calls `parsurf render` makes for a raster
-// picture (io/picture_writer.cc), in the same order, without the file: the
-// canvas painted with the options' background, PrepareRun with a quiet host,
-// then ComputeCurves drawing each curve on the canvas as it is handed over
-// (DrawMappedCurve). Never shows or writes anything.
+// picture (io/picture_writer.cc), in the same order, without the file:
+// PrepareRun with a quiet host (which paints the canvas with the options'
+// background), then ComputeCurves drawing each curve on the canvas as it is
+// handed over (DrawMappedCurve). Never shows or writes anything.
 #pragma once
 
 #include "plot/panel_texts.h"
