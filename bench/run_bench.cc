@@ -1,5 +1,6 @@
-// The whole surface plot run without windows, and its parts: painting the
-// canvas white and drawing the lines.
+// The whole surface plot run without windows, as `parsurf render` makes it
+// (bench/render_run.h), and its parts: painting the canvas white and drawing
+// the lines.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -10,12 +11,12 @@
 
 #include "bench/bench_registry.h"
 #include "bench/expression_cases.h"
+#include "bench/render_run.h"
 #include "numeric/extended.h"
 #include "numeric/fp_faults.h"
 #include "plot/grid_walk.h"
 #include "plot/panel_texts.h"
 #include "plot/picture_size.h"
-#include "plot/quiet_host.h"
 #include "plot/surface_plot_run.h"
 #include "render/canvas.h"
 #include "render/projection.h"
@@ -37,10 +38,9 @@ void Run(benchmark::State& state, PanelTexts texts) {
   ViewState view{};
   Canvas canvas;
   SetupCanvas(canvas, kPictureWidth, kPictureHeight);
-  QuietPlotHost host;
   CurveCounter counter;
   try {
-    const RunResult first = RunSurfacePlot(view, canvas, texts, host, &counter);
+    const RunResult first = RenderRun(view, canvas, texts, RunOptions{}, &counter);
     if (first.outcome != RunOutcome::kComplete) {
       state.SkipWithError(("run did not complete: " + first.message).c_str());
       return;
@@ -48,7 +48,7 @@ void Run(benchmark::State& state, PanelTexts texts) {
     state.counters["curves"] = counter.curves;
     state.counters["points"] = counter.points;
     for (auto _ : state) {
-      RunResult result = RunSurfacePlot(view, canvas, texts, host);
+      RunResult result = RenderRun(view, canvas, texts);
       benchmark::DoNotOptimize(result);
       benchmark::DoNotOptimize(canvas.Bytes());
     }

@@ -1,15 +1,17 @@
 // The run with its options: hidden lines and shading against the plain run of
 // the default surface, the default surface at 800 steps, and one step of a drag in the
 // windows (a turn by one degree, then the whole default run on a 600 x 500
-// canvas: prepare, compute, draw), which must stay under a 16 ms frame.
+// canvas: prepare, compute, draw), which must stay under a 16 ms frame. Each
+// run is the one `parsurf render` makes (bench/render_run.h).
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <optional>
 
+#include "bench/render_run.h"
 #include "numeric/fp_faults.h"
 #include "plot/panel_texts.h"
 #include "plot/picture_size.h"
-#include "plot/quiet_host.h"
 #include "plot/run_options.h"
 #include "plot/surface_plot_run.h"
 #include "plot/view_operations.h"
@@ -22,11 +24,10 @@ void RunWithOptions(benchmark::State& state, const RunOptions& options) {
   const auto view = std::make_unique<ViewState>();
   Canvas canvas;
   SetupCanvas(canvas, kPictureWidth, kPictureHeight);
-  QuietPlotHost host;
   const PanelTexts texts = DefaultPanelTexts();
   try {
     for (auto _ : state) {
-      RunResult result = RunSurfacePlot(*view, canvas, texts, host, nullptr, options);
+      RunResult result = RenderRun(*view, canvas, texts, options);
       if (result.outcome != RunOutcome::kComplete) {
         state.SkipWithError(("run did not complete: " + result.message).c_str());
         return;
@@ -72,21 +73,10 @@ void Steps800Hidden(benchmark::State& state) {
   RunWithOptions(state, options);
 }
 
-// Draws each curve as the window thread does.
-class DrawSink final : public CurveSink {
- public:
-  explicit DrawSink(Canvas& canvas) : canvas_(canvas) {}
-  void TakeCurve(MappedCurve curve) override { DrawMappedCurve(canvas_, curve); }
-
- private:
-  Canvas& canvas_;
-};
-
 void DragStep(benchmark::State& state, bool hidden) {
   const auto view = std::make_unique<ViewState>();
   Canvas canvas;
   SetupCanvas(canvas, kPictureWidth, kPictureHeight);
-  QuietPlotHost host;
   RunOptions options;
   options.hideHiddenLines = hidden;
   PanelTexts texts = DefaultPanelTexts();
@@ -98,13 +88,7 @@ void DragStep(benchmark::State& state, bool hidden) {
         return;
       }
       texts = *turned;
-      SurfacePrograms programs;
-      if (PrepareRun(*view, canvas, texts, host, programs, options)) {
-        state.SkipWithError("the run did not start");
-        return;
-      }
-      DrawSink sink(canvas);
-      const RunResult result = ComputeCurves(*view, programs, sink, nullptr, options);
+      const RunResult result = RenderRun(*view, canvas, texts, options);
       if (result.outcome != RunOutcome::kComplete) {
         state.SkipWithError(("run did not complete: " + result.message).c_str());
         return;

@@ -1,13 +1,17 @@
 // The cost of filling shaded cells as the grid grows (it should grow with
-// the cells, not faster). The shaded runs stand beside the plain run in
+// the cells, not faster): the steps a shaded run takes, a depth buffer
+// keeping a GridShader's shades, filled from the grid, then the canvas
+// coloured from it. The shaded runs stand beside the plain run in
 // run_options_bench.cc.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "plot/picture_size.h"
 #include "render/canvas.h"
+#include "render/depth_buffer.h"
 #include "render/shaded_fill.h"
 
 namespace parsurf::bench {
@@ -34,7 +38,15 @@ void FillCells(benchmark::State& state) {
   Canvas canvas;
   SetupCanvas(canvas, kPictureWidth, kPictureHeight);
   for (auto _ : state) {
-    FillShadedSurface(canvas, scene, grid);
+    const GridShader shader(scene, grid);
+    DepthBuffer buffer;
+    buffer.RecordShades(&shader);
+    if (!buffer.Fill(scene.axes, scene.mapping, canvas.Width(), canvas.Height(),
+                     std::span<const PointGrid>(&grid, 1))) {
+      state.SkipWithError("the depth buffer was not filled");
+      return;
+    }
+    FillShadedSurface(canvas, scene.style, buffer);
     benchmark::DoNotOptimize(canvas.Bytes());
   }
   state.SetComplexityN(static_cast<benchmark::IterationCount>(n * n));

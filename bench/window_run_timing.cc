@@ -5,8 +5,8 @@
 // click until the run's end has been handled on the window's thread (the
 // curves are worked out on the worker and drawn on the window's thread, one
 // per turn of the event loop); and the run without windows, on the caller's
-// thread; and one step of a drag on the picture: from the mouse event until
-// the run it started has ended and the picture has been repainted (one
+// thread, as `parsurf render` makes it (bench/render_run.h); and one step of a drag on the picture:
+// from the mouse event until the run it started has ended and the picture has been repainted (one
 // frame, which should stay under 16 ms for the default torus). Prints one
 // table; exits 1 when a run does not complete. The windows' kept choices
 // go to a folder of its own, so the user's never change what is timed.
@@ -28,9 +28,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/render_run.h"
 #include "plot/panel_texts.h"
 #include "plot/picture_size.h"
-#include "plot/quiet_host.h"
 #include "plot/surface_plot_run.h"
 #include "render/canvas.h"
 #include "ui/control_panel.h"
@@ -125,9 +125,8 @@ int main(int argc, char** argv) {
   parsurf::Canvas canvas;
   parsurf::SetupCanvas(canvas, parsurf::kPictureWidth, parsurf::kPictureHeight);
   for (int i = 0; i < kRuns; ++i) {
-    parsurf::QuietPlotHost host;
     const Clock::time_point start = Clock::now();
-    const parsurf::RunResult result = parsurf::RunSurfacePlot(state, canvas, texts, host);
+    const parsurf::RunResult result = parsurf::bench::RenderRun(state, canvas, texts);
     headless.push_back(MicrosecondsSince(start));
     if (result.outcome != parsurf::RunOutcome::kComplete) return 1;
   }

@@ -22,6 +22,7 @@
 #include "plot/run_options.h"
 #include "plot/surface_plot_run.h"
 #include "render/canvas.h"
+#include "tests/support/whole_run.h"
 
 using namespace parsurf;
 using parsurf::fuzz::Check;

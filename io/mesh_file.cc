@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "io/whole_file.h"
-
 namespace parsurf {
 namespace {
 
@@ -54,11 +52,6 @@ std::string EncodeObj(const PointGrid& grid, const StopRequest* stop) {
     }
   }
   return out;
-}
-
-Status WriteObjFile(const PointGrid& grid, const std::string& path) {
-  if (Status usable = CheckMesh(grid, path); !usable) return usable;
-  return WriteWholeFile(path, EncodeObj(grid));
 }
 
 }  // namespace parsurf

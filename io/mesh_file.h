@@ -8,10 +8,9 @@
 // in the grid's Gaps (left out by a run with gaps) get no vertex, the others
 // are numbered on without them, and a cell with such a corner gets no face.
 // A grid of one
-// row or one column has vertices and no faces. WriteObjFile writes it whole
-// or not at all (io/whole_file.h) and returns Ok() on success, else the
-// failure; a grid that is not complete, or with a point that is not
-// finite, is refused with a reason. A set `stop` ends EncodeObj early with
+// row or one column has vertices and no faces. A grid that is not complete,
+// or with a point that is not finite, is refused: CheckMesh gives the
+// reason, EncodeObj an empty text. A set `stop` ends EncodeObj early with
 // an empty text. Never throws (except std::bad_alloc).
 #pragma once
 
@@ -27,7 +26,5 @@ namespace parsurf {
 Status CheckMesh(const PointGrid& grid, const std::string& path);
 
 std::string EncodeObj(const PointGrid& grid, const StopRequest* stop = nullptr);
-
-[[nodiscard]] Status WriteObjFile(const PointGrid& grid, const std::string& path);
 
 }  // namespace parsurf

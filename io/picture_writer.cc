@@ -204,10 +204,11 @@ PictureResult WritePictureFile(const PictureJob& job, CurveObserver* observer,
   PictureResult written;
   const FigureSettings& settings = job.settings;
   const RunOptions options = OptionsFor(job);
+  // PrepareRun paints the canvas with the background once the run has
+  // started, before anything can be drawn or written.
   Canvas canvas;
   SetupCanvas(canvas, settings.size.width, settings.size.height);
   const Color background = options.background;
-  FillCanvas(canvas, background.red, background.green, background.blue);
   const auto state = std::make_unique<ViewState>();
   StartRecordingHost host;
   VectorPicture picture;

@@ -17,7 +17,6 @@
 #include <cstddef>
 
 #include "io/stoppable_buffer.h"
-#include "io/whole_file.h"
 
 namespace parsurf {
 namespace {
@@ -207,14 +206,6 @@ void DrawSmoothCurves(Canvas& canvas, const VectorPicture& picture, const StopRe
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing, true);
   PaintCurves(painter, picture, stop);
-}
-
-Status WriteVectorFile(const VectorPicture& picture, const std::string& path, VectorFormat format) {
-  if (Status usable = CheckPicture(picture, path); !usable) return usable;
-  const QByteArray bytes = EncodeVector(picture, format);
-  if (bytes.isEmpty()) return FileFailure(path, "the picture cannot be encoded");
-  return WriteWholeFile(
-      path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 }  // namespace parsurf

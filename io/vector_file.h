@@ -9,11 +9,10 @@
 // and joins, antialiased. A curve without polylines writes nothing.
 //
 // EncodeSvg and EncodePdf use Qt's own writers (QSvgGenerator, QPdfWriter)
-// and give the file's bytes, or an empty string when Qt cannot encode them.
-// WriteVectorFile writes them whole or not at all (io/whole_file.h); it
-// returns Ok() on success, else the failure (plot/failure.h). Sizes of less than
-// one unit or a line width that is not positive and finite are refused with
-// a reason. A point that is not finite ends its polyline.
+// and give the file's bytes, or an empty string when Qt cannot encode them
+// or the picture is refused: sizes of less than one unit or a line width
+// that is not positive and finite. A point that is not finite ends its
+// polyline.
 //
 // A shaded surface comes as `fills`, triangles drawn in order (far ones
 // first) over the background and under the curves, each filled and
@@ -87,8 +86,5 @@ std::string EncodePdf(const VectorPicture& picture);
 // between two curves.
 void DrawSmoothCurves(Canvas& canvas, const VectorPicture& picture,
                       const StopRequest* stop = nullptr);
-
-[[nodiscard]] Status WriteVectorFile(const VectorPicture& picture, const std::string& path,
-                                     VectorFormat format);
 
 }  // namespace parsurf

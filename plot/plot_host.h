@@ -1,7 +1,7 @@
 // ViewHost: what a surface plot run needs from whoever shows it.
 //
-// The preparation of a run (PrepareRun) and the whole run on one thread
-// (RunSurfacePlot) show the view window and the error box through it. The
+// The preparation of a run (PrepareRun) shows the view window and the error
+// box through it. The
 // windows compute the curves on a worker thread and show them as they come
 // (plot/run_scheduler.h); the command line implements ViewHost with no-ops
 // (QuietPlotHost). The run never knows which one it has.

@@ -346,24 +346,6 @@ RunResult ComputeFamily(ViewState& state, const SurfacePrograms& programs, Curve
   return Ended(RunOutcome::kComplete);
 }
 
-// Draws each curve at once, as the run on one thread does.
-class DrawingSink final : public CurveSink {
- public:
-  DrawingSink(Canvas& canvas, CurveObserver* observer) : canvas_(canvas), observer_(observer) {}
-
-  void TakeCurve(MappedCurve curve) override {
-    DrawMappedCurve(canvas_, curve);
-    if (observer_ != nullptr) observer_->CurveMapped(curve);
-    // A fault ends the run before anything else happens.
-    if (curve.faulted) return;
-    if (observer_ != nullptr) observer_->CurveDrawn(curve.family, curve.points);
-  }
-
- private:
-  Canvas& canvas_;
-  CurveObserver* observer_;
-};
-
 // The result with the tally's count and first message.
 RunResult WithGaps(RunResult result, const GapTally& tally) {
   result.gapCount = tally.count;
@@ -641,19 +623,6 @@ void DrawMappedCurve(Canvas& canvas, const MappedCurve& curve) {
     return;
   }
   DrawPixelPolyline(canvas, curve.pixels, curve.red, curve.green, curve.blue);
-}
-
-RunResult RunSurfacePlot(ViewState& state, Canvas& canvas, const PanelTexts& texts, ViewHost& host,
-                         CurveObserver* observer, const RunOptions& options) {
-  SurfacePrograms programs;
-  if (std::optional<RunResult> ended = PrepareRun(state, canvas, texts, host, programs, options)) {
-    return *ended;
-  }
-  DrawingSink sink(canvas, observer);
-  RunResult result = ComputeCurves(state, programs, sink, nullptr, options);
-  if (result.outcome == RunOutcome::kFault) std::rethrow_exception(result.fault);
-  if (result.outcome == RunOutcome::kMessage) host.ShowError(result.message);
-  return result;
 }
 
 std::string GapSummary(std::size_t count, std::string_view firstMessage) {

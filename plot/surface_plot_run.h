@@ -11,8 +11,9 @@
 //     constant s, maps each curve's points to pixels and hands it to a sink,
 //     without touching any canvas;
 //   - DrawMappedCurve draws a handed-over curve on the canvas.
-// RunSurfacePlot does all three in turn on the caller's thread, drawing each
-// curve as soon as it is handed over.
+// Writing a picture (io/picture_writer.h) does all three in turn on the
+// caller's thread, drawing each curve as soon as it is handed over; the
+// windows compute the curves on a worker (plot/run_scheduler.h).
 //
 // Each parameter walks from its first bound to its second (downwards when the
 // first is greater) in forty steps (RunOptions::steps: 1 to 800), its last value the second bound
@@ -122,7 +123,7 @@ class CurveObserver {
  public:
   virtual ~CurveObserver() = default;
   virtual void CurveDrawn(char family, int points) = 0;
-  // Sees every curve RunSurfacePlot draws, a faulted one too, right after it
+  // Sees every curve a run draws, a faulted one too, right after it
   // is drawn (with its pieces when RunOptions::collectPieces is set).
   virtual void CurveMapped(const MappedCurve& /*curve*/) {}
 };
@@ -239,12 +240,6 @@ RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, Curve
 // Draws a handed-over curve in its colour, after painting its shaded cells
 // onto the canvas; with a drawer, only its seen pixels.
 void DrawMappedCurve(Canvas& canvas, const MappedCurve& curve);
-
-// The whole run on the caller's thread. A message is shown through the host
-// and returned; a fault propagates.
-RunResult RunSurfacePlot(ViewState& state, Canvas& canvas, const PanelTexts& texts, ViewHost& host,
-                         CurveObserver* observer = nullptr,
-                         const RunOptions& options = RunOptions{});
 
 // The line that counts the points a run with gaps left out: "861 points
 // left out, the first with: MESSAGE" (the message as given); empty when none

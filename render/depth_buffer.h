@@ -124,12 +124,10 @@ class DepthBuffer {
   // The depth of a point on the buffer's scale, clamped to -2^20 .. 2^20.
   double DepthOf(const Point3D& point) const;
 
-  // The depth that a line's pixel at p must reach to be seen; minus infinity
-  // where no cell covers p. p must lie inside the buffer.
-  float Threshold(PixelPoint p) const { return *ThresholdCell(p); }
-
-  // The threshold cell of p, and the cells from one row to the next, for a
-  // walk along a line (render/pixel_line_walk.h). p must lie inside.
+  // The threshold cell of p (the depth that a line's pixel at p must reach
+  // to be seen; minus infinity where no cell covers p), and the cells from
+  // one row to the next, for a walk along a line (render/pixel_line_walk.h).
+  // p must lie inside.
   const float* ThresholdCell(PixelPoint p) const {
     return thresholds_.data() + static_cast<std::size_t>(p.Y) * stride_ +
            static_cast<std::size_t>(p.X);

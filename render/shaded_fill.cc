@@ -353,19 +353,6 @@ bool FillShadedSurface(Canvas& canvas, ShadeStyle style, const DepthBuffer& shad
                                       : ColourNearest<false>(canvas, shades, stop);
 }
 
-bool FillShadedSurface(Canvas& canvas, const ShadeScene& scene, const PointGrid& grid,
-                       const std::atomic<bool>* stop) {
-  if (!grid.Complete() || ViewDirectionOf(scene.axes).IsZero()) return !StopRequested(stop);
-  const GridShader shader(scene, grid);
-  DepthBuffer buffer;
-  buffer.RecordShades(&shader);
-  if (!buffer.Fill(scene.axes, scene.mapping, canvas.Width(), canvas.Height(),
-                   std::span<const PointGrid>(&grid, 1), stop)) {
-    return false;
-  }
-  return FillShadedSurface(canvas, scene.style, buffer, stop);
-}
-
 std::vector<ShadedTriangle> ShadedTriangles(const ShadeScene& scene, const PointGrid& grid,
                                             std::int32_t width, std::int32_t height,
                                             const std::atomic<bool>* stop) {

@@ -52,13 +52,6 @@ struct ShadeScene {
   bool reversed = false;
 };
 
-// Fills the canvas's pixels covered by the grid's cells; the others keep
-// what they hold. Looks at `stop` (may be null) before each triangle, as
-// one cell can cover the whole picture: once it is set, gives up at once
-// with the canvas partly filled and returns false; else true.
-bool FillShadedSurface(Canvas& canvas, const ShadeScene& scene, const PointGrid& grid,
-                       const std::atomic<bool>* stop = nullptr);
-
 // The shades of a grid's triangles, for a depth buffer filled from the same
 // scene and grid to keep (DepthBuffer::RecordShades). The grid must outlive
 // it.
@@ -82,9 +75,12 @@ class GridShader final : public TriangleShader {
   bool reversed_;
 };
 
-// As above, from a depth buffer filled with a GridShader's shades of the
-// same style, so that the mesh's hidden lines and its shading share one
-// rasterisation. Looks at `stop` before each row.
+// Fills the canvas's pixels covered by the cells of a depth buffer filled
+// with a GridShader's shades of the same style, so that the mesh's hidden
+// lines and its shading share one rasterisation; the other pixels keep what
+// they hold. Looks at `stop` (may be null) before each row: once it is set,
+// gives up at once with the canvas partly filled and returns false; else
+// true.
 bool FillShadedSurface(Canvas& canvas, ShadeStyle style, const DepthBuffer& shades,
                        const std::atomic<bool>* stop = nullptr);
 

@@ -17,6 +17,7 @@
 #include "plot/quiet_host.h"
 #include "plot/surface_plot_run.h"
 #include "render/canvas.h"
+#include "tests/support/whole_run.h"
 
 namespace parsurf {
 namespace {
@@ -209,9 +210,9 @@ TEST(VectorFile, SvgHasOnePathPerCurveWithPieces) {
   EXPECT_EQ(paths, 2);  // the background is a rect
   EXPECT_EQ(EncodePdf(picture).rfind("%PDF-", 0), 0u);
   picture.lineWidth = 0;
-  const Status written = WriteVectorFile(picture, "unused.svg", VectorFormat::kSvg);
-  ASSERT_FALSE(written);
-  EXPECT_EQ(written.failure().reason, "the line width must be a positive number");
+  // A picture that cannot be stroked is refused: no bytes to write.
+  EXPECT_TRUE(EncodeVector(picture, VectorFormat::kSvg).isEmpty());
+  EXPECT_TRUE(EncodeVector(picture, VectorFormat::kPdf).isEmpty());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "plot/quiet_host.h"
 #include "plot/surface_grid.h"
 #include "render/canvas.h"
+#include "tests/support/whole_run.h"
 
 namespace parsurf {
 namespace {

@@ -15,6 +15,7 @@
 #include "plot/run_options.h"
 #include "plot/surface_plot_run.h"
 #include "render/canvas.h"
+#include "tests/support/whole_run.h"
 
 namespace parsurf {
 

@@ -17,6 +17,7 @@
 #include "render/depth_buffer.h"
 #include "render/hidden_lines.h"
 #include "render/pixel_line_walk.h"
+#include "tests/support/whole_run.h"
 
 namespace parsurf {
 

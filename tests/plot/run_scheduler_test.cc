@@ -17,6 +17,7 @@
 #include "plot/picture_size.h"
 #include "plot/quiet_host.h"
 #include "plot/surface_grid.h"
+#include "tests/support/whole_run.h"
 
 namespace parsurf {
 namespace {

@@ -20,6 +20,7 @@
 #include "plot/picture_size.h"
 #include "plot/quiet_host.h"
 #include "render/canvas.h"
+#include "tests/support/whole_run.h"
 
 namespace parsurf {
 namespace {

@@ -271,7 +271,7 @@ TEST(DepthFillTest, StopRequestEndsTheFill) {
     DepthBuffer buffer;
     EXPECT_EQ(buffer.Fill(from_above, pixels, 10, 10, std::span(&plane, 1), &stop), !stopped);
     EXPECT_EQ(buffer.Hides(), !stopped);
-    EXPECT_EQ(buffer.Threshold(PixelPoint{5, 5}) > -2.0f, !stopped);
+    EXPECT_EQ(*buffer.ThresholdCell(PixelPoint{5, 5}) > -2.0f, !stopped);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "render/color_map.h"
 #include "render/lighting.h"
+#include "tests/support/grid_shading.h"
 
 namespace parsurf {
 namespace {

@@ -23,6 +23,7 @@
 #include "plot/quiet_host.h"
 #include "plot/surface_plot_run.h"
 #include "render/canvas.h"
+#include "tests/support/whole_run.h"
 #include "ui/control_panel.h"
 
 namespace parsurf::testing_windows {
