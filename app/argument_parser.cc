@@ -9,13 +9,6 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-std::string CountError(const Option& option, std::size_t given) {
-  std::string text = option.name;
-  text += option.count == 1 ? " takes 1 value ("
-                            : " takes " + std::to_string(option.count) + " values (";
-  return text + option.valueNames + "), " + std::to_string(given) + " given";
-}
-
 const Option* Named(std::string_view name, const std::vector<Option>& options) {
   for (const Option& option : options) {
     if (option.name == name) return &option;
@@ -139,6 +132,13 @@ std::string HelpText(const CommandRow& command) {
     }
   }
   return text + "\n";
+}
+
+std::string CountError(const Option& option, std::size_t given) {
+  std::string text = option.name;
+  text += option.count == 1 ? " takes 1 value ("
+                            : " takes " + std::to_string(option.count) + " values (";
+  return text + option.valueNames + "), " + std::to_string(given) + " given";
 }
 
 }  // namespace parsurf

@@ -62,4 +62,8 @@ ParseOutcome ParseArguments(std::span<const std::string> args, const CommandRow&
 // positional argument, and its options with their values and help.
 std::string HelpText(const CommandRow& command);
 
+// The usage error of an option given with too few values:
+// "--turn takes 2 values (DEG_Z DEG_TILT), 1 given".
+std::string CountError(const Option& option, std::size_t given);
+
 }  // namespace parsurf

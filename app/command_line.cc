@@ -267,6 +267,14 @@ bool IsQtFlag(std::string_view arg) {
   return arg.find('=') != std::string_view::npos;
 }
 
+// The usage error of a --lang without its value, as the parser words it.
+std::string LanguageWithoutValue() {
+  for (const Option& option : OptionsOf(kNoCommand)) {
+    if (option.name == "--lang") return CountError(option, 0);
+  }
+  return {};
+}
+
 // The language a --lang value names: true for English.
 Result<bool> ReadLanguage(const std::string& value) {
   FigureSettings settings;
@@ -317,7 +325,7 @@ int StartWindows(int argc, char** argv, WindowsOpener open) {
     } else if (i + 1 < argc && std::string_view(argv[i + 1]).substr(0, 2) != "--") {
       value = argv[++i];
     } else {
-      return UsageError(OptionFailure("--lang", "--lang takes 1 value (cs|en), 0 given"));
+      return UsageError(OptionFailure("--lang", LanguageWithoutValue()));
     }
     const Result<bool> language = ReadLanguage(value);
     if (!language) return UsageError(language.failure());

@@ -1,8 +1,7 @@
-// The run a benchmark times: the calls `parsurf render` makes for a raster
-// picture (io/picture_writer.cc), in the same order, without the file:
-// PrepareRun with a quiet host (which paints the canvas with the options'
-// background), then ComputeCurves drawing each curve on the canvas as it is
-// handed over (DrawMappedCurve). Never shows or writes anything.
+// The run a benchmark times: the run `parsurf render` makes for a raster
+// picture (io/picture_writer.cc), without the file: RunOnThisThread with a
+// quiet host and a DrawingSink (plot/surface_plot_run.h). Never shows or
+// writes anything.
 #pragma once
 
 #include "plot/panel_texts.h"

@@ -38,29 +38,20 @@ class StartRecordingHost : public QuietPlotHost {
 };
 
 // Draws each curve as the run on one thread does, passes it on to the
-// observer, and keeps its drawn pieces (and the shaded cells) for a vector
-// file or smooth lines when asked.
-class CollectingSink final : public CurveSink {
+// observer, and keeps its bounds, and its drawn pieces (and the shaded
+// cells) for a vector file or smooth lines when asked.
+class CollectingSink final : public DrawingSink {
  public:
   CollectingSink(Canvas& canvas, CurveObserver* observer, VectorPicture* picture)
-      : canvas_(canvas), observer_(observer), picture_(picture) {}
+      : DrawingSink(canvas, observer), picture_(picture) {}
 
   // The bounding box of every point evaluated, for axes.
   const Box3D& Bounds() const { return bounds_; }
   // The shaded cells a run handed over, or null.
   const ShadedCells* Fill() const { return fill_.get(); }
 
-  void TakeCurve(MappedCurve curve) override {
-    DrawMappedCurve(canvas_, curve);
-    Collect(curve);
-    if (observer_ != nullptr) observer_->CurveMapped(curve);
-    // A fault ends the run before anything else happens.
-    if (curve.faulted) return;
-    if (observer_ != nullptr) observer_->CurveDrawn(curve.family, curve.points);
-  }
-
  private:
-  void Collect(const MappedCurve& curve) {
+  void Kept(const MappedCurve& curve) override {
     bounds_.Add(curve.bounds);
     if (picture_ == nullptr) return;
     if (curve.fill) fill_ = curve.fill;
@@ -79,8 +70,6 @@ class CollectingSink final : public CurveSink {
     }
   }
 
-  Canvas& canvas_;
-  CurveObserver* observer_;
   VectorPicture* picture_;
   std::shared_ptr<const ShadedCells> fill_;
   Box3D bounds_;
@@ -220,13 +209,7 @@ PictureResult WritePictureFile(const PictureJob& job, CurveObserver* observer,
   CollectingSink sink(canvas, observer, options.collectPieces ? &picture : nullptr);
 
   try {
-    SurfacePrograms programs;
-    if (std::optional<RunResult> ended =
-            PrepareRun(*state, canvas, job.texts, host, programs, options)) {
-      written.run = *ended;
-    } else {
-      written.run = ComputeCurves(*state, programs, sink, stop, options);
-    }
+    written.run = RunOnThisThread(*state, canvas, job.texts, host, sink, stop, options);
   } catch (const EMathError& fault) {
     written.run = FaultResult(fault);
   }

@@ -220,11 +220,11 @@ constexpr SettingRow kSettingRows[] = {
     {"fit", kScene, "--fit", 0, "", "true", kOnOrOff, "", "Fit", kCheck, kDrawing,
      "Fit the window to the surface (the window fields are then ignored): the same scale across and up, a margin of 5 %",
      ReadBool<&FigureSettings::fit>, WriteBool<&FigureSettings::fit>},
-    // The windows keep hidden lines and shading as one surface style.
     {"hidden", kScene, "--hidden", 0, "", "true", kOnOrOff, "view/surface", "Hidden lines",
      kCheck, kRenderTakes,
      "Hide the lines that the surface itself covers",
-     ReadBool<&FigureSettings::hidden>, WriteBool<&FigureSettings::hidden>},
+     ReadBool<&FigureSettings::hidden>, WriteBool<&FigureSettings::hidden>, 0, 0, {},
+     KeptForm::kSurfaceStyle},
     {"exactHidden", kScene, "--exact-hidden", 0, "", "true", kOnOrOff, "view/exactHiddenLines",
      "Exact hidden lines", kCheck, kRenderTakes,
      "With --hidden or --shade, decide the line pixels next to an outline, a fold or a crossing exactly against the surface: no stub of a hidden line shows there and no seen line breaks (slower)",
@@ -234,7 +234,7 @@ constexpr SettingRow kSettingRows[] = {
      "Fill the surface, lit, under its mesh: coloured by the side shown, or by height",
      ReadChoice<&FigureSettings::shading, kShadingChoices>,
      WriteChoice<&FigureSettings::shading, kShadingChoices, kNoShading>, 0, 0,
-     "None|By side|By height"},
+     "None|By side|By height", KeptForm::kSurfaceStyle},
     {"mesh", kSurface, "--no-mesh", 0, "", "false", kOnOrOff, "", "Mesh over the shading",
      kCheck, kRenderTakes,
      "With --shade, leave out the mesh lines over the shaded surface",
@@ -251,7 +251,8 @@ constexpr SettingRow kSettingRows[] = {
      "Language of messages", kChoice, kEveryCommand,
      "The language of the messages: cs (Czech, the default) or en (English)",
      ReadChoice<&FigureSettings::english, kLanguageChoices>,
-     WriteChoice<&FigureSettings::english, kLanguageChoices, kNoName>, 0, 0, "Czech|English"},
+     WriteChoice<&FigureSettings::english, kLanguageChoices, kNoName>, 0, 0, "Czech|English",
+     KeptForm::kEnglishCheck},
 };
 // clang-format on
 

@@ -41,6 +41,13 @@ enum class SettingControl {
   kAngles,       // two angles in degrees
 };
 
+// How the windows keep a row's value under its kept key.
+enum class KeptForm {
+  kAsControl,     // a check as true or false, a whole number as a number, else its texts
+  kEnglishCheck,  // the language as the item "Messages in English", on or off
+  kSurfaceStyle,  // hidden lines and shading as one style: wire, hidden, sides, height
+};
+
 // The commands that take a setting, as bits.
 enum SettingCommands : unsigned {
   kRenderTakes = 1u << 0,
@@ -76,6 +83,7 @@ struct SettingRow {
   // default's first when the default is not among valueNames ("none"), then
   // each of valueNames; empty to show valueNames as they are.
   std::string_view choiceLabels = {};
+  KeptForm keptForm = KeptForm::kAsControl;
 };
 
 std::span<const SettingRow> SettingRows();

@@ -615,6 +615,26 @@ void ShadedCells::PaintOn(Canvas& canvas) const {
   FillShadedSurface(canvas, style_, buffer);
 }
 
+void DrawingSink::TakeCurve(MappedCurve curve) {
+  DrawMappedCurve(canvas_, curve);
+  Kept(curve);
+  if (observer_ == nullptr) return;
+  observer_->CurveMapped(curve);
+  // A fault ends the run before anything else happens.
+  if (!curve.faulted) observer_->CurveDrawn(curve.family, curve.points);
+}
+
+RunResult RunOnThisThread(ViewState& state, Canvas& canvas, const PanelTexts& texts, ViewHost& host,
+                          CurveSink& sink, const StopRequest* stop, const RunOptions& options) {
+  SurfacePrograms programs;
+  if (std::optional<RunResult> ended = PrepareRun(state, canvas, texts, host, programs, options)) {
+    return *ended;
+  }
+  RunResult result = ComputeCurves(state, programs, sink, stop, options);
+  if (result.outcome == RunOutcome::kMessage) host.ShowError(result.message);
+  return result;
+}
+
 void DrawMappedCurve(Canvas& canvas, const MappedCurve& curve) {
   if (curve.fill) curve.fill->PaintOn(canvas);
   if (curve.drawer) {

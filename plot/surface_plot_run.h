@@ -12,8 +12,9 @@
 //     without touching any canvas;
 //   - DrawMappedCurve draws a handed-over curve on the canvas.
 // Writing a picture (io/picture_writer.h) does all three in turn on the
-// caller's thread, drawing each curve as soon as it is handed over; the
-// windows compute the curves on a worker (plot/run_scheduler.h).
+// caller's thread (RunOnThisThread with a DrawingSink), drawing each curve
+// as soon as it is handed over; the windows compute the curves on a worker
+// (plot/run_scheduler.h).
 //
 // Each parameter walks from its first bound to its second (downwards when the
 // first is greater) in forty steps (RunOptions::steps: 1 to 800), its last value the second bound
@@ -240,6 +241,33 @@ RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, Curve
 // Draws a handed-over curve in its colour, after painting its shaded cells
 // onto the canvas; with a drawer, only its seen pixels.
 void DrawMappedCurve(Canvas& canvas, const MappedCurve& curve);
+
+// A sink that draws each curve on the canvas as soon as it is handed over
+// (DrawMappedCurve) and then tells the observer (CurveMapped, and
+// CurveDrawn unless the curve faulted). A writer that keeps more of each
+// curve for a file does so in Kept, after the curve is drawn.
+class DrawingSink : public CurveSink {
+ public:
+  explicit DrawingSink(Canvas& canvas, CurveObserver* observer = nullptr)
+      : canvas_(canvas), observer_(observer) {}
+  void TakeCurve(MappedCurve curve) final;
+
+ protected:
+  virtual void Kept(const MappedCurve&) {}
+
+ private:
+  Canvas& canvas_;
+  CurveObserver* observer_;
+};
+
+// The whole run on the caller's thread, as a picture file and the command
+// line draw it: PrepareRun, then ComputeCurves into `sink`. Returns how
+// PrepareRun ended it, or how ComputeCurves did; a message either way is
+// shown through the host, once. Faults of PrepareRun propagate; those of the
+// curves are returned as kFault.
+RunResult RunOnThisThread(ViewState& state, Canvas& canvas, const PanelTexts& texts, ViewHost& host,
+                          CurveSink& sink, const StopRequest* stop,
+                          const RunOptions& options = RunOptions{});
 
 // The line that counts the points a run with gaps left out: "861 points
 // left out, the first with: MESSAGE" (the message as given); empty when none

@@ -69,11 +69,6 @@ std::string SaveFailureText(const QString& path, std::string_view reason);
 // The filters of the Save picture dialog: the five formats, then all files.
 QString PictureFileFilters();
 
-// The keys (the table's keptKey, kept by ui/kept_figure.h) of the choice to
-// leave gaps at undefined points and of the choice to decide hidden lines
-// exactly near outlines.
-inline constexpr const char* kLeaveGapsKey = "view/leaveGaps";
-inline constexpr const char* kExactHiddenKey = "view/exactHiddenLines";
 // The keys of the menu bar shown and of the Settings window left open.
 inline constexpr const char* kMenuBarKey = "view/menuBar";
 inline constexpr const char* kSettingsWindowKey = "view/settingsWindow";
@@ -124,8 +119,8 @@ class TDraw3D : public QWidget {
   void ShowSurfaceStyle(SurfaceStyle style);
   // The "Smooth lines" check item.
   QAction* SmoothLinesAction() const { return smooth_lines_; }
-  // The "Exact hidden lines" check item, kept for later sessions
-  // (kExactHiddenKey): hidden lines and the mesh over shaded cells decided
+  // The "Exact hidden lines" check item, kept for later sessions (its
+  // row's kept key, ui/kept_figure.h): hidden lines and the mesh over shaded cells decided
   // exactly near outlines, folds and crossings.
   QAction* ExactHiddenAction() const { return exact_hidden_; }
 
@@ -140,8 +135,8 @@ class TDraw3D : public QWidget {
   AxesStyle Axes() const { return axes_; }
   const std::vector<QAction*>& AxesActions() const { return axes_actions_; }
   // The check items "Leave gaps at undefined points" and "Messages in
-  // English", each kept for later sessions (QSettings, kLeaveGapsKey and
-  // kEnglishMessagesKey).
+  // English", each kept for later sessions under its row's kept key
+  // (ui/kept_figure.h).
   QAction* GapsAction() const { return gaps_; }
   QAction* EnglishAction() const { return english_; }
 

@@ -15,25 +15,20 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-// Hidden lines and shading, kept as one surface style, as the windows'
-// "Surface" submenu chooses them.
-constexpr std::string_view kSurfaceStyleKey = "view/surface";
-// The language, kept as the check item "Messages in English" on or off.
-constexpr std::string_view kEnglishKey = "view/englishMessages";
+// How a row's value is held in the settings file, by its KeptForm and
+// control.
+enum class StoredAs { kTexts, kFlag, kWholeNumber, kEnglish, kSurfaceStyle };
 
-// How a row's value is held in the settings file.
-enum class KeptForm { kTexts, kFlag, kWholeNumber, kEnglish, kSurfaceStyle };
-
-KeptForm FormOf(const SettingRow& row) {
-  if (row.keptKey == kSurfaceStyleKey) return KeptForm::kSurfaceStyle;
-  if (row.keptKey == kEnglishKey) return KeptForm::kEnglish;
+StoredAs FormOf(const SettingRow& row) {
+  if (row.keptForm == KeptForm::kSurfaceStyle) return StoredAs::kSurfaceStyle;
+  if (row.keptForm == KeptForm::kEnglishCheck) return StoredAs::kEnglish;
   switch (row.control) {
     case SettingControl::kCheck:
-      return KeptForm::kFlag;
+      return StoredAs::kFlag;
     case SettingControl::kWholeNumber:
-      return KeptForm::kWholeNumber;
+      return StoredAs::kWholeNumber;
     default:
-      return KeptForm::kTexts;
+      return StoredAs::kTexts;
   }
 }
 
@@ -43,19 +38,19 @@ QString KeyOf(const SettingRow& row) {
 
 // The row's texts of a kept value, or nullopt for one that is no value of
 // its form.
-std::optional<Texts> TextsOf(KeptForm form, const QVariant& kept) {
+std::optional<Texts> TextsOf(StoredAs form, const QVariant& kept) {
   switch (form) {
-    case KeptForm::kFlag:
+    case StoredAs::kFlag:
       return Texts{kept.toBool() ? "true" : "false"};
-    case KeptForm::kEnglish:
+    case StoredAs::kEnglish:
       return Texts{kept.toBool() ? "en" : "cs"};
-    case KeptForm::kWholeNumber: {
+    case StoredAs::kWholeNumber: {
       bool ok = false;
       const int value = kept.toInt(&ok);
       if (!ok) return std::nullopt;
       return Texts{std::to_string(value)};
     }
-    case KeptForm::kTexts: {
+    case StoredAs::kTexts: {
       Texts texts;
       if (kept.typeId() == QMetaType::QStringList) {
         for (const QString& text : kept.toStringList()) texts.push_back(text.toStdString());
@@ -64,29 +59,29 @@ std::optional<Texts> TextsOf(KeptForm form, const QVariant& kept) {
       }
       return texts;
     }
-    case KeptForm::kSurfaceStyle:
+    case StoredAs::kSurfaceStyle:
       break;
   }
   return std::nullopt;
 }
 
 // The kept value of the row's texts; nullopt to keep none.
-std::optional<QVariant> KeptOf(KeptForm form, const Texts& texts) {
+std::optional<QVariant> KeptOf(StoredAs form, const Texts& texts) {
   if (texts.empty()) return std::nullopt;
   switch (form) {
-    case KeptForm::kFlag:
+    case StoredAs::kFlag:
       return QVariant(texts.front() == "true");
-    case KeptForm::kEnglish:
+    case StoredAs::kEnglish:
       return QVariant(texts.front() == "en");
-    case KeptForm::kWholeNumber:
+    case StoredAs::kWholeNumber:
       return QVariant(QString::fromStdString(texts.front()).toInt());
-    case KeptForm::kTexts: {
+    case StoredAs::kTexts: {
       if (texts.size() == 1) return QVariant(QString::fromStdString(texts.front()));
       QStringList list;
       for (const std::string& text : texts) list.push_back(QString::fromStdString(text));
       return QVariant(list);
     }
-    case KeptForm::kSurfaceStyle:
+    case StoredAs::kSurfaceStyle:
       break;
   }
   return std::nullopt;
@@ -101,8 +96,8 @@ FigureSettings ReadKeptSettings() {
     if (row.keptKey.empty()) continue;
     const QVariant value = kept.value(KeyOf(row));
     if (!value.isValid()) continue;
-    const KeptForm form = FormOf(row);
-    if (form == KeptForm::kSurfaceStyle) {
+    const StoredAs form = FormOf(row);
+    if (form == StoredAs::kSurfaceStyle) {
       // Read once for each of its rows: the same style each time.
       if (const std::optional<SurfaceStyle> style =
               SurfaceStyleNamed(value.toString().toStdString())) {
@@ -120,8 +115,8 @@ FigureSettings ReadKeptSettings() {
 void Keep(const SettingRow& row, const FigureSettings& settings) {
   if (row.keptKey.empty()) return;
   QSettings kept;
-  const KeptForm form = FormOf(row);
-  if (form == KeptForm::kSurfaceStyle) {
+  const StoredAs form = FormOf(row);
+  if (form == StoredAs::kSurfaceStyle) {
     kept.setValue(KeyOf(row), QString::fromLatin1(SurfaceStyleName(SurfaceStyleOf(settings))));
     return;
   }

@@ -13,10 +13,6 @@ class QWidget;
 
 namespace parsurf {
 
-// The key (the table's keptKey of the language, kept by ui/kept_figure.h)
-// of the choice to show the expression language's messages in English.
-inline constexpr const char* kEnglishMessagesKey = "view/englishMessages";
-
 // A message as the windows show it: in English when that choice is kept
 // (messages::InEnglish), else as it is.
 std::string WindowMessage(std::string_view message);

@@ -1,8 +1,8 @@
 // The whole surface plot run on the caller's thread, for the tests and the
-// fuzz targets: PrepareRun, then ComputeCurves drawing each curve on the
-// canvas as soon as it is handed over (DrawMappedCurve), as
-// io/picture_writer.cc does without collecting anything for a file. Never
-// part of the program.
+// fuzz targets: RunOnThisThread with a DrawingSink (plot/surface_plot_run.h),
+// as io/picture_writer.cc runs it without collecting anything for a file,
+// with a fault thrown where a curve faulted. Never part of
+// the program.
 #pragma once
 
 #include "plot/panel_texts.h"

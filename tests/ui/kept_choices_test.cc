@@ -21,13 +21,13 @@ namespace {
 class KeptChoicesTest : public PanelTest {
  protected:
   void SetUp() override {
-    QSettings().remove(QLatin1String(kLeaveGapsKey));
-    QSettings().remove(QLatin1String(kEnglishMessagesKey));
+    QSettings().remove(QStringLiteral("view/leaveGaps"));
+    QSettings().remove(QStringLiteral("view/englishMessages"));
     PanelTest::SetUp();
   }
   void TearDown() override {
-    QSettings().remove(QLatin1String(kLeaveGapsKey));
-    QSettings().remove(QLatin1String(kEnglishMessagesKey));
+    QSettings().remove(QStringLiteral("view/leaveGaps"));
+    QSettings().remove(QStringLiteral("view/englishMessages"));
   }
   void SetField(const char* edit, const char* text) {
     Panel().findChild<QLineEdit*>(QLatin1String(edit))->setText(QLatin1String(text));
@@ -65,7 +65,7 @@ TEST_F(KeptChoicesTest, GapsItemDrawsTheDefinedPartAndCountsTheRest) {
   EXPECT_EQ(View().windowTitle(),
             QString::fromUtf8("Parametric Surface - 861 points left out, the first with: "
                               "Záporný argument odmocniny"));
-  EXPECT_TRUE(QSettings().value(QLatin1String(kLeaveGapsKey)).toBool());
+  EXPECT_TRUE(QSettings().value(QStringLiteral("view/leaveGaps")).toBool());
 
   // A later session starts with it on; a run without gaps has the plain title.
   Reopen();
@@ -75,7 +75,7 @@ TEST_F(KeptChoicesTest, GapsItemDrawsTheDefinedPartAndCountsTheRest) {
   ASSERT_TRUE(WaitForRunEnd(Panel()));
   EXPECT_EQ(View().windowTitle(), "Parametric Surface");
   View().GapsAction()->trigger();
-  EXPECT_FALSE(QSettings().value(QLatin1String(kLeaveGapsKey)).toBool());
+  EXPECT_FALSE(QSettings().value(QStringLiteral("view/leaveGaps")).toBool());
 }
 
 TEST_F(KeptChoicesTest, EnglishItemTurnsTheBoxesMessages) {

@@ -137,9 +137,9 @@ TEST_F(KeptFigureTest, EverySampleIsOfAKeptRow) {
     ASSERT_NE(row, nullptr) << sample.key;
     EXPECT_FALSE(row->keptKey.empty()) << sample.key;
   }
-  EXPECT_EQ(KeptRowOf("gaps")->keptKey, kLeaveGapsKey);
-  EXPECT_EQ(KeptRowOf("exactHidden")->keptKey, kExactHiddenKey);
-  EXPECT_EQ(KeptRowOf("lang")->keptKey, kEnglishMessagesKey);
+  EXPECT_EQ(KeptRowOf("gaps")->keptKey, "view/leaveGaps");
+  EXPECT_EQ(KeptRowOf("exactHidden")->keptKey, "view/exactHiddenLines");
+  EXPECT_EQ(KeptRowOf("lang")->keptKey, "view/englishMessages");
   EXPECT_EQ(KeptRowOf("no such key"), nullptr);
 }
 
@@ -152,8 +152,8 @@ TEST_F(KeptFigureTest, OnOffSettingsReadAsQtReadsABool) {
                 {"0", false}, {"1", true},    {"", false},    {"yes", true}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.kept.toString().toStdString());
-    QSettings().setValue(QLatin1String(kLeaveGapsKey), c.kept);
-    QSettings().setValue(QLatin1String(kEnglishMessagesKey), c.kept);
+    QSettings().setValue(QStringLiteral("view/leaveGaps"), c.kept);
+    QSettings().setValue(QStringLiteral("view/englishMessages"), c.kept);
     EXPECT_EQ(ReadKeptSettings().gaps, c.on);
     EXPECT_EQ(ReadKeptSettings().english, c.on);
   }
