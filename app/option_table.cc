@@ -56,7 +56,8 @@ std::vector<Option> FieldOptions() {
           {std::string(row.option), 0, "", std::string(row.optionHelp) + " (default"});
     }
     Option& option = options.back();
-    option.valueNames += (option.count++ == 0 ? "" : " ") + std::string(row.valueName);
+    if (option.count++ > 0) option.valueNames += ' ';
+    option.valueNames += row.valueName;
     option.help += ' ' + std::string(row.defaultText);
   }
   for (Option& option : options) option.help += ')';
