@@ -62,13 +62,13 @@ void Hidden(benchmark::State& state, bool exact) {
 
 void Steps800(benchmark::State& state) {
   RunOptions options;
-  options.steps = 800;
+  options.SetSteps(800);
   RunWithOptions(state, options);
 }
 
 void Steps800Hidden(benchmark::State& state) {
   RunOptions options;
-  options.steps = 800;
+  options.SetSteps(800);
   options.hideHiddenLines = true;
   RunWithOptions(state, options);
 }

@@ -4,8 +4,11 @@ namespace parsurf {
 
 RunOptions RunOptionsFor(const FigureSettings& settings) {
   RunOptions options;
-  options.steps = settings.steps;
-  options.pen = settings.pen;
+  options.stepsR = settings.surface.StepsR();
+  options.stepsS = settings.surface.StepsS();
+  options.pen = settings.surface.pen;
+  options.front = settings.surface.front;
+  options.back = settings.surface.back;
   options.background = settings.background;
   options.hideHiddenLines = settings.hidden;
   options.exactHiddenLines = settings.exactHidden;

@@ -1,5 +1,5 @@
 // RunOptions: how a run draws beyond what the panel's texts say: the number of
-// steps of each parameter, the pen and background colours, whether lines
+// steps of each parameter, the pen, side and background colours, whether lines
 // behind the surface are hidden, whether the surface is shaded (and its mesh
 // drawn over it), whether each curve carries its drawn pieces for writers of
 // vector pictures, and whether points that cannot be evaluated are left out
@@ -16,6 +16,7 @@
 #pragma once
 
 #include "render/color.h"
+#include "render/lighting.h"
 
 namespace parsurf {
 
@@ -28,8 +29,12 @@ inline constexpr int kMaxSteps = 800;
 enum class Shading { kNone, kSides, kHeight };
 
 struct RunOptions {
-  int steps = kDefaultSteps;  // of each parameter, 1 .. 800
+  int stepsR = kDefaultSteps;  // of r, 1 .. 800
+  int stepsS = kDefaultSteps;  // of s, 1 .. 800
   Color pen{255, 0, 0};
+  // The colours of the two sides when shaded by side.
+  Color front = kFrontSideColor;
+  Color back = kBackSideColor;
   Color background{255, 255, 255};
   // Draw only what the surface itself does not cover; the grid is then
   // evaluated whole before anything is drawn.
@@ -54,6 +59,8 @@ struct RunOptions {
   // the cells that touch it, and the run goes on. RunResult then counts the
   // points left out and keeps the first message met.
   bool leaveGaps = false;
+
+  void SetSteps(int steps) { stepsR = stepsS = steps; }
 };
 
 // The step count clamped into 1 .. 800.

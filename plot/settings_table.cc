@@ -70,17 +70,6 @@ Written WriteChoice(const FigureSettings& settings) {
   return {std::string(Unnamed)};
 }
 
-template <int FigureSettings::*Member, int Min, int Max>
-bool ReadWholeIn(Texts texts, FigureSettings& settings) {
-  const std::optional<int> value = ReadWhole(texts[0], Min, Max);
-  if (value) settings.*Member = *value;
-  return value.has_value();
-}
-template <int FigureSettings::*Member>
-Written WriteWhole(const FigureSettings& settings) {
-  return {std::to_string(settings.*Member)};
-}
-
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -89,28 +78,68 @@ int HexDigit(char c) {
 }
 
 // Six hexadecimal digits, an optional leading "#".
-template <Color FigureSettings::*Member>
-bool ReadColor(Texts texts, FigureSettings& settings) {
-  std::string_view text = texts[0];
+std::optional<Color> ParseColor(std::string_view text) {
   if (!text.empty() && text.front() == '#') text.remove_prefix(1);
-  if (text.size() != 6) return false;
+  if (text.size() != 6) return std::nullopt;
   int bytes[3] = {};
   for (std::size_t i = 0; i < 3; ++i) {
     const int high = HexDigit(text[2 * i]);
     const int low = HexDigit(text[2 * i + 1]);
-    if (high < 0 || low < 0) return false;
+    if (high < 0 || low < 0) return std::nullopt;
     bytes[i] = high * 16 + low;
   }
-  settings.*Member = Color{static_cast<std::uint8_t>(bytes[0]), static_cast<std::uint8_t>(bytes[1]),
-                           static_cast<std::uint8_t>(bytes[2])};
-  return true;
+  return Color{static_cast<std::uint8_t>(bytes[0]), static_cast<std::uint8_t>(bytes[1]),
+               static_cast<std::uint8_t>(bytes[2])};
+}
+std::string ColorText(const Color& color) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02x%02x%02x", color.red, color.green, color.blue);
+  return text;
+}
+
+template <Color FigureSettings::*Member>
+bool ReadColor(Texts texts, FigureSettings& settings) {
+  const std::optional<Color> color = ParseColor(texts[0]);
+  if (color) settings.*Member = *color;
+  return color.has_value();
 }
 template <Color FigureSettings::*Member>
 Written WriteColor(const FigureSettings& settings) {
-  const Color& color = settings.*Member;
-  char text[8];
-  std::snprintf(text, sizeof text, "%02x%02x%02x", color.red, color.green, color.blue);
-  return {text};
+  return {ColorText(settings.*Member)};
+}
+// A colour of the surface's own.
+template <Color SurfaceLook::*Member>
+bool ReadSurfaceColor(Texts texts, FigureSettings& settings) {
+  const std::optional<Color> color = ParseColor(texts[0]);
+  if (color) settings.surface.*Member = *color;
+  return color.has_value();
+}
+template <Color SurfaceLook::*Member>
+Written WriteSurfaceColor(const FigureSettings& settings) {
+  return {ColorText(settings.surface.*Member)};
+}
+
+// The steps: "steps" sets both parameters' (and forgets the steps set for
+// one alone); "stepsR" and "stepsS" set one parameter's alone.
+bool ReadSteps(Texts texts, FigureSettings& settings) {
+  const std::optional<int> value = ReadWhole(texts[0], kMinSteps, kMaxSteps);
+  if (value) settings.surface.SetSteps(*value);
+  return value.has_value();
+}
+Written WriteSteps(const FigureSettings& settings) {
+  return {std::to_string(settings.surface.steps)};
+}
+template <std::optional<int> SurfaceLook::*Member>
+bool ReadStepsOf(Texts texts, FigureSettings& settings) {
+  const std::optional<int> value = ReadWhole(texts[0], kMinSteps, kMaxSteps);
+  if (value) settings.surface.*Member = *value;
+  return value.has_value();
+}
+template <std::optional<int> SurfaceLook::*Member>
+Written WriteStepsOf(const FigureSettings& settings) {
+  const std::optional<int>& steps = settings.surface.*Member;
+  if (!steps) return {};
+  return {std::to_string(*steps)};
 }
 
 // Two whole numbers joined by "x" or "X" ("1200x1000"); no sign, no spaces.
@@ -191,8 +220,15 @@ constexpr SettingRow kSettingRows[] = {
     {"steps", kSurface, "--steps", 1, "N", "", "a whole number from 1 to 800", "view/steps",
      "Steps of each parameter", kWholeNumber, kDrawing,
      "Steps of each parameter, 1 to 800 (default 40)",
-     ReadWholeIn<&FigureSettings::steps, kMinSteps, kMaxSteps>, WriteWhole<&FigureSettings::steps>,
-     kMinSteps, kMaxSteps},
+     ReadSteps, WriteSteps, kMinSteps, kMaxSteps},
+    {"stepsR", kSurface, "--steps-r", 1, "N", "", "a whole number from 1 to 800", "",
+     "Steps of r", kWholeNumber, kDrawing,
+     "Steps of r alone, 1 to 800",
+     ReadStepsOf<&SurfaceLook::stepsR>, WriteStepsOf<&SurfaceLook::stepsR>, kMinSteps, kMaxSteps},
+    {"stepsS", kSurface, "--steps-s", 1, "N", "", "a whole number from 1 to 800", "",
+     "Steps of s", kWholeNumber, kDrawing,
+     "Steps of s alone, 1 to 800",
+     ReadStepsOf<&SurfaceLook::stepsS>, WriteStepsOf<&SurfaceLook::stepsS>, kMinSteps, kMaxSteps},
     {"turn", kScene, "--turn", 2, "DEG_Z DEG_TILT", "",
      "two plain decimal numbers of degrees, at most 36000", "", "Turn", kAngles, kDrawing,
      "Turn the view as a drag does: about the z axis, then tilt (degrees)",
@@ -200,12 +236,20 @@ constexpr SettingRow kSettingRows[] = {
     {"color", kSurface, "--color", 1, "RRGGBB", "", "six hexadecimal digits RRGGBB", "",
      "Line colour", kColor, kRenderTakes,
      "The colour of the lines (default ff0000)",
-     ReadColor<&FigureSettings::pen>, WriteColor<&FigureSettings::pen>},
+     ReadSurfaceColor<&SurfaceLook::pen>, WriteSurfaceColor<&SurfaceLook::pen>},
+    {"front", kSurface, "--front", 1, "RRGGBB", "", "six hexadecimal digits RRGGBB", "",
+     "Front colour", kColor, kRenderTakes,
+     "With --shade sides, the colour of the front side (default ecb248)",
+     ReadSurfaceColor<&SurfaceLook::front>, WriteSurfaceColor<&SurfaceLook::front>},
+    {"back", kSurface, "--back", 1, "RRGGBB", "", "six hexadecimal digits RRGGBB", "",
+     "Back colour", kColor, kRenderTakes,
+     "With --shade sides, the colour of the back side (default 4e8ace)",
+     ReadSurfaceColor<&SurfaceLook::back>, WriteSurfaceColor<&SurfaceLook::back>},
     {"background", kScene, "--background", 1, "RRGGBB", "", "six hexadecimal digits RRGGBB", "",
      "Background", kColor, kRenderTakes,
      "The colour of the background (default ffffff)",
      ReadColor<&FigureSettings::background>, WriteColor<&FigureSettings::background>},
-    {"lineWidth", kSurface, "--line-width", 1, "W", "",
+    {"lineWidth", kScene, "--line-width", 1, "W", "",
      "a plain decimal number above 0 and at most 1000", "", "Line width", kNumber, kRenderTakes,
      "The width of the lines of an SVG or PDF file (and, with --antialias, of a PNG or PPM), in pixels (default 1)",
      ReadLineWidth, WriteLineWidth},
@@ -217,6 +261,9 @@ constexpr SettingRow kSettingRows[] = {
     {"title", kScene, "--title", 1, "TEXT", "", "a text", "", "Title", kText, kDrawing,
      "A title at the top of the picture",
      ReadTitle, WriteTitle},
+    {"legend", kScene, "--legend", 0, "", "true", kOnOrOff, "", "Legend", kCheck, kDrawing,
+     "Name each surface in its colour in a corner of the picture",
+     ReadBool<&FigureSettings::legend>, WriteBool<&FigureSettings::legend>},
     {"fit", kScene, "--fit", 0, "", "true", kOnOrOff, "", "Fit", kCheck, kDrawing,
      "Fit the window to the surface (the window fields are then ignored): the same scale across and up, a margin of 5 %",
      ReadBool<&FigureSettings::fit>, WriteBool<&FigureSettings::fit>},
@@ -229,13 +276,13 @@ constexpr SettingRow kSettingRows[] = {
      "Exact hidden lines", kCheck, kRenderTakes,
      "With --hidden or --shade, decide the line pixels next to an outline, a fold or a crossing exactly against the surface: no stub of a hidden line shows there and no seen line breaks (slower)",
      ReadBool<&FigureSettings::exactHidden>, WriteBool<&FigureSettings::exactHidden>},
-    {"shade", kSurface, "--shade", 1, "sides|height", "", "sides or height", "view/surface",
+    {"shade", kScene, "--shade", 1, "sides|height", "", "sides or height", "view/surface",
      "Shading", kChoice, kRenderTakes,
      "Fill the surface, lit, under its mesh: coloured by the side shown, or by height",
      ReadChoice<&FigureSettings::shading, kShadingChoices>,
      WriteChoice<&FigureSettings::shading, kShadingChoices, kNoShading>, 0, 0,
      "None|By side|By height", KeptForm::kSurfaceStyle},
-    {"mesh", kSurface, "--no-mesh", 0, "", "false", kOnOrOff, "", "Mesh over the shading",
+    {"mesh", kScene, "--no-mesh", 0, "", "false", kOnOrOff, "", "Mesh over the shading",
      kCheck, kRenderTakes,
      "With --shade, leave out the mesh lines over the shaded surface",
      ReadBool<&FigureSettings::mesh>, WriteBool<&FigureSettings::mesh>},

@@ -410,9 +410,8 @@ void SetUpRun(ViewState& state, std::int32_t width, std::int32_t height,
 }  // namespace
 
 void SetUpSteps(ViewState& state, const RunOptions& options) {
-  const int steps = ClampSteps(options.steps);
-  state.DR = StepOf(state, kParameterR, steps);
-  state.DS = StepOf(state, kParameterS, steps);
+  state.DR = StepOf(state, kParameterR, ClampSteps(options.stepsR));
+  state.DS = StepOf(state, kParameterS, ClampSteps(options.stepsS));
   state.Vars.R = state.R1;
 }
 

@@ -507,10 +507,11 @@ void TControl_Panel::DrawCurve(const MappedCurve& curve) {
 
 void TControl_Panel::SetGridSteps(int steps) {
   steps = ClampSteps(steps);
-  if (steps == figure_.steps) return;
-  figure_.steps = steps;
+  const SurfaceLook& look = figure_.surface;
+  if (steps == look.steps && !look.stepsR && !look.stepsS) return;
+  figure_.surface.SetSteps(steps);
   UseFigure();
-  KeepSetting("steps", &FigureSettings::steps, steps);
+  KeepSteps(steps);
   if (scheduler_->TakesViewChanges()) scheduler_->Start();
   UndoableChange();
 }
@@ -524,7 +525,7 @@ void TControl_Panel::AskGridSteps() {
     steps = QInputDialog::getInt(
         draw3d_.get(), QStringLiteral("Grid steps"),
         QStringLiteral("Steps of each parameter (%1 to %2):").arg(kMinSteps).arg(kMaxSteps),
-        figure_.steps, kMinSteps, kMaxSteps, 1, &ok);
+        figure_.surface.StepsR(), kMinSteps, kMaxSteps, 1, &ok);
   }
   if (ok) SetGridSteps(steps);
 }
@@ -582,7 +583,7 @@ void TControl_Panel::ApplyFigure(const FigureSettings& settings) {
   draw3d_->ResizePicture(settings.size.width, settings.size.height);
   // The figure shown from now on; its texts hold the turn and the fit.
   figure_ = settings;
-  figure_.steps = ClampSteps(settings.steps);
+  figure_.surface.steps = ClampSteps(settings.surface.steps);
   figure_.turn.reset();
   figure_.fit = false;
   UseFigure();
@@ -590,7 +591,7 @@ void TControl_Panel::ApplyFigure(const FigureSettings& settings) {
   // there: the steps, the style (hidden lines under shading, which no style
   // of the menu names, are drawn but not kept), the check items and the
   // axes' items.
-  KeepSetting("steps", &FigureSettings::steps, figure_.steps);
+  KeepSteps(figure_.surface.steps);
   if (const SettingRow* row = KeptRowOf("shade")) Keep(*row, figure_);
   draw3d_->ShowSurfaceStyle(SurfaceStyleOf(figure_));
   draw3d_->SmoothLinesAction()->setChecked(settings.antialias);

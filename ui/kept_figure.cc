@@ -127,6 +127,14 @@ void Keep(const SettingRow& row, const FigureSettings& settings) {
   }
 }
 
+void KeepSteps(int steps) {
+  const SettingRow* row = KeptRowOf("steps");
+  if (row == nullptr) return;
+  FigureSettings settings = ReadKeptSettings();
+  settings.surface.SetSteps(steps);
+  Keep(*row, settings);
+}
+
 const SettingRow* KeptRowOf(std::string_view key) {
   for (const SettingRow& row : SettingRows()) {
     if (row.key == key) return &row;

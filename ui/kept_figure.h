@@ -43,4 +43,7 @@ void KeepSetting(std::string_view key, T FigureSettings::*member, const T& value
   Keep(*row, settings);
 }
 
+// Keeps the steps of both parameters, as Grid steps sets them.
+void KeepSteps(int steps);
+
 }  // namespace parsurf

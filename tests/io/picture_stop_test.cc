@@ -42,7 +42,7 @@ PictureJob JobFor(OutputFormat format, const std::string& path) {
   PictureJob job;
   job.format = format;
   job.path = path;
-  job.settings.steps = 60;
+  job.settings.surface.SetSteps(60);
   job.settings.shading = Shading::kHeight;
   job.settings.hidden = true;
   job.settings.exactHidden = true;

@@ -204,7 +204,7 @@ TEST_F(BackgroundRunTest, HandsOverWhatTheRunOnTheCallersThreadDraws) {
 TEST_F(BackgroundRunTest, HiddenLinesDrawWhatTheRunOnTheCallersThreadDraws) {
   RunOptions options;
   options.hideHiddenLines = true;
-  options.steps = 30;
+  options.SetSteps(30);
   options.pen = Color{0, 0, 200};
   const struct {
     const char* name;

@@ -115,7 +115,7 @@ TEST(GapsTest, AFaultInTheMiddleBreaksEachCurveThere) {
   // 0.25 .. 1.
   PanelTexts texts = Plane("0*EXP(800-800*ABS(2*S-1))", "1", "1");
   RunOptions options = Gaps();
-  options.steps = 4;
+  options.SetSteps(4);
   const auto run = RunWith(texts, options);
   ASSERT_EQ(run->fault, "");
   EXPECT_EQ(run->result.outcome, RunOutcome::kComplete);
@@ -129,7 +129,7 @@ TEST(GapsTest, AFaultInTheMiddleBreaksEachCurveThere) {
   // r = 0 lies in column 150, s = 0.25 and 0.75 in the rows 291 and 208:
   // between them the curve is broken, where a plain run draws it.
   RunOptions plainOptions;
-  plainOptions.steps = 4;
+  plainOptions.SetSteps(4);
   const auto plain = RunWith(Plane("0", "1", "1"), plainOptions);
   for (std::int32_t y = 215; y < 285; ++y) {
     SCOPED_TRACE(y);

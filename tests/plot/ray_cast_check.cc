@@ -133,7 +133,7 @@ std::string RayCastCount::Summary() const {
 RayCastCount RayCastCheck(const PanelTexts& texts, std::int32_t width, std::int32_t height,
                           bool exact, int steps) {
   RunOptions options;
-  options.steps = steps;
+  options.SetSteps(steps);
   options.pen = Color{0, 0, 0};
   options.hideHiddenLines = true;
   options.exactHiddenLines = exact;

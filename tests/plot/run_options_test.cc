@@ -110,7 +110,7 @@ TEST(RunStepsTest, CurveCountsFollowTheSteps) {
     texts.y = "S";
     texts.z = "0";
     RunOptions options;
-    options.steps = c.steps;
+    options.SetSteps(c.steps);
     const auto run = RunWith(texts, options);
     ASSERT_EQ(run->result.outcome, RunOutcome::kComplete);
     EXPECT_EQ(run->curves.rCurves, c.values);
@@ -133,7 +133,7 @@ TEST(RunStepsTest, CurveCountsFollowTheSteps) {
 TEST(RunStepsTest, StepIsTheSpanOverTheCountRoundedOnce) {
   PanelTexts texts = Texts("0", "1", "3.14", "6.28");
   RunOptions options;
-  options.steps = 7;
+  options.SetSteps(7);
   const auto run = RunWith(texts, options);
   ASSERT_EQ(run->result.outcome, RunOutcome::kComplete);
   EXPECT_EQ(run->state.DR, static_cast<double>(1.0L / 7.0L));
@@ -144,7 +144,7 @@ TEST(RunStepsTest, StepIsTheSpanOverTheCountRoundedOnce) {
 TEST(RunOptionsTest, DefaultOptionsDrawTheSamePictureAsBefore) {
   // Steps 40 given, pieces collected: nothing drawn changes.
   RunOptions options;
-  options.steps = 40;
+  options.SetSteps(40);
   options.collectPieces = true;
   const auto plain = RunWith(DefaultPanelTexts());
   const auto given = RunWith(DefaultPanelTexts(), options);
@@ -225,7 +225,7 @@ TEST(SurfaceGridTest, RowsHoldTheCurvesOfConstantR) {
   texts.y = "S";
   texts.z = "R*S";
   RunOptions options;
-  options.steps = 2;
+  options.SetSteps(2);
   PointGrid grid;
   ASSERT_EQ(EvaluateSurfaceGrid(texts, options, grid).outcome, RunOutcome::kComplete);
   ASSERT_EQ(grid.Rows, 3u);
@@ -481,7 +481,7 @@ TEST(PiecesTest, CurveThatLeavesThePictureKeepsTheSegmentsInside) {
   texts.y = "(R*R-1)*(R*R-4)";
   texts.z = "0";
   RunOptions options;
-  options.steps = 4;
+  options.SetSteps(4);
   options.collectPieces = true;
   const auto run = RunWith(texts, options);
   ASSERT_EQ(run->result.outcome, RunOutcome::kComplete);

@@ -532,7 +532,7 @@ void ExpectStopEndsTheFillAtOnce(RunOptions options) {
 // The hidden lines' depth fill looks at the stop request before each cell.
 TEST(ComputeCurvesTest, StopRequestEndsTheDepthFillAtOnce) {
   RunOptions options;
-  options.steps = 400;
+  options.SetSteps(400);
   options.hideHiddenLines = true;
   ExpectStopEndsTheFillAtOnce(options);
 }
@@ -540,7 +540,7 @@ TEST(ComputeCurvesTest, StopRequestEndsTheDepthFillAtOnce) {
 // The shaded fill looks at it before each triangle, 800 steps of such cells.
 TEST(ComputeCurvesTest, StopRequestEndsTheShadedFillAtOnce) {
   RunOptions options;
-  options.steps = 800;
+  options.SetSteps(800);
   options.shading = Shading::kSides;
   ExpectStopEndsTheFillAtOnce(options);
 }

@@ -186,7 +186,7 @@ TEST_F(KeptFigureTest, AnEarlierSettingsFileReadsTheSameAndIsWrittenAgainByteFor
   const QByteArray earlier = SettingsFileText();
   ASSERT_TRUE(earlier.contains("steps=120"));
   FigureSettings expected;
-  expected.steps = 120;
+  expected.surface.SetSteps(120);
   expected.shading = Shading::kSides;
   expected.antialias = true;
   expected.gaps = true;
@@ -210,10 +210,10 @@ TEST_F(KeptFigureTest, AnEarlierSettingsFileReadsTheSameAndIsWrittenAgainByteFor
 // Keeping one setting leaves the others as they were kept.
 TEST_F(KeptFigureTest, KeepingOneSettingLeavesTheOthers) {
   WriteEarlierSettings();
-  KeepSetting("steps", &FigureSettings::steps, 7);
+  KeepSteps(7);
   KeepSetting("hidden", &FigureSettings::hidden, true);  // shaded stays shaded
   const FigureSettings read = ReadKeptSettings();
-  EXPECT_EQ(read.steps, 7);
+  EXPECT_EQ(read.surface.steps, 7);
   EXPECT_EQ(read.shading, Shading::kSides);
   EXPECT_EQ(read.axes, AxesStyle::kBox);
   EXPECT_TRUE(read.gaps);

@@ -188,7 +188,7 @@ TEST_F(MenuBarTest, SettingsWindowHasAControlPerRowAndAChangeDrawsWhatRenderDraw
   EXPECT_EQ(steps->maximum(), kMaxSteps);
   steps->setValue(12);
   SettleAndWait();
-  EXPECT_EQ(ReadKeptSettings().steps, 12);
+  EXPECT_EQ(ReadKeptSettings().surface.steps, 12);
   ExpectRendered({"--steps", "12"});
 
   auto* shade = qobject_cast<QComboBox*>(settings->ControlOf("shade"));

@@ -129,7 +129,7 @@ TEST_F(PanelUndoTest, AChangeInTheSettingsWindowIsOneStep) {
   const Canvas before = View().Picture();
   FigureSettings figure = Panel().FigureNow();
   figure.title = "Half torus";
-  figure.pen = Color{31, 78, 154};
+  figure.surface.pen = Color{31, 78, 154};
   emit View().figureChosen(figure);
   Settle();
   ASSERT_EQ(Undo().Stack().count(), 1);
@@ -170,20 +170,20 @@ TEST_F(PanelUndoTest, OpenSurfaceIsOneStepWithEverySettingOfTheFile) {
   Settle();
   ASSERT_EQ(Undo().Stack().index(), 0);
   ExpectSameTexts(Panel().ReadTexts(), before);
-  EXPECT_EQ(Panel().Options().steps, kDefaultSteps);
+  EXPECT_EQ(Panel().Options().stepsR, kDefaultSteps);
   EXPECT_EQ(View().Axes(), AxesStyle::kNone);
   EXPECT_EQ(DifferentPixels(View().Picture(), picture_before), 0);
 
   ASSERT_TRUE(Panel().OpenSurface(path));
   Settle();
   ExpectSameTexts(Panel().ReadTexts(), saved);
-  EXPECT_EQ(Panel().Options().steps, 12);
+  EXPECT_EQ(Panel().Options().stepsR, 12);
   // Opening cut off the steps undone: it is the only one left.
   EXPECT_EQ(Undo().Stack().count(), 1);
   Undo().Undo();
   Settle();
   ExpectSameTexts(Panel().ReadTexts(), before);
-  EXPECT_EQ(Panel().Options().steps, kDefaultSteps);
+  EXPECT_EQ(Panel().Options().stepsR, kDefaultSteps);
   EXPECT_EQ(Panel().Options().shading, Shading::kNone);
   EXPECT_EQ(View().Axes(), AxesStyle::kNone);
   EXPECT_EQ(DifferentPixels(View().Picture(), picture_before), 0);

@@ -473,13 +473,13 @@ TEST_F(ViewGesturesTest, AFiguresSettingsOpenAndSaveAgain) {
   document.texts[NumericField::X1] = "-9";
   FigureSettings& settings = document.settings;
   settings.size = PictureSize{320, 240};
-  settings.steps = 12;
+  settings.surface.SetSteps(12);
   settings.axes = AxesStyle::kBox;
   settings.shading = Shading::kSides;
   settings.gaps = true;
   settings.antialias = true;
   settings.title = "Torus";
-  settings.pen = Color{0, 0, 255};
+  settings.surface.pen = Color{0, 0, 255};
   settings.lineWidth = 2.5;
   const QString first = directory.filePath(QStringLiteral("first.json"));
   const std::string bytes = SurfaceDocumentText(document);
@@ -489,7 +489,7 @@ TEST_F(ViewGesturesTest, AFiguresSettingsOpenAndSaveAgain) {
   ASSERT_TRUE(WaitForRunEnd(Panel()));
   EXPECT_TRUE(boxes_.Seen().empty());
   EXPECT_EQ(Panel().ReadTexts()[NumericField::X1], "-9");
-  EXPECT_EQ(Panel().Options().steps, 12);
+  EXPECT_EQ(Panel().Options().stepsR, 12);
   EXPECT_EQ(Panel().Options().shading, Shading::kSides);
   EXPECT_EQ(Panel().Options().pen, (Color{0, 0, 255}));
   EXPECT_TRUE(View().SurfaceStyleAction(SurfaceStyle::kShadedSides)->isChecked());
@@ -512,7 +512,7 @@ TEST_F(ViewGesturesTest, AFiguresSettingsOpenAndSaveAgain) {
   ASSERT_TRUE(SaveSurfaceFile(first.toStdString(), DefaultPanelTexts()));
   ASSERT_TRUE(Panel().OpenSurface(first));
   ASSERT_TRUE(WaitForRunEnd(Panel()));
-  EXPECT_EQ(Panel().Options().steps, 12);
+  EXPECT_EQ(Panel().Options().stepsR, 12);
   EXPECT_EQ(View().Axes(), AxesStyle::kBox);
 }
 

@@ -137,7 +137,7 @@ TEST_F(ViewSizeTest, AResizeRedrawsARunThatEndsWithAMessageWithoutAnotherBox) {
 TEST_F(ViewSizeTest, GridStepsSetTheRunsAndFitsThatFollowAndAreKept) {
   QAction* action = Action(QStringLiteral("Grid steps..."));
   ASSERT_NE(action, nullptr);
-  EXPECT_EQ(Panel().Options().steps, kDefaultSteps);
+  EXPECT_EQ(Panel().Options().stepsR, kDefaultSteps);
   // The dialog offers the steps in force, 1 to 800; 7 is typed.
   int offered = 0;
   int minimum = 0;
@@ -155,7 +155,7 @@ TEST_F(ViewSizeTest, GridStepsSetTheRunsAndFitsThatFollowAndAreKept) {
   EXPECT_EQ(offered, kDefaultSteps);
   EXPECT_EQ(minimum, 1);
   EXPECT_EQ(maximum, 800);
-  ASSERT_EQ(Panel().Options().steps, 7);
+  ASSERT_EQ(Panel().Options().stepsR, 7);
   ASSERT_TRUE(WaitForRunEnd(Panel()));
   EXPECT_EQ(curves_.curves.size(), 16u);
   EXPECT_EQ(curves_.curves.front(), std::make_pair('r', 8));
@@ -175,18 +175,18 @@ TEST_F(ViewSizeTest, GridStepsSetTheRunsAndFitsThatFollowAndAreKept) {
   // Out of range is clamped as the run clamps; a later session starts with
   // the kept steps.
   Panel().SetGridSteps(5000);
-  EXPECT_EQ(Panel().Options().steps, 800);
-  EXPECT_EQ(TControl_Panel().Options().steps, 800);
+  EXPECT_EQ(Panel().Options().stepsR, 800);
+  EXPECT_EQ(TControl_Panel().Options().stepsR, 800);
 }
 
 TEST_F(ViewSizeTest, KeptGridStepsThatStepsWouldRefuseGiveTheDefault) {
   for (const char* kept : {"0", "801", "abc", "4.5", ""}) {
     SCOPED_TRACE(kept);
     QSettings().setValue(QStringLiteral("view/steps"), QString::fromLatin1(kept));
-    EXPECT_EQ(TControl_Panel().Options().steps, kDefaultSteps);
+    EXPECT_EQ(TControl_Panel().Options().stepsR, kDefaultSteps);
   }
   QSettings().setValue(QStringLiteral("view/steps"), QStringLiteral("120"));
-  EXPECT_EQ(TControl_Panel().Options().steps, 120);
+  EXPECT_EQ(TControl_Panel().Options().stepsR, 120);
 }
 
 }  // namespace
