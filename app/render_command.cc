@@ -31,9 +31,7 @@ void PrintError(std::string_view text) {
 }
 
 PictureJob JobOf(const RenderRequest& request, const PanelTexts& texts) {
-  PictureJob job;
-  job.texts = texts;
-  job.settings = request.view.settings;
+  PictureJob job = JobOfFigure(texts, request.view.settings);
   job.format = request.format;
   job.path = request.outputPath;
   return job;

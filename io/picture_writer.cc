@@ -79,9 +79,9 @@ class CollectingSink final : public DrawingSink {
 // needs collected (the pieces of a vector file or of smooth lines, the
 // shaded cells as triangles for a vector file).
 RunOptions OptionsFor(const PictureJob& job) {
-  RunOptions options = RunOptionsFor(job.settings);
+  RunOptions options = RunOptionsFor(SettingsOf(job.scene, 0));
   const bool vector = IsVector(job.format);
-  options.collectPieces = vector || job.settings.antialias;
+  options.collectPieces = vector || job.scene.settings.antialias;
   options.fillTriangles = vector;
   return options;
 }
@@ -106,7 +106,7 @@ PictureResult WriteMesh(const PictureJob& job, const StopRequest* stop, PictureS
   PictureResult written;
   Report(stages, PictureStage::kComputing);
   PointGrid grid;
-  written.run = EvaluateSurfaceGrid(job.texts, OptionsFor(job), grid, stop);
+  written.run = EvaluateSurfaceGrid(TextsOf(job.scene, 0), OptionsFor(job), grid, stop);
   if (written.run.outcome != RunOutcome::kComplete) return written;
   written.drawn = true;
   written.write = CheckMesh(grid, job.path);
@@ -125,8 +125,8 @@ PictureResult WriteMesh(const PictureJob& job, const StopRequest* stop, PictureS
 Canvas SmoothPicture(const PictureJob& job, const CollectingSink& sink,
                      const VectorPicture& picture, const StopRequest* stop) {
   Canvas canvas;
-  SetupCanvas(canvas, job.settings.size.width, job.settings.size.height);
-  const Color background = job.settings.background;
+  SetupCanvas(canvas, job.scene.settings.size.width, job.scene.settings.size.height);
+  const Color background = job.scene.settings.background;
   FillCanvas(canvas, background.red, background.green, background.blue);
   if (sink.Fill() != nullptr) sink.Fill()->PaintOn(canvas);
   DrawSmoothCurves(canvas, picture, stop);
@@ -137,7 +137,7 @@ Canvas SmoothPicture(const PictureJob& job, const CollectingSink& sink,
 // being written: painted on the canvas, or kept for the vector file.
 void AddAxes(const PictureJob& job, const ViewState& state, const Box3D& bounds, Canvas& canvas,
              VectorPicture& picture) {
-  AxesRequest axes = AxesRequestFor(job.settings);
+  AxesRequest axes = AxesRequestFor(job.scene.settings);
   // The bar shows the heights the shading coloured: the box's z range (none
   // for an empty box, whose range is not finite).
   axes.barLow = bounds.min.Z;
@@ -149,7 +149,7 @@ void AddAxes(const PictureJob& job, const ViewState& state, const Box3D& bounds,
     picture.axes = LayoutAxes(axes, bounds, frame, AxesMeasure());
     picture.barColors = colors;
   } else {
-    AddAxesToCanvas(canvas, job.settings.background, axes, bounds, state.Axes, state.Mapping,
+    AddAxesToCanvas(canvas, job.scene.settings.background, axes, bounds, state.Axes, state.Mapping,
                     colors);
   }
 }
@@ -185,13 +185,19 @@ Status WriteDrawnPicture(const PictureJob& job, const Canvas& canvas, const Vect
 
 }  // namespace
 
+PictureJob JobOfFigure(const PanelTexts& texts, const FigureSettings& settings) {
+  PictureJob job;
+  job.scene = SceneOf(texts, settings);
+  return job;
+}
+
 PictureResult WritePictureFile(const PictureJob& job, CurveObserver* observer,
                                const StopRequest* stop, PictureStages* stages) {
   if (job.format == OutputFormat::kObj) return WriteMesh(job, stop, stages);
   Report(stages, PictureStage::kComputing);
 
   PictureResult written;
-  const FigureSettings& settings = job.settings;
+  const FigureSettings& settings = job.scene.settings;
   const RunOptions options = OptionsFor(job);
   // PrepareRun paints the canvas with the background once the run has
   // started, before anything can be drawn or written.
@@ -209,7 +215,7 @@ PictureResult WritePictureFile(const PictureJob& job, CurveObserver* observer,
   CollectingSink sink(canvas, observer, options.collectPieces ? &picture : nullptr);
 
   try {
-    written.run = RunOnThisThread(*state, canvas, job.texts, host, sink, stop, options);
+    written.run = RunOnThisThread(*state, canvas, TextsOf(job.scene, 0), host, sink, stop, options);
   } catch (const EMathError& fault) {
     written.run = FaultResult(fault);
   }

@@ -35,23 +35,25 @@
 #include "io/whole_file.h"
 #include "plot/figure_settings.h"
 #include "plot/panel_texts.h"
+#include "plot/scene.h"
 #include "plot/surface_plot_run.h"
 
 namespace parsurf {
 
 struct PictureJob {
-  // The texts as drawn: a turn or a fit the settings ask for has been done
-  // to them already (the writer draws them as they are).
-  PanelTexts texts = DefaultPanelTexts();
-  // The size, steps, colours, line width, smooth lines, style, mesh, exact
-  // hidden lines, gaps, axes and title of the picture; the writer derives
-  // the run's options and the axes from them (plot/derived_settings.h) and
-  // sets what each format needs collected (collectPieces, fillTriangles).
-  FigureSettings settings;
+  // The surfaces, the view and the settings of the picture, as drawn: a turn
+  // or a fit the settings ask for has been done to the view already (the
+  // writer draws it as it is). The writer derives the run's options and the
+  // axes from the settings (plot/derived_settings.h) and sets what each
+  // format needs collected (collectPieces, fillTriangles).
+  Scene scene = SceneOf(DefaultPanelTexts(), FigureSettings{});
   OutputFormat format = OutputFormat::kPng;
   std::string path;  // in the system's encoding
   NonRegularFiles special = NonRegularFiles::kUse;
 };
+
+// The job of a figure of one surface: its texts and settings.
+PictureJob JobOfFigure(const PanelTexts& texts, const FigureSettings& settings);
 
 // The stages of a save, in order (a mesh has no kDrawing, only SVG and PDF
 // have kCompleting).

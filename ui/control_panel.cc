@@ -368,9 +368,7 @@ void TControl_Panel::PrepareCanvas() {
 }
 
 PictureJob TControl_Panel::PictureJobNow() const {
-  PictureJob job;
-  job.texts = ReadTexts();
-  job.settings = FigureNow();
+  PictureJob job = JobOfFigure(ReadTexts(), FigureNow());
   job.special = NonRegularFiles::kRefuse;
   return job;
 }
@@ -501,7 +499,8 @@ void TControl_Panel::NameShown(const QString& name, bool same_picture) {
 
 void TControl_Panel::DrawCurve(const MappedCurve& curve) {
   // Smooth lines are as wide as the figure the run draws.
-  const double width = pending_picture_ ? pending_picture_->settings.lineWidth : figure_.lineWidth;
+  const double width =
+      pending_picture_ ? pending_picture_->scene.settings.lineWidth : figure_.lineWidth;
   draw3d_->DrawCurve(curve, scheduler_->Options().collectPieces, width);
 }
 

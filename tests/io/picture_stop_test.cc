@@ -42,13 +42,13 @@ PictureJob JobFor(OutputFormat format, const std::string& path) {
   PictureJob job;
   job.format = format;
   job.path = path;
-  job.settings.surface.SetSteps(60);
-  job.settings.shading = Shading::kHeight;
-  job.settings.hidden = true;
-  job.settings.exactHidden = true;
-  job.settings.antialias = true;
-  job.settings.axes = AxesStyle::kBox;
-  job.settings.title = "stopped";
+  job.scene.surfaces[0].look.SetSteps(60);
+  job.scene.settings.shading = Shading::kHeight;
+  job.scene.settings.hidden = true;
+  job.scene.settings.exactHidden = true;
+  job.scene.settings.antialias = true;
+  job.scene.settings.axes = AxesStyle::kBox;
+  job.scene.settings.title = "stopped";
   return job;
 }
 
