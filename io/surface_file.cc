@@ -223,6 +223,7 @@ Result<SurfaceDocument> ParseSurfaceDocument(std::string_view bytes, const std::
   if (version == 2) {
     if (Status read = ReadSettings(object, origin, document.settings); !read) return read.failure();
   }
+  document.scene = SceneOf(document.texts, document.settings);
   return document;
 }
 
@@ -297,6 +298,14 @@ Status SaveSurfaceFile(const std::string& path, const PanelTexts& texts,
   document.texts = texts;
   document.settings = settings;
   return WriteWholeFile(path, SurfaceDocumentText(document), special);
+}
+
+Status SaveSurfaceScene(const std::string& path, const Scene& scene, NonRegularFiles special) {
+  if (Status checked = CheckScene(scene); !checked) return checked;
+  if (scene.surfaces.size() == 1 && scene.surfaces[0].name.empty()) {
+    return SaveSurfaceFile(path, TextsOf(scene, 0), SettingsOf(scene, 0), special);
+  }
+  return FileFailure(path, "a scene of several surfaces cannot be saved yet");
 }
 
 }  // namespace parsurf

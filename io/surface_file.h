@@ -44,6 +44,7 @@
 #include "plot/failure.h"
 #include "plot/figure_settings.h"
 #include "plot/panel_texts.h"
+#include "plot/scene.h"
 
 namespace parsurf {
 
@@ -59,6 +60,9 @@ struct SurfaceDocument {
   std::string description;
   FigureSettings settings;
   int format = 1;  // as read; writing derives it from the settings
+  // The whole scene: its first surface is the one of `texts` and `settings`
+  // (their view, bounds and expressions, and their look).
+  Scene scene = SceneOf(DefaultPanelTexts(), FigureSettings{});
 };
 
 Result<SurfaceDocument> LoadSurfaceDocument(const std::string& path,
@@ -73,6 +77,11 @@ Result<PanelTexts> LoadSurfaceFile(const std::string& path,
 [[nodiscard]] Status SaveSurfaceFile(const std::string& path, const PanelTexts& texts,
                                      const FigureSettings& settings,
                                      NonRegularFiles special = NonRegularFiles::kUse);
+
+// The scene: a scene of one surface without a name is the file of its
+// texts and settings, as SaveSurfaceFile writes it.
+[[nodiscard]] Status SaveSurfaceScene(const std::string& path, const Scene& scene,
+                                      NonRegularFiles special = NonRegularFiles::kUse);
 
 // The same on bytes already read. `origin` names them in an error (a path,
 // or ":/examples/torus.json").

@@ -32,11 +32,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "plot/background_run.h"
 #include "plot/panel_texts.h"
 #include "plot/run_options.h"
+#include "plot/scene.h"
 #include "plot/surface_plot_run.h"
 #include "plot/view_operations.h"
 #include "plot/view_state.h"
@@ -62,6 +64,10 @@ class SchedulerHost {
   virtual Canvas& Picture() = 0;
   // The seventeen texts as the panel holds them now; writes them back.
   virtual PanelTexts ReadTexts() const = 0;
+  // The whole scene to draw, with the panel's texts (ReadTexts) as those of
+  // its selected surface; nullopt for the one surface of ReadTexts, drawn
+  // with the options' steps and colours.
+  virtual std::optional<Scene> ReadScene() const { return std::nullopt; }
   virtual void WriteTexts(const PanelTexts& texts) = 0;
   virtual void ShowViewWindow() = 0;
   // Shows the part of the canvas that changed; `whole`: all of it.

@@ -116,6 +116,9 @@ struct RunResult {
   // a message met during evaluation).
   int expression = -1;
   std::size_t readingStop = 0;
+  // In a scene: the index of the surface whose message, fault or field
+  // that is not a number ended the run; -1 otherwise.
+  int surface = -1;
 };
 
 // Observes each curve as it is drawn (the family letter 'r' for a curve of
