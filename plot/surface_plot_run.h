@@ -111,6 +111,13 @@ struct RunResult {
   // and the message or fault text of the first one.
   std::size_t gapCount = 0;
   std::string firstGapMessage;
+  // In a scene of several surfaces: the same for each surface, in the
+  // scene's order (empty for a run of one surface).
+  struct SurfaceGaps {
+    std::size_t count = 0;
+    std::string firstMessage;
+  };
+  std::vector<SurfaceGaps> gapsBySurface;
   // For kMessage from an expression: which one (0 x, 1 y, 2 z; -1 for none)
   // and the index of the character where reading stopped (ReadingStop; 0 for
   // a message met during evaluation).
