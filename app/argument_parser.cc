@@ -41,6 +41,13 @@ const std::vector<std::string>* ParsedArguments::Values(std::string_view name) c
   return found == given.end() ? nullptr : &found->second;
 }
 
+ParsedArguments ParsedArguments::OfSurface(std::size_t surface) const {
+  ParsedArguments part;
+  part.names = names;
+  part.given = surfaces.at(surface).given;
+  return part;
+}
+
 ParseOutcome ParseArguments(std::span<const std::string> args, const CommandRow& command) {
   const std::vector<Option> options = OptionsOf(command.command);
   ParseOutcome outcome;
@@ -81,7 +88,13 @@ ParseOutcome ParseArguments(std::span<const std::string> args, const CommandRow&
         values.push_back(args[++i]);
       }
       if (values.size() < option->count) fail(option->name, CountError(*option, values.size()));
-      parsed.given[option->name] = std::move(values);
+      if (option->startsSurface) {
+        parsed.surfaces.push_back({values.empty() ? std::string() : values.front(), {}});
+      } else if (option->ofSurface && !parsed.surfaces.empty()) {
+        parsed.surfaces.back().given[option->name] = std::move(values);
+      } else {
+        parsed.given[option->name] = std::move(values);
+      }
     }
   }
 

@@ -10,6 +10,12 @@
 // argument that does not start with "--" ("-R^2"). "-h" and "--help" before
 // "--" ask for the help, whatever else is on the line.
 //
+// A scene's surfaces: each "--surface NAME" starts a part of the line of
+// its own. An option of a surface (Option::ofSurface) given after it
+// belongs to that part (`surfaces`); one given before the first --surface,
+// and every other option wherever it stands, to `given`. A later use of an
+// option replaces an earlier one within its part.
+//
 // Usage errors, each one line that names what is wrong: an option the command
 // does not take ("The following argument was not expected: --bogus"), too
 // few values ("--r takes 2 values (FROM TO), 1 given"), a value given to a
@@ -41,9 +47,21 @@ struct ParsedArguments {
   const std::vector<std::string>* Values(std::string_view name) const;
   bool Has(std::string_view name) const { return Values(name) != nullptr; }
 
+  // The options given after the surface-th --surface, with the same names
+  // (its Values and Has answer for that part of the line alone).
+  ParsedArguments OfSurface(std::size_t surface) const;
+
+  using Given = std::map<std::string, std::vector<std::string>, std::less<>>;
   std::set<std::string, std::less<>> names;  // every option of the command
-  std::map<std::string, std::vector<std::string>, std::less<>> given;
+  Given given;
   std::string positional;  // the one positional argument of a command that takes one
+  // Each --surface in order: its name as typed and the options of a surface
+  // given after it, up to the next --surface.
+  struct SurfacePart {
+    std::string name;
+    Given given;
+  };
+  std::vector<SurfacePart> surfaces;
 };
 
 struct ParseOutcome {

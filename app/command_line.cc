@@ -16,10 +16,10 @@
 #include "app/line_output.h"
 #include "app/option_table.h"
 #include "app/prepared_view.h"
+#include "app/scene_options.h"
 #include "app/setting_options.h"
 #include "app/shown_messages.h"
 #include "app/version.h"
-#include "io/examples.h"
 #include "io/output_format.h"
 #include "io/surface_file.h"
 #include "plot/line_width.h"
@@ -89,42 +89,12 @@ int ReadingFailure(const Failure& failure) {
 }
 
 // Reads --load or --example, the field options and the settings that view
-// takes (plot/settings_table.h) into the view request; a failure is shown
-// by ReadingFailure.
+// takes (plot/settings_table.h) into the view request's scene; a failure is
+// shown by ReadingFailure.
 Status ReadViewRequest(const ParsedArguments& args, ViewRequest& view) {
-  const auto* load = args.Values("--load");
-  const auto* example = args.Values("--example");
-  if (load != nullptr && example != nullptr) {
-    return OptionFailure("--load", "--load and --example cannot be given together");
-  }
-  // An empty name would reach the file system as no file at all.
-  if (load != nullptr && load->front().empty()) {
-    return OptionFailure("--load", "--load needs a file name");
-  }
-  if (load != nullptr) {
-    Result<SurfaceDocument> document = LoadSurfaceDocument(load->front());
-    if (!document) return document.failure();
-    view.texts = std::move(document->texts);
-    view.textsOrigin = load->front();
-    // The file's settings; the options read below override them, and a
-    // --lang given has chosen the messages' language already.
-    view.settings = std::move(document->settings);
-    if (args.Values("--lang") == nullptr) ShowMessagesInEnglish(view.settings.english);
-  }
-  if (example != nullptr) {
-    Result<PanelTexts> texts = LoadExample(example->front());
-    if (!texts) return OptionFailure("--example", "--example: " + FailureText(texts.failure()));
-    view.texts = std::move(*texts);
-    view.textsOrigin = "--example " + example->front();
-  }
-  for (const PanelFieldRow& row : kPanelFields) {
-    if (const auto* values = args.Values(row.option)) {
-      view.texts[row.field] = (*values)[row.optionPosition];
-      view.setByOption[IndexOf(row.field)] = true;
-    }
-  }
+  if (Status read = ReadSceneTexts(args, view); !read) return read;
   // The settings that view takes; render reads its own after them.
-  return ReadSettingOptions(args, kViewTakes | kEveryOtherTakes, 0, view.settings);
+  return ReadSceneSettings(args, kViewTakes | kEveryOtherTakes, 0, view);
 }
 
 // "0.0078125": the shortest decimal text of the width.
@@ -173,14 +143,13 @@ int RunRender(const ParsedArguments& args) {
     }
     return Ok();
   };
-  FigureSettings& settings = request.view.settings;
-  if (Status read = ReadSettingOptions(args, kRenderTakes, kViewTakes | kEveryOtherTakes, settings,
-                                       thinSmoothLines);
+  if (Status read = ReadSceneSettings(args, kRenderTakes, kViewTakes | kEveryOtherTakes,
+                                      request.view, thinSmoothLines);
       !read) {
     return UsageError(read.failure());
   }
   request.printCurves = args.Has("--curves");
-  NoteIdleOptions(settings);
+  NoteIdleOptions(request.view.scene.settings);
   return RenderCommand(request);
 }
 
@@ -195,20 +164,18 @@ int RunSave(const ParsedArguments& args) {
   }
   ViewRequest view;
   if (Status read = ReadViewRequest(args, view); !read) return ReadingFailure(read.failure());
-  if (Status read =
-          ReadSettingOptions(args, kRenderTakes, kViewTakes | kEveryOtherTakes, view.settings);
+  if (Status read = ReadSceneSettings(args, kRenderTakes, kViewTakes | kEveryOtherTakes, view);
       !read) {
     return UsageError(read.failure());
   }
-  const Result<PanelTexts> texts = PrepareView(view);
-  if (!texts) {
-    std::fprintf(stderr, "%s\n", ShownFailure(texts.failure()).c_str());
+  Result<Scene> scene = PrepareView(view);
+  if (!scene) {
+    std::fprintf(stderr, "%s\n", ShownFailure(scene.failure()).c_str());
     return kExitFailure;
   }
-  FigureSettings settings = view.settings;
-  settings.turn.reset();
-  settings.fit = false;
-  const Status written = SaveSurfaceFile(path, *texts, settings);
+  scene->settings.turn.reset();
+  scene->settings.fit = false;
+  const Status written = SaveSurfaceScene(path, *scene);
   if (!written) {
     std::fprintf(stderr, "parsurf: cannot write %s\n", FailureText(written.failure()).c_str());
     return kExitFailure;

@@ -12,10 +12,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/output_format.h"
 #include "plot/figure_settings.h"
 #include "plot/panel_texts.h"
+#include "plot/scene.h"
 
 namespace parsurf {
 
@@ -33,30 +35,35 @@ int CompileCommand(std::string_view expression);
 // Prints the built-in examples, one "NAME  DESCRIPTION" a line.
 int ExamplesCommand();
 
-// The texts a command starts from and what is done to the view before the
+// The scene a command starts from and what is done to the view before the
 // run: the turn first, then the fit.
 struct ViewRequest {
-  PanelTexts texts = DefaultPanelTexts();
+  // The view, the settings and each surface's texts and look: the size,
+  // steps, turn, fit, axes, title, gaps and, for render, the colours, lines
+  // and style of the picture, what the run, the fit and the writer derive
+  // their own from (plot/derived_settings.h). A fit leaves room for the
+  // axes, the title and a colour bar as the picture has them.
+  Scene scene = SceneOf(DefaultPanelTexts(), FigureSettings{});
   // Where the texts came from, to name a field in a message: the file of
   // --load or "--example NAME"; empty for the panel's defaults. A text that
   // an option set is named by that option.
   std::string textsOrigin;
-  std::array<bool, kPanelFieldCount> setByOption{};
-  // The size, steps, turn, fit, axes, title, gaps and, for render, the
-  // colours, lines and style of the picture: what the run, the fit and the
-  // writer derive their own from (plot/derived_settings.h). A fit leaves
-  // room for the axes, the title and a colour bar as the picture has them.
-  FigureSettings settings;
+  // For each surface of the scene, which of its seventeen texts (the view's
+  // among them, the same for every surface) an option set.
+  std::vector<std::array<bool, kPanelFieldCount>> setByOption{{}};
+
+  // The settings of the scene with its first surface's look.
+  FigureSettings Settings() const { return SettingsOf(scene, 0); }
 };
 
 // Prints the ten view fields after the turn and the fit, one "NAME TEXT" a
-// line (I1 I2 J1 J2 K1 K2 X1 X2 Y1 Y2), once the texts pass the checks a run
-// makes before it draws (the fields are numbers within range, the window has
-// a width and a height, the expressions compile) and, without gaps, no
-// expression is one that gives no value at any point (empty, or with
-// operands and operators out of turn: its first point is then evaluated as
-// the run does); otherwise fails with the run's message or fault, as render
-// does, and prints nothing.
+// line (I1 I2 J1 J2 K1 K2 X1 X2 Y1 Y2), once the texts of every shown
+// surface pass the checks a run makes before it draws (the fields are
+// numbers within range, the window has a width and a height, the
+// expressions compile) and, without gaps, no expression is one that gives no
+// value at any point (empty, or with operands and operators out of turn: its
+// first point is then evaluated as the run does); otherwise fails with the
+// run's message or fault, as render does, and prints nothing.
 int ViewCommand(const ViewRequest& request);
 
 struct RenderRequest {

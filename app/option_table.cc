@@ -37,6 +37,7 @@ constexpr OptionRow kOptionRows[] = {
     {"--s", 1, "VALUE", "Value of s, a plain decimal number (default 0)", kEval},
     {"--load", 1, "FILE", "Start from the texts and settings of a surface file; options override them", kRender | kSave | kView},
     {"--example", 1, "NAME", "Start from a built-in example (see parsurf examples); field options override it", kRender | kSave | kView},
+    {"--surface", 1, "NAME", "Start another surface of the scene, named NAME (a surface of the file or example of that name is edited): the options of a surface after it (--x --y --z --r --s, its steps and colours) are its own", kRender | kSave | kView, false, {}, true},
     {"", 0, "", "", 0},
     {"--curves", 0, "", "Print one line per curve drawn: its family (r or s) and its number of points", kRender, false, "--gaps"},
     {"--output", 1, "FILE", "The file: *.png, *.ppm, *.svg, *.pdf or *.obj", kRender, true},
@@ -52,8 +53,9 @@ std::vector<Option> FieldOptions() {
   for (PanelField field : kFieldsInGroupOrder) {
     const PanelFieldRow& row = RowOf(field);
     if (row.optionPosition == 0) {
-      options.push_back(
-          {std::string(row.option), 0, "", std::string(row.optionHelp) + " (default"});
+      const bool ofSurface = row.group == FieldGroup::kSurface || row.group == FieldGroup::kBounds;
+      options.push_back({std::string(row.option), 0, "",
+                         std::string(row.optionHelp) + " (default", false, ofSurface});
     }
     Option& option = options.back();
     if (option.count++ > 0) option.valueNames += ' ';
@@ -93,7 +95,7 @@ std::vector<Option> OptionsOf(Command command) {
   const auto add = [&options, command](const OptionRow& row) {
     if ((row.commands & command) == 0) return;
     options.push_back({std::string(row.name), row.count, std::string(row.valueNames),
-                       std::string(row.help), row.required});
+                       std::string(row.help), row.required, false, row.startsSurface});
   };
   for (const OptionRow& row : kOptionRows) {
     if (!row.name.empty()) {
@@ -106,7 +108,8 @@ std::vector<Option> OptionsOf(Command command) {
       }
       if ((setting.takes & SettingTakesOf(command)) == 0) continue;
       options.push_back({std::string(setting.option), setting.valueCount,
-                         std::string(setting.valueNames), std::string(setting.help)});
+                         std::string(setting.valueNames), std::string(setting.help), false,
+                         setting.scope == SettingScope::kSurface});
     }
   }
   return options;

@@ -6,7 +6,9 @@
 // (--r FROM TO), with the panel's defaults in its help; those of the
 // figure's settings (--size, --steps, --shade...) from the table of
 // settings (plot/settings_table.h). Every other option is one row of the
-// table in option_table.cc. Nothing here reads a value.
+// table in option_table.cc. `--surface NAME` starts a surface of the scene:
+// the options of a surface given after it are that surface's (see
+// app/argument_parser.h). Nothing here reads a value.
 #pragma once
 
 #include <cstddef>
@@ -41,8 +43,9 @@ struct CommandRow {
 
 // One option: its name, how many values follow it (0 for a flag), their
 // names for the help and the messages, its help, the commands that take it,
-// whether it must be given and the setting's option it stands before in the
-// help (empty: where it is in the table).
+// whether it must be given, the setting's option it stands before in the
+// help (empty: where it is in the table) and whether it starts a surface of
+// the scene (--surface).
 struct OptionRow {
   std::string_view name;
   std::size_t count;
@@ -51,15 +54,21 @@ struct OptionRow {
   unsigned commands;
   bool required = false;
   std::string_view beforeSetting = {};
+  bool startsSurface = false;
 };
 
 // The same with owned texts, as the parser and the help read it.
+// `ofSurface`: an option of one surface of the scene (the field options of
+// its texts, --x --y --z --r --s, and the settings of SettingScope::kSurface),
+// which after a --surface belongs to that surface.
 struct Option {
   std::string name;
   std::size_t count = 0;
   std::string valueNames;
   std::string help;
   bool required = false;
+  bool ofSurface = false;
+  bool startsSurface = false;
 };
 
 std::span<const CommandRow> CommandRows();

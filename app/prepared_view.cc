@@ -11,11 +11,12 @@
 namespace parsurf {
 
 FitRoom RoomForLabels(const ViewRequest& request) {
-  const AxesRequest axes = AxesRequestFor(request.settings);
+  const FigureSettings& settings = request.scene.settings;
+  const AxesRequest axes = AxesRequestFor(settings);
   FitRoom room;
   if (!DrawsAnything(axes)) return room;
   room.frameBox = axes.style == AxesStyle::kBox;
-  room.room = [axes, size = request.settings.size](const Box3D& box) {
+  room.room = [axes, size = settings.size](const Box3D& box) {
     // The bar's numbers span the box's z range; an empty box has no bar.
     AxesRequest sized = axes;
     sized.colorBar = axes.colorBar && !box.Empty();
@@ -26,40 +27,54 @@ FitRoom RoomForLabels(const ViewRequest& request) {
   return room;
 }
 
-Failure RunFailure(const RunResult& result, const ViewRequest& request) {
+bool NamesSurfaces(const Scene& scene) {
+  return scene.surfaces.size() > 1 || (scene.surfaces.size() == 1 && !scene.surfaces[0].name.empty());
+}
+
+Failure RunFailure(const RunResult& result, const ViewRequest& request, const Scene& scene) {
   Failure failure{FailureKind::kRun, {}, {}, {}, result.message};
   std::string& text = failure.reason;
+  const std::size_t index =
+      result.surface >= 0 && static_cast<std::size_t>(result.surface) < scene.surfaces.size()
+          ? static_cast<std::size_t>(result.surface)
+          : 0;
+  const bool named = NamesSurfaces(scene) && result.surface >= 0;
+  const std::string label = SurfaceLabel(scene, index);
   if (result.outcome == RunOutcome::kBadField && result.badField) {
     const PanelFieldRow& row = RowOf(*result.badField);
-    if (request.setByOption[IndexOf(row.field)] || request.textsOrigin.empty()) {
+    const bool own = row.group == FieldGroup::kBounds || row.group == FieldGroup::kSurface;
+    if (named && own) text += ": in " + label;
+    const bool byOption = index < request.setByOption.size() &&
+                          request.setByOption[index][IndexOf(row.field)];
+    if (byOption || request.textsOrigin.empty()) {
       text += ": " + std::string(row.option) + ' ' + std::string(row.valueName);
     } else {
       text += ": " + request.textsOrigin + ": \"" + std::string(row.fileKey) + '"';
     }
     text += " (" + std::string(row.editName) + ")";
     failure.subject = row.editName;
+    return failure;
   }
-  return failure;
-}
-
-Failure RunFailure(const RunResult& result, const ViewRequest& request, const PanelTexts& texts) {
-  Failure failure = RunFailure(result, request);
+  const std::string in = named ? "\nparsurf: in " + label : std::string();
   if (result.outcome != RunOutcome::kMessage || result.expression < 0 || result.expression > 2) {
+    if (result.outcome == RunOutcome::kMessage || result.outcome == RunOutcome::kFault) text += in;
     return failure;
   }
   constexpr std::string_view kFields[3] = {"x(r,s) (--x, file key x)", "y(r,s) (--y, file key y)",
                                            "z(r,s) (--z, file key z)"};
+  const SurfaceTexts& texts = scene.surfaces.at(index).texts;
   const std::string* const sources[3] = {&texts.x, &texts.y, &texts.z};
   const auto i = static_cast<std::size_t>(result.expression);
   failure.subject = kFields[i].substr(0, 6);
-  failure.reason += "\nparsurf: in " + std::string(kFields[i]) +
+  failure.reason += (named ? in + ": " : std::string("\nparsurf: in ")) + std::string(kFields[i]) +
                     ReadingPlace(result.message, *sources[i], result.readingStop);
   return failure;
 }
 
-Result<PanelTexts> PrepareView(const ViewRequest& request) {
-  PanelTexts texts = request.texts;
-  const FigureSettings& settings = request.settings;
+Result<Scene> PrepareView(const ViewRequest& request) {
+  Scene scene = request.scene;
+  const FigureSettings& settings = scene.settings;
+  PanelTexts texts = TextsOf(scene, 0);
   if (settings.turn && ReadAxes(texts)) {
     const std::optional<PanelTexts> turned =
         TurnView(texts, settings.turn->degreesZ, settings.turn->degreesTilt);
@@ -70,9 +85,14 @@ Result<PanelTexts> PrepareView(const ViewRequest& request) {
     texts = *turned;
   }
   if (settings.fit) {
+    // The first shown surface is fitted (the first when none is shown).
+    const std::vector<std::size_t> shown = ShownSurfaces(scene);
+    const std::size_t framed = shown.empty() ? 0 : shown.front();
+    SetTexts(scene, 0, texts);
+    texts = TextsOf(scene, framed);
     const PanelTexts defaults = DefaultPanelTexts();
     for (NumericField field : kWindowFields) texts[field] = defaults[field];
-    const RunOptions options = RunOptionsFor(settings);
+    const RunOptions options = RunOptionsFor(SettingsOf(scene, framed));
     RunResult outcome;
     const FitRoom room = RoomForLabels(request);
     const std::optional<PanelTexts> fitted =
@@ -82,11 +102,14 @@ Result<PanelTexts> PrepareView(const ViewRequest& request) {
       if (outcome.outcome == RunOutcome::kComplete) {
         return OptionFailure("--fit", "parsurf: --fit: no window frames this surface");
       }
-      return RunFailure(outcome, request, texts);
+      if (outcome.surface < 0) outcome.surface = static_cast<int>(framed);
+      return RunFailure(outcome, request, scene);
     }
     texts = *fitted;
   }
-  return texts;
+  // The view is the scene's: the texts' first ten.
+  for (std::size_t i = 0; i < kViewTextCount; ++i) scene.view[i] = texts.numeric[i];
+  return scene;
 }
 
 }  // namespace parsurf

@@ -30,15 +30,27 @@ void PrintError(std::string_view text) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
 }
 
-PictureJob JobOf(const RenderRequest& request, const PanelTexts& texts) {
-  PictureJob job = JobOfFigure(texts, request.view.settings);
+PictureJob JobOf(const RenderRequest& request, const Scene& scene) {
+  PictureJob job;
+  job.scene = scene;
   job.format = request.format;
   job.path = request.outputPath;
   return job;
 }
 
-// The one line that counts the points a run with gaps left out.
-void PrintGaps(const RunResult& result) {
+// The line that counts the points a run with gaps left out; in a scene
+// whose messages name its surfaces, one line for each surface that left
+// points out ("parsurf: torus: 861 points left out, ...").
+void PrintGaps(const RunResult& result, const Scene& scene) {
+  if (NamesSurfaces(scene) && result.gapsBySurface.size() == scene.surfaces.size()) {
+    for (std::size_t i = 0; i < scene.surfaces.size(); ++i) {
+      const RunResult::SurfaceGaps& gaps = result.gapsBySurface[i];
+      if (gaps.count == 0) continue;
+      PrintError("parsurf: " + SurfaceLabel(scene, i) + ": " +
+                 GapSummary(gaps.count, ShownMessage(gaps.firstMessage)));
+    }
+    return;
+  }
   if (result.gapCount == 0) return;
   PrintError("parsurf: " + GapSummary(result.gapCount, ShownMessage(result.firstGapMessage)));
 }
@@ -46,25 +58,25 @@ void PrintGaps(const RunResult& result) {
 }  // namespace
 
 int RenderCommand(const RenderRequest& request) {
-  const Result<PanelTexts> texts = PrepareView(request.view);
-  if (!texts) {
-    PrintError(ShownFailure(texts.failure()));
+  const Result<Scene> scene = PrepareView(request.view);
+  if (!scene) {
+    PrintError(ShownFailure(scene.failure()));
     return kExitFailure;
   }
   LineOutput out(stdout);
   CurvePrinter printer(out);
   const bool mesh = request.format == OutputFormat::kObj;
   const PictureResult written =
-      WritePictureFile(JobOf(request, *texts), request.printCurves && !mesh ? &printer : nullptr);
+      WritePictureFile(JobOf(request, *scene), request.printCurves && !mesh ? &printer : nullptr);
   const RunResult& result = written.run;
   // A fault ends the run before its gaps are counted; a mesh that is not
   // whole counts none either.
-  if (result.outcome != RunOutcome::kFault && (!mesh || written.drawn)) PrintGaps(result);
+  if (result.outcome != RunOutcome::kFault && (!mesh || written.drawn)) PrintGaps(result, *scene);
   const Status output = mesh ? Ok() : out.Finish();
 
   int exitCode = kExitOk;
   if (result.outcome != RunOutcome::kComplete) {
-    PrintError(ShownFailure(RunFailure(result, request.view, *texts)));
+    PrintError(ShownFailure(RunFailure(result, request.view, *scene)));
     exitCode = kExitFailure;
   }
   if (written.drawn && !written.write) {

@@ -39,34 +39,49 @@ bool GivesNoValueAnywhere(const PanelTexts& texts) {
   return false;
 }
 
+// The checks of a run before it draws, for each shown surface in turn: the
+// first that fails, with the surface's index.
+RunResult CheckShownSurfaces(const Scene& scene) {
+  const FigureSettings& settings = scene.settings;
+  for (std::size_t index : ShownSurfaces(scene)) {
+    const PanelTexts texts = TextsOf(scene, index);
+    const RunOptions options = RunOptionsFor(SettingsOf(scene, index));
+    RunResult check = CheckRunStart(texts, settings.size.width, settings.size.height, options);
+    // Such an expression ends a run without gaps at its first point, with
+    // the message met there (it may come from another expression): that
+    // point is evaluated as the run evaluates it. With gaps the run leaves
+    // every point out and goes on. A fit has evaluated the grid already.
+    if (check.outcome == RunOutcome::kComplete && !settings.gaps && !settings.fit &&
+        GivesNoValueAnywhere(texts)) {
+      PointGrid grid;
+      check = EvaluateSurfaceGrid(texts, options, grid);
+    }
+    if (check.outcome != RunOutcome::kComplete) {
+      check.surface = static_cast<int>(index);
+      return check;
+    }
+  }
+  return RunResult{};
+}
+
 }  // namespace
 
 int ViewCommand(const ViewRequest& request) {
-  const Result<PanelTexts> texts = PrepareView(request);
-  if (!texts) {
-    std::fprintf(stderr, "%s\n", ShownFailure(texts.failure()).c_str());
+  const Result<Scene> scene = PrepareView(request);
+  if (!scene) {
+    std::fprintf(stderr, "%s\n", ShownFailure(scene.failure()).c_str());
     return kExitFailure;
   }
   // The texts a run would refuse are refused here too. A numeric text that
   // passes holds no line break, so each field is one line.
-  const RunOptions options = RunOptionsFor(request.settings);
-  RunResult check =
-      CheckRunStart(*texts, request.settings.size.width, request.settings.size.height, options);
-  // Such an expression ends a run without gaps at its first point, with the
-  // message met there (it may come from another expression): that point is
-  // evaluated as the run evaluates it. With gaps the run leaves every point
-  // out and goes on. A fit has evaluated the grid already.
-  if (check.outcome == RunOutcome::kComplete && !request.settings.gaps && !request.settings.fit &&
-      GivesNoValueAnywhere(*texts)) {
-    PointGrid grid;
-    check = EvaluateSurfaceGrid(*texts, options, grid);
-  }
+  const RunResult check = CheckShownSurfaces(*scene);
   if (check.outcome != RunOutcome::kComplete) {
-    std::fprintf(stderr, "%s\n", ShownFailure(RunFailure(check, request, *texts)).c_str());
+    std::fprintf(stderr, "%s\n", ShownFailure(RunFailure(check, request, *scene)).c_str());
     return kExitFailure;
   }
   LineOutput out(stdout);
-  for (NumericField field : kViewFields) out.Line(PrintedName(field) + ' ' + (*texts)[field]);
+  const PanelTexts texts = TextsOf(*scene, 0);
+  for (NumericField field : kViewFields) out.Line(PrintedName(field) + ' ' + texts[field]);
   return ExitAfterOutput(out.Finish());
 }
 

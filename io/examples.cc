@@ -60,12 +60,15 @@ std::vector<Example> ListExamples() {
 }
 
 Result<PanelTexts> LoadExample(std::string_view name) {
+  Result<SurfaceDocument> document = LoadExampleDocument(name);
+  if (!document) return document.failure();
+  return std::move(document->texts);
+}
+
+Result<SurfaceDocument> LoadExampleDocument(std::string_view name) {
   const std::string wanted = Lower(name);
   for (std::string_view known : kExampleNames) {
-    if (known != wanted) continue;
-    Result<SurfaceDocument> document = ReadExample(known);
-    if (!document) return document.failure();
-    return std::move(document->texts);
+    if (known == wanted) return ReadExample(known);
   }
   std::string reason = "no example named '" + std::string(name) + "'; the examples are";
   for (std::string_view known : kExampleNames) reason += ' ' + std::string(known);
