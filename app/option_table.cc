@@ -54,8 +54,8 @@ std::vector<Option> FieldOptions() {
     const PanelFieldRow& row = RowOf(field);
     if (row.optionPosition == 0) {
       const bool ofSurface = row.group == FieldGroup::kSurface || row.group == FieldGroup::kBounds;
-      options.push_back({std::string(row.option), 0, "",
-                         std::string(row.optionHelp) + " (default", false, ofSurface});
+      options.push_back({std::string(row.option), 0, "", std::string(row.optionHelp) + " (default",
+                         false, ofSurface});
     }
     Option& option = options.back();
     if (option.count++ > 0) option.valueNames += ' ';

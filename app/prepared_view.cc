@@ -28,7 +28,8 @@ FitRoom RoomForLabels(const ViewRequest& request) {
 }
 
 bool NamesSurfaces(const Scene& scene) {
-  return scene.surfaces.size() > 1 || (scene.surfaces.size() == 1 && !scene.surfaces[0].name.empty());
+  return scene.surfaces.size() > 1 ||
+         (scene.surfaces.size() == 1 && !scene.surfaces[0].name.empty());
 }
 
 Failure RunFailure(const RunResult& result, const ViewRequest& request, const Scene& scene) {
@@ -44,8 +45,8 @@ Failure RunFailure(const RunResult& result, const ViewRequest& request, const Sc
     const PanelFieldRow& row = RowOf(*result.badField);
     const bool own = row.group == FieldGroup::kBounds || row.group == FieldGroup::kSurface;
     if (named && own) text += ": in " + label;
-    const bool byOption = index < request.setByOption.size() &&
-                          request.setByOption[index][IndexOf(row.field)];
+    const bool byOption =
+        index < request.setByOption.size() && request.setByOption[index][IndexOf(row.field)];
     if (byOption || request.textsOrigin.empty()) {
       text += ": " + std::string(row.option) + ' ' + std::string(row.valueName);
     } else {

@@ -136,11 +136,13 @@ QByteArray SettingJson(const SettingRow& row, const std::vector<std::string>& te
   return {};
 }
 
-// Reads every setting the object has into `settings`; false, with the
-// refusal that names the key, for one of the wrong type or value.
-Status ReadSettings(const QJsonObject& object, const std::string& origin,
-                    FigureSettings& settings) {
+// Reads every setting the object has into `settings` (of one scope, when
+// given); false, with the refusal that names the key, for one of the wrong
+// type or value.
+Status ReadSettings(const QJsonObject& object, const std::string& origin, FigureSettings& settings,
+                    std::optional<SettingScope> scope = std::nullopt) {
   for (const SettingRow& row : SettingRows()) {
+    if (scope && row.scope != *scope) continue;
     const QJsonValue value =
         object.value(QLatin1StringView(row.key.data(), static_cast<qsizetype>(row.key.size())));
     if (value.isUndefined()) continue;
@@ -158,13 +160,159 @@ Status ReadSettings(const QJsonObject& object, const std::string& origin,
   return Ok();
 }
 
-// The settings that differ from their defaults, in the order of the table.
-std::vector<const SettingRow*> ChangedSettings(const FigureSettings& settings) {
+// The settings that differ from their defaults (of one scope, when given),
+// in the order of the table.
+std::vector<const SettingRow*> ChangedSettings(const FigureSettings& settings,
+                                               std::optional<SettingScope> scope = std::nullopt) {
   std::vector<const SettingRow*> changed;
   for (const SettingRow& row : SettingRows()) {
+    if (scope && row.scope != *scope) continue;
     if (row.write(settings) != DefaultTexts(row)) changed.push_back(&row);
   }
   return changed;
+}
+
+QLatin1StringView KeyView(std::string_view key) {
+  return QLatin1StringView(key.data(), static_cast<qsizetype>(key.size()));
+}
+
+QString TextOf(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The keys of a surface's own texts, in the order they are written.
+constexpr PanelField kOwnFields[] = {PanelField::X,  PanelField::Y,  PanelField::Z, PanelField::R1,
+                                     PanelField::R2, PanelField::S1, PanelField::S2};
+
+// Reads one entry of "surfaces" into `surface`; the failure names the
+// entry ("a.json: surfaces[1] (\"ball\"): ...").
+Status ReadSceneSurface(const QJsonValue& entry, std::size_t index, const std::string& origin,
+                        const Scene& scene, SceneSurface& surface) {
+  std::string place = origin + ": surfaces[" + std::to_string(index) + "]";
+  const auto refuse = [&place](std::string key, std::string reason) -> Status {
+    return Failure{FailureKind::kKey, place, std::move(key), std::move(reason), {}};
+  };
+  if (!entry.isObject()) {
+    return FileFailure(place, "a surface is a JSON object, not " + ShownJson(entry));
+  }
+  const QJsonObject object = entry.toObject();
+  const QJsonValue name = object.value("name");
+  if (!name.isUndefined()) {
+    if (!name.isString()) return refuse("name", "must be a text in double quotes");
+    surface.name = name.toString().toStdString();
+    if (!surface.name.empty()) place += " (" + ShownJson(name) + ")";
+  }
+  PanelTexts texts = DefaultPanelTexts();
+  bool expressions = false;
+  for (PanelField field : kOwnFields) {
+    const std::string_view key = RowOf(field).fileKey;
+    const QJsonValue value = object.value(KeyView(key));
+    if (value.isUndefined()) continue;
+    if (!value.isString()) return refuse(std::string(key), "must be a text in double quotes");
+    texts[field] = value.toString().toStdString();
+    expressions = expressions || !IsNumeric(field);
+  }
+  if (!expressions) {
+    return FileFailure(place,
+                       "a surface needs its expressions: at least one of \"x\", \"y\" and \"z\"");
+  }
+  surface.texts = SurfaceTextsOf(texts);
+  FigureSettings look;
+  if (Status read = ReadSettings(object, place, look, SettingScope::kSurface); !read) return read;
+  surface.look = look.surface;
+  const QJsonValue shown = object.value("shown");
+  if (!shown.isUndefined()) {
+    if (!shown.isBool()) return refuse("shown", "needs true or false, not " + ShownJson(shown));
+    surface.shown = shown.toBool();
+  }
+  if (!surface.name.empty()) {
+    for (const SceneSurface& earlier : scene.surfaces) {
+      if (earlier.name == surface.name) {
+        return FileFailure(place, "two surfaces are named " + ShownJson(name));
+      }
+    }
+  }
+  return Ok();
+}
+
+// The surfaces of a format-2 file's "surfaces" into the scene, whose view
+// and settings are read already.
+Status ReadSceneSurfaces(const QJsonValue& list, const std::string& origin, Scene& scene) {
+  const auto refuse = [&origin](std::string reason) -> Status {
+    return Failure{FailureKind::kKey, origin, "surfaces", std::move(reason), {}};
+  };
+  if (!list.isArray()) return refuse("must be an array of surfaces, not " + ShownJson(list));
+  const QJsonArray entries = list.toArray();
+  if (entries.isEmpty()) return refuse("needs at least one surface");
+  if (static_cast<std::size_t>(entries.size()) > kMostSurfaces) {
+    return refuse("holds at most " + std::to_string(kMostSurfaces) + " surfaces, not " +
+                  std::to_string(entries.size()));
+  }
+  scene.surfaces.clear();
+  for (qsizetype i = 0; i < entries.size(); ++i) {
+    SceneSurface surface;
+    if (Status read =
+            ReadSceneSurface(entries[i], static_cast<std::size_t>(i), origin, scene, surface);
+        !read) {
+      return read;
+    }
+    scene.surfaces.push_back(std::move(surface));
+  }
+  return Ok();
+}
+
+// Whether a scene is written with "surfaces": several, or one with a name.
+bool WritesSurfaces(const Scene& scene) {
+  return scene.surfaces.size() > 1 ||
+         (scene.surfaces.size() == 1 && !scene.surfaces[0].name.empty());
+}
+
+// The file of a scene with "surfaces": the view, the scene's settings,
+// then each surface as an object of its name, texts, look and shown flag.
+std::string SceneDocumentText(const SurfaceDocument& document) {
+  const Scene& scene = document.scene;
+  QByteArray out = "{\n  \"format\": 2";
+  auto addJson = [&out](std::string_view indent, std::string_view key, const QByteArray& json) {
+    out += QByteArray(indent.data(), static_cast<qsizetype>(indent.size())) + "\"" +
+           QByteArray(key.data(), static_cast<qsizetype>(key.size())) + "\": " + json;
+  };
+  constexpr std::string_view kTop = ",\n  ";
+  if (!document.name.empty()) addJson(kTop, "name", JsonString(TextOf(document.name)));
+  if (!document.description.empty()) {
+    addJson(kTop, "description", JsonString(TextOf(document.description)));
+  }
+  const PanelTexts view = TextsOf(scene, 0);
+  for (PanelField field : kFieldsInGroupOrder) {
+    const PanelFieldRow& row = RowOf(field);
+    if (row.group != FieldGroup::kAxes && row.group != FieldGroup::kWindow) continue;
+    addJson(kTop, row.fileKey, JsonString(TextOf(view[field])));
+  }
+  for (const SettingRow* row : ChangedSettings(scene.settings, SettingScope::kScene)) {
+    addJson(kTop, row->key, SettingJson(*row, row->write(scene.settings)));
+  }
+  out += ",\n  \"surfaces\": [";
+  for (std::size_t i = 0; i < scene.surfaces.size(); ++i) {
+    const SceneSurface& surface = scene.surfaces[i];
+    out += i == 0 ? "\n    {" : ",\n    {";
+    std::string_view indent = "\n      ";
+    if (!surface.name.empty()) {
+      addJson(indent, "name", JsonString(TextOf(surface.name)));
+      indent = ",\n      ";
+    }
+    const PanelTexts texts = TextsOf(scene, i);
+    for (PanelField field : kOwnFields) {
+      addJson(indent, RowOf(field).fileKey, JsonString(TextOf(texts[field])));
+      indent = ",\n      ";
+    }
+    const FigureSettings look = SettingsOf(scene, i);
+    for (const SettingRow* row : ChangedSettings(look, SettingScope::kSurface)) {
+      addJson(indent, row->key, SettingJson(*row, row->write(look)));
+    }
+    if (!surface.shown) addJson(indent, "shown", "false");
+    out += "\n    }";
+  }
+  out += "\n  ]\n}\n";
+  return out.toStdString();
 }
 
 }  // namespace
@@ -220,6 +368,21 @@ Result<SurfaceDocument> ParseSurfaceDocument(std::string_view bytes, const std::
     return *refused;
   }
   document.format = static_cast<int>(version);
+  const QJsonValue surfaces = object.value("surfaces");
+  if (version == 2 && !surfaces.isUndefined()) {
+    // The scene's view and settings at the top level, each surface's own
+    // texts and look in its entry.
+    Scene& scene = document.scene;
+    scene = SceneOf(document.texts, FigureSettings{});
+    if (Status read = ReadSettings(object, origin, scene.settings, SettingScope::kScene); !read) {
+      return read.failure();
+    }
+    if (Status read = ReadSceneSurfaces(surfaces, origin, scene); !read) return read.failure();
+    document.texts = TextsOf(scene, 0);
+    document.settings = SettingsOf(scene, 0);
+    scene.settings = document.settings;
+    return document;
+  }
   if (version == 2) {
     if (Status read = ReadSettings(object, origin, document.settings); !read) return read.failure();
   }
@@ -230,6 +393,7 @@ Result<SurfaceDocument> ParseSurfaceDocument(std::string_view bytes, const std::
 // One "key": value pair a line, in a fixed order, so that a file is easy to
 // read and to compare.
 std::string SurfaceDocumentText(const SurfaceDocument& document) {
+  if (WritesSurfaces(document.scene)) return SceneDocumentText(document);
   const std::vector<const SettingRow*> changed = ChangedSettings(document.settings);
   QByteArray out = "{\n  \"format\": " + QByteArray(changed.empty() ? "1" : "2");
   auto addJson = [&](std::string_view key, const QByteArray& json) {
@@ -301,11 +465,33 @@ Status SaveSurfaceFile(const std::string& path, const PanelTexts& texts,
 }
 
 Status SaveSurfaceScene(const std::string& path, const Scene& scene, NonRegularFiles special) {
-  if (Status checked = CheckScene(scene); !checked) return checked;
-  if (scene.surfaces.size() == 1 && scene.surfaces[0].name.empty()) {
+  if (Status checked = CheckScene(scene); !checked)
+    return FileFailure(path, checked.failure().reason);
+  if (!WritesSurfaces(scene)) {
     return SaveSurfaceFile(path, TextsOf(scene, 0), SettingsOf(scene, 0), special);
   }
-  return FileFailure(path, "a scene of several surfaces cannot be saved yet");
+  const auto notUtf8 = [&path](const std::string& what) {
+    return FileFailure(path, "the text of " + what + " is not UTF-8");
+  };
+  for (std::size_t i = 0; i < kViewTextCount; ++i) {
+    if (!Utf8Text(scene.view[i])) return notUtf8(std::string(kPanelFields[i].fileKey));
+  }
+  for (const SettingRow* row : ChangedSettings(scene.settings, SettingScope::kScene)) {
+    for (const std::string& text : row->write(scene.settings)) {
+      if (!Utf8Text(text)) return notUtf8(std::string(row->key));
+    }
+  }
+  for (std::size_t i = 0; i < scene.surfaces.size(); ++i) {
+    const std::string entry = "surfaces[" + std::to_string(i) + "]";
+    if (!Utf8Text(scene.surfaces[i].name)) return notUtf8(entry + ".name");
+    const PanelTexts texts = TextsOf(scene, i);
+    for (PanelField field : kOwnFields) {
+      if (!Utf8Text(texts[field])) return notUtf8(entry + "." + std::string(RowOf(field).fileKey));
+    }
+  }
+  SurfaceDocument document;
+  document.scene = scene;
+  return WriteWholeFile(path, SurfaceDocumentText(document), special);
 }
 
 }  // namespace parsurf

@@ -22,6 +22,22 @@
 // in the order of the table after the texts; with none, the file is the
 // format-1 file of the texts, byte for byte.
 //
+// A scene of several surfaces (plot/scene.h) is a format-2 file with
+// "surfaces": [ {...}, ... ], 1 to 16 objects in the scene's order, each
+// with its "name" (optional), its own texts "x", "y", "z", "r1", "r2",
+// "s1", "s2", the settings of SettingScope::kSurface that differ from
+// their defaults ("steps", "stepsR", "stepsS", "color", "front", "back")
+// and "shown" (true when left out); the view's texts and the scene's
+// settings stay at the top level, and a surface's keys there are not read.
+// A surface that sets none of "x", "y" and "z" is refused, as are
+// "surfaces" that is not an array, is empty or holds more than 16, an entry
+// that is not an object, two entries of one name and a value of the wrong
+// type, each named by its place: "a.json: surfaces[1] (\"ball\"):
+// \"stepsR\" needs a whole number from 1 to 800, not 0". A scene of one
+// surface without a name is written as the file of its texts and settings,
+// as before; one with a name, or several, with "surfaces". A file without
+// "surfaces" reads as a scene of one surface without a name.
+//
 // LoadSurfaceFile gives the texts, or a failure (plot/failure.h) that names
 // the file and, for a file that is not valid JSON, the line ("a.json: line 3:
 // unterminated string"), or the key; a top level that is not an object, a format
@@ -53,7 +69,8 @@ namespace parsurf {
 inline constexpr int kSurfaceFileFormat = 2;
 
 // The texts of a surface file, with the name and description it may carry,
-// and the figure's settings (the defaults for a format-1 file).
+// and the figure's settings (the defaults for a format-1 file); of a file
+// of several surfaces, `texts` and `settings` are its first surface's.
 struct SurfaceDocument {
   PanelTexts texts = DefaultPanelTexts();
   std::string name;
@@ -79,13 +96,17 @@ Result<PanelTexts> LoadSurfaceFile(const std::string& path,
                                      NonRegularFiles special = NonRegularFiles::kUse);
 
 // The scene: a scene of one surface without a name is the file of its
-// texts and settings, as SaveSurfaceFile writes it.
+// texts and settings, as SaveSurfaceFile writes it; any other, the file
+// with "surfaces". A scene that CheckScene refuses, or a text that is not
+// UTF-8, is refused with the file's name.
 [[nodiscard]] Status SaveSurfaceScene(const std::string& path, const Scene& scene,
                                       NonRegularFiles special = NonRegularFiles::kUse);
 
 // The same on bytes already read. `origin` names them in an error (a path,
 // or ":/examples/torus.json").
 Result<SurfaceDocument> ParseSurfaceDocument(std::string_view bytes, const std::string& origin);
+// The file of the document: of its scene when that has several surfaces
+// or one with a name, else of its texts and settings.
 std::string SurfaceDocumentText(const SurfaceDocument& document);
 
 }  // namespace parsurf
