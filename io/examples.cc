@@ -19,9 +19,10 @@ namespace {
 
 // The examples in the order they are listed; each is the surface file
 // examples/NAME.json, embedded as the resource :/examples/NAME.json.
-constexpr std::string_view kExampleNames[] = {"torus", "sphere",   "ellipsoid", "mobius",
-                                              "klein", "helicoid", "catenoid",  "enneper",
-                                              "dini",  "saddle",   "seashell",  "cone"};
+constexpr std::string_view kExampleNames[] = {
+    "torus",    "sphere",   "ellipsoid",       "mobius",    "klein",
+    "helicoid", "catenoid", "enneper",         "dini",      "saddle",
+    "seashell", "cone",     "sphere-in-torus", "steinmetz", "helicoid-axis"};
 
 std::string Lower(std::string_view text) {
   std::string lower(text);

@@ -22,11 +22,14 @@ same() {
   cmp -s "$1" "$2" || fail "$3: $1 and $2 differ"
 }
 
-# A file of an example without settings is a format-1 file, and draws as the
-# example does.
+# A file of an example without settings is a format-1 file (one of several
+# surfaces, format 2), and draws as the example does.
 for name in $("$parsurf" examples | cut -d' ' -f1); do
   run save --example "$name" --output "$name.json"
-  grep -q '^  "format": 1,$' "$name.json" || fail "$name.json is not format 1: $(head -2 "$name.json")"
+  format=1
+  grep -q '"surfaces"' "$name.json" && format=2
+  grep -q "^  \"format\": $format,\$" "$name.json" ||
+    fail "$name.json is not format $format: $(head -2 "$name.json")"
   run render --example "$name" --output "$name-example.png"
   run render --load "$name.json" --output "$name-file.png"
   same "$name-example.png" "$name-file.png" "example $name through its file"
