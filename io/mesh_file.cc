@@ -1,8 +1,12 @@
 #include "io/mesh_file.h"
 
+#include <QByteArray>
+#include <QString>
 #include <cmath>
 #include <cstdio>
 #include <vector>
+
+#include "io/drawn_text.h"
 
 namespace parsurf {
 namespace {
@@ -23,26 +27,27 @@ Status CheckMesh(const PointGrid& grid, const std::string& path) {
   return Ok();
 }
 
-std::string EncodeObj(const PointGrid& grid, const StopRequest* stop) {
-  if (!CheckMesh(grid, {})) return {};
-  std::string out = "# parsurf: a parametric surface, " + std::to_string(grid.Rows) + " x " +
-                    std::to_string(grid.Columns) + " points (r by s)\n";
+namespace {
+
+// Appends the grid's vertices and faces, its vertices numbered on from
+// `numbered` (the vertices written before it); false when stopped.
+bool AppendGrid(const PointGrid& grid, std::size_t& numbered, std::string& out,
+                const StopRequest* stop) {
   // Each point's vertex number, counted from 1 as OBJ does; 0 for a point
   // left out.
   std::vector<std::size_t> vertex(grid.Points.size(), 0);
-  std::size_t written = 0;
   char line[128];
   for (std::size_t index = 0; index < grid.Points.size(); ++index) {
-    if (index % kPointsPerLook == 0 && IsStopRequested(stop)) return {};
+    if (index % kPointsPerLook == 0 && IsStopRequested(stop)) return false;
     if (grid.IsGap(index)) continue;
     const Point3D& point = grid.Points[index];
     const int length =
         std::snprintf(line, sizeof line, "v %.17g %.17g %.17g\n", point.X, point.Y, point.Z);
     out.append(line, static_cast<std::size_t>(length));
-    vertex[index] = ++written;
+    vertex[index] = ++numbered;
   }
   for (std::size_t i = 0; i + 1 < grid.Rows; ++i) {
-    if (IsStopRequested(stop)) return {};
+    if (IsStopRequested(stop)) return false;
     for (std::size_t j = 0; j + 1 < grid.Columns; ++j) {
       const std::size_t a = i * grid.Columns + j;
       const std::size_t b = a + grid.Columns;
@@ -50,6 +55,39 @@ std::string EncodeObj(const PointGrid& grid, const StopRequest* stop) {
       out += "f " + std::to_string(vertex[a]) + ' ' + std::to_string(vertex[b]) + ' ' +
              std::to_string(vertex[b + 1]) + ' ' + std::to_string(vertex[a + 1]) + '\n';
     }
+  }
+  return true;
+}
+
+std::string PointsLine(const PointGrid& grid) {
+  return std::to_string(grid.Rows) + " x " + std::to_string(grid.Columns) + " points (r by s)";
+}
+
+}  // namespace
+
+std::string EncodeObj(const PointGrid& grid, const StopRequest* stop) {
+  if (!CheckMesh(grid, {})) return {};
+  std::string out = "# parsurf: a parametric surface, " + PointsLine(grid) + "\n";
+  std::size_t numbered = 0;
+  if (!AppendGrid(grid, numbered, out, stop)) return {};
+  return out;
+}
+
+std::string ObjectName(std::string_view name) {
+  const QByteArray safe = DrawnText(name).trimmed().toUtf8();
+  return std::string(safe.constData(), static_cast<std::size_t>(safe.size()));
+}
+
+std::string EncodeObjObjects(std::span<const MeshObject> objects, const StopRequest* stop) {
+  if (objects.empty()) return {};
+  for (const MeshObject& object : objects) {
+    if (object.grid == nullptr || !CheckMesh(*object.grid, {})) return {};
+  }
+  std::string out = "# parsurf: " + std::to_string(objects.size()) + " parametric surfaces\n";
+  std::size_t numbered = 0;
+  for (const MeshObject& object : objects) {
+    out += "o " + ObjectName(object.name) + "\n# " + PointsLine(*object.grid) + "\n";
+    if (!AppendGrid(*object.grid, numbered, out, stop)) return {};
   }
   return out;
 }

@@ -11,10 +11,19 @@
 // row or one column has vertices and no faces. A grid that is not complete,
 // or with a point that is not finite, is refused: CheckMesh gives the
 // reason, EncodeObj an empty text. A set `stop` ends EncodeObj early with
-// an empty text. Never throws (except std::bad_alloc).
+// an empty text.
+//
+// EncodeObjObjects writes several grids as one file, one object each: a
+// line "o NAME" (the name made one safe line: DrawnText, io/drawn_text.h,
+// without spaces at its ends), then the grid's vertices and faces as
+// above, the vertices numbered on across the file. No objects, or one grid
+// EncodeObj would refuse, give an empty text. Never throws (except
+// std::bad_alloc).
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "expr/stop_request.h"
 #include "plot/failure.h"
@@ -26,5 +35,16 @@ namespace parsurf {
 Status CheckMesh(const PointGrid& grid, const std::string& path);
 
 std::string EncodeObj(const PointGrid& grid, const StopRequest* stop = nullptr);
+
+struct MeshObject {
+  std::string name;  // the object's, as the scene labels its surface
+  const PointGrid* grid = nullptr;
+};
+
+std::string EncodeObjObjects(std::span<const MeshObject> objects,
+                             const StopRequest* stop = nullptr);
+
+// A name as an "o" line holds it: one line without control characters.
+std::string ObjectName(std::string_view name);
 
 }  // namespace parsurf

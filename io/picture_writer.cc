@@ -101,18 +101,55 @@ PictureResult Stopped() {
 }
 
 // The mesh: the whole grid or nothing, whatever the window and the size
-// (with gaps, the grid without the points left out).
+// (with gaps, the grid without the points left out). A scene of several
+// surfaces (or of one with a name, or hidden) gives one object per shown
+// surface, each grid evaluated with its own steps; a message in one ends it
+// with no file, naming that surface.
 PictureResult WriteMesh(const PictureJob& job, const StopRequest* stop, PictureStages* stages) {
   PictureResult written;
   Report(stages, PictureStage::kComputing);
-  PointGrid grid;
-  written.run = EvaluateSurfaceGrid(TextsOf(job.scene, 0), OptionsFor(job), grid, stop);
-  if (written.run.outcome != RunOutcome::kComplete) return written;
+  const Scene& scene = job.scene;
+  const bool one =
+      scene.surfaces.size() == 1 && scene.surfaces[0].name.empty() && scene.surfaces[0].shown;
+  std::vector<PointGrid> grids;
+  std::vector<MeshObject> objects;
+  if (one) {
+    written.run =
+        EvaluateSurfaceGrid(TextsOf(scene, 0), OptionsFor(job), grids.emplace_back(), stop);
+    if (written.run.outcome != RunOutcome::kComplete) return written;
+  } else {
+    const std::vector<std::size_t> shown = ShownSurfaces(scene);
+    grids.resize(shown.size());
+    written.run.gapsBySurface.resize(scene.surfaces.size());
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+      const std::size_t index = shown[k];
+      RunResult run = EvaluateSurfaceGrid(TextsOf(scene, index),
+                                          RunOptionsFor(SettingsOf(scene, index)), grids[k], stop);
+      written.run.gapsBySurface[index] = {run.gapCount, run.firstGapMessage};
+      if (written.run.gapCount == 0) written.run.firstGapMessage = run.firstGapMessage;
+      written.run.gapCount += run.gapCount;
+      if (run.outcome != RunOutcome::kComplete) {
+        run.surface = static_cast<int>(index);
+        run.gapCount = written.run.gapCount;
+        run.firstGapMessage = written.run.firstGapMessage;
+        run.gapsBySurface = std::move(written.run.gapsBySurface);
+        written.run = std::move(run);
+        return written;
+      }
+      objects.push_back({SurfaceLabel(scene, index), &grids[k]});
+    }
+  }
   written.drawn = true;
-  written.write = CheckMesh(grid, job.path);
-  if (!written.write) return written;
+  if (grids.empty()) {
+    written.write = FileFailure(job.path, "no surface of the scene is shown");
+    return written;
+  }
+  for (const PointGrid& grid : grids) {
+    written.write = CheckMesh(grid, job.path);
+    if (!written.write) return written;
+  }
   Report(stages, PictureStage::kEncoding);
-  const std::string text = EncodeObj(grid, stop);
+  const std::string text = one ? EncodeObj(grids[0], stop) : EncodeObjObjects(objects, stop);
   if (IsStopRequested(stop)) return Stopped();
   Report(stages, PictureStage::kWriting);
   written.write = WriteWholeFile(job.path, text, job.special, stop);

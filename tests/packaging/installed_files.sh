@@ -78,7 +78,7 @@ ex|examples
 --v|--version 
 render --exa|--exact-hidden --example 
 render --exam|--example 
-render --example s|saddle seashell sphere 
+render --example s|saddle seashell sphere sphere-in-torus steinmetz 
 render --shade |height sides 
 render --shade s|sides 
 render --axes |box none triad 
