@@ -1,6 +1,7 @@
 #include "io/picture_writer.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string_view>
@@ -55,12 +56,24 @@ class CollectingSink final : public DrawingSink {
     bounds_.Add(curve.bounds);
     if (picture_ == nullptr) return;
     if (curve.fill) fill_ = curve.fill;
+    // Which surface each curve and fill is of, and each surface's pen, for
+    // a picture that groups them (VectorPicture::surfaceNames).
+    const bool grouped = !picture_->surfaceNames.empty();
     if (curve.triangles) {
       for (const ShadedTriangle& t : *curve.triangles) {
         VectorTriangle& fill = picture_->fills.emplace_back();
         for (std::size_t k = 0; k < 3; ++k) fill.corners[k] = {t.corners[k].X, t.corners[k].Y};
         fill.color = t.color;
+        if (grouped) picture_->fillSurfaces.push_back(t.surface);
       }
+    }
+    if (grouped) {
+      const auto surface = static_cast<std::size_t>(std::max(curve.surface, 0));
+      picture_->curveSurfaces.push_back(surface);
+      if (picture_->surfacePens.size() <= surface) {
+        picture_->surfacePens.resize(surface + 1, picture_->pen);
+      }
+      picture_->surfacePens[surface] = Color{curve.red, curve.green, curve.blue};
     }
     std::vector<std::vector<VectorPoint>>& pieces = picture_->curves.emplace_back();
     for (const std::vector<UnroundedPixel>& piece : curve.pieces) {
@@ -74,6 +87,15 @@ class CollectingSink final : public DrawingSink {
   std::shared_ptr<const ShadedCells> fill_;
   Box3D bounds_;
 };
+
+// The names of a picture's groups: each surface's label in a scene of
+// several surfaces (or of one with a name); none for one without a name.
+std::vector<std::string> GroupNames(const Scene& scene) {
+  if (scene.surfaces.size() == 1 && scene.surfaces[0].name.empty()) return {};
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < scene.surfaces.size(); ++i) names.push_back(SurfaceLabel(scene, i));
+  return names;
+}
 
 // The run's options for the job: the settings' own, and what the format
 // needs collected (the pieces of a vector file or of smooth lines, the
@@ -249,6 +271,7 @@ PictureResult WritePictureFile(const PictureJob& job, CurveObserver* observer,
   picture.pen = options.shading == Shading::kNone ? options.pen : MeshShade(options.pen);
   picture.background = background;
   picture.lineWidth = settings.lineWidth;
+  picture.surfaceNames = GroupNames(job.scene);
   CollectingSink sink(canvas, observer, options.collectPieces ? &picture : nullptr);
 
   try {

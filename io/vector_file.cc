@@ -15,7 +15,11 @@
 #include <QSvgGenerator>
 #include <cmath>
 #include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "io/drawn_text.h"
 #include "io/stoppable_buffer.h"
 
 namespace parsurf {
@@ -23,6 +27,8 @@ namespace {
 
 // The fills painted between two looks at the stop: about a millisecond.
 constexpr std::size_t kFillsPerLook = 256;
+// Where an SVG file's group marks stand: far outside any picture.
+constexpr double kMarkAt = -7777.5;
 
 // Qt's SVG or PDF writer, whose painting can be given up: the painter then
 // ends without the engine completing the document, which for a large
@@ -78,11 +84,60 @@ Status CheckPicture(const VectorPicture& picture, const std::string& path) {
   return Ok();
 }
 
+// Where the groups of a picture of several surfaces begin and end, as the
+// painting meets them: an SVG file marks each place with an empty rectangle
+// at kMarkAt (nothing else it holds is an empty rectangle there), which
+// MarkedGroups then replaces with the group's tag.
+class GroupMarks {
+ public:
+  explicit GroupMarks(QPainter* painter) : painter_(painter) {}
+  void Open(const std::string& tag) { Mark(tag); }
+  void Close() { Mark("</g>\n"); }
+  const std::vector<std::string>& Tags() const { return tags_; }
+
+ private:
+  void Mark(std::string tag) {
+    if (painter_ == nullptr) return;
+    painter_->save();
+    painter_->setPen(Qt::NoPen);
+    painter_->setBrush(Qt::NoBrush);
+    painter_->drawRect(QRectF(kMarkAt, kMarkAt, 0, 0));
+    painter_->restore();
+    tags_.push_back(std::move(tag));
+  }
+  QPainter* painter_;
+  std::vector<std::string> tags_;
+};
+
+std::size_t SurfaceOf(const std::vector<std::size_t>& surfaces, std::size_t i) {
+  return i < surfaces.size() ? surfaces[i] : 0;
+}
+
+// The XML of a text: & < > " escaped.
+std::string XmlText(const QString& text) {
+  return text.toHtmlEscaped().toStdString();
+}
+
+std::string ClassOf(std::size_t surface) {
+  return "surface-" + std::to_string(surface + 1);
+}
+
 // Paints the triangles of a shaded surface in order; false when stopped.
-bool PaintFills(QPainter& painter, const std::vector<VectorTriangle>& fills,
-                const StopRequest* stop) {
+// With `marks`, each run of one surface's fills is a group.
+bool PaintFills(QPainter& painter, const VectorPicture& picture, const StopRequest* stop,
+                GroupMarks* marks = nullptr) {
+  const std::vector<VectorTriangle>& fills = picture.fills;
+  std::optional<std::size_t> open;
   for (std::size_t i = 0; i < fills.size(); ++i) {
     if (i % kFillsPerLook == 0 && IsStopRequested(stop)) return false;
+    if (marks != nullptr) {
+      const std::size_t surface = SurfaceOf(picture.fillSurfaces, i);
+      if (open != surface) {
+        if (open) marks->Close();
+        marks->Open("<g class=\"" + ClassOf(surface) + "\">\n");
+        open = surface;
+      }
+    }
     const VectorTriangle& triangle = fills[i];
     QPointF corners[3];
     bool finite = true;
@@ -97,28 +152,83 @@ bool PaintFills(QPainter& painter, const std::vector<VectorTriangle>& fills,
     painter.setBrush(color);
     painter.drawPolygon(corners, 3);
   }
+  if (open) marks->Close();
   return true;
 }
 
-// Strokes one path per curve; false when stopped.
-bool PaintCurves(QPainter& painter, const VectorPicture& picture, const StopRequest* stop) {
-  QPen pen(ColorOf(picture.pen), picture.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-  PaintAxesBack(painter, picture.axes);
-  painter.setPen(pen);
+// Strokes each curve of `surface` (of every curve, with nullopt) as one
+// path in `pen`; false when stopped.
+bool PaintCurvesOf(QPainter& painter, const VectorPicture& picture, Color pen,
+                   std::optional<std::size_t> surface, const StopRequest* stop) {
+  painter.setPen(QPen(ColorOf(pen), picture.lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   painter.setBrush(Qt::NoBrush);
-  for (const auto& curve : picture.curves) {
+  for (std::size_t c = 0; c < picture.curves.size(); ++c) {
     if (IsStopRequested(stop)) return false;
-    const QPainterPath path = CurvePath(curve);
+    if (surface && SurfaceOf(picture.curveSurfaces, c) != *surface) continue;
+    const QPainterPath path = CurvePath(picture.curves[c]);
     if (path.elementCount() > 0) painter.drawPath(path);
+  }
+  return true;
+}
+
+// Strokes one path per curve, surface by surface in a picture of several
+// (with `marks`, each surface's curves a group); false when stopped.
+bool PaintCurves(QPainter& painter, const VectorPicture& picture, const StopRequest* stop,
+                 GroupMarks* marks = nullptr) {
+  PaintAxesBack(painter, picture.axes);
+  if (picture.surfaceNames.empty()) {
+    if (!PaintCurvesOf(painter, picture, picture.pen, std::nullopt, stop)) return false;
+  }
+  for (std::size_t surface = 0; surface < picture.surfaceNames.size(); ++surface) {
+    bool any = false;
+    for (std::size_t c = 0; c < picture.curves.size() && !any; ++c) {
+      any = SurfaceOf(picture.curveSurfaces, c) == surface && !picture.curves[c].empty();
+    }
+    if (!any) continue;
+    if (marks != nullptr) {
+      const std::string name = ClassOf(surface);
+      marks->Open("<g id=\"" + name + "\" class=\"" + name + "\">\n<title>" +
+                  XmlText(DrawnText(picture.surfaceNames[surface])) + "</title>\n");
+    }
+    const Color pen =
+        surface < picture.surfacePens.size() ? picture.surfacePens[surface] : picture.pen;
+    if (!PaintCurvesOf(painter, picture, pen, surface, stop)) return false;
+    if (marks != nullptr) marks->Close();
   }
   if (IsStopRequested(stop)) return false;
   PaintAxesFront(painter, picture.axes, picture.barColors);
   return !IsStopRequested(stop);
 }
 
+// The SVG file with each mark's group of empty rectangles replaced by its
+// tag; as it is when the marks found are not the marks made.
+QByteArray MarkedGroups(const QByteArray& bytes, const std::vector<std::string>& tags) {
+  if (tags.empty()) return bytes;
+  const QByteArray mark = "<rect x=\"" + QByteArray::number(kMarkAt) + "\" y=\"" +
+                          QByteArray::number(kMarkAt) + "\" width=\"0\" height=\"0\"/>\n";
+  QByteArray out;
+  out.reserve(bytes.size());
+  qsizetype from = 0;
+  for (const std::string& tag : tags) {
+    const qsizetype at = bytes.indexOf(mark, from);
+    if (at < 0) return bytes;
+    // The mark's own group: from its opening "<g" line to its "</g>".
+    const qsizetype open = bytes.lastIndexOf("\n<g ", at);
+    const qsizetype close = bytes.indexOf("</g>\n", at);
+    if (open < from || close < 0) return bytes;
+    out += bytes.mid(from, open + 1 - from);
+    out += QByteArray::fromStdString(tag);
+    from = close + 5;
+  }
+  if (bytes.indexOf(mark, from) >= 0) return bytes;
+  out += bytes.mid(from);
+  return out;
+}
+
 // Paints the background, the fills and one path per curve; false when
-// stopped.
-bool Paint(QPainter& painter, const VectorPicture& picture, const StopRequest* stop) {
+// stopped. With `marks`, the groups of a picture of several surfaces.
+bool Paint(QPainter& painter, const VectorPicture& picture, const StopRequest* stop,
+           GroupMarks* marks = nullptr) {
   painter.setRenderHint(QPainter::Antialiasing, true);
   // A fixed font, which the SVG writer names in its header: the file then
   // does not depend on the application's default font (the windows have
@@ -127,17 +237,22 @@ bool Paint(QPainter& painter, const VectorPicture& picture, const StopRequest* s
   font.setPixelSize(11);
   painter.setFont(font);
   painter.fillRect(QRectF(0, 0, picture.width, picture.height), ColorOf(picture.background));
-  return PaintFills(painter, picture.fills, stop) && PaintCurves(painter, picture, stop);
+  return PaintFills(painter, picture, stop, marks) && PaintCurves(painter, picture, stop, marks);
 }
 
 // Paints the picture on the device and completes the document, or gives up
 // when stopped: true when the document was completed.
 template <class Device>
 bool PaintAndEnd(StoppableDevice<Device>& device, const VectorPicture& picture,
-                 const StopRequest* stop, const std::function<void()>& completing) {
+                 const StopRequest* stop, const std::function<void()>& completing,
+                 std::vector<std::string>* groups = nullptr) {
   QPainter painter;
   if (!painter.begin(&device)) return false;
-  if (!Paint(painter, picture, stop)) {
+  const bool grouped = groups != nullptr && !picture.surfaceNames.empty();
+  GroupMarks marks(grouped ? &painter : nullptr);
+  const bool painted = Paint(painter, picture, stop, grouped ? &marks : nullptr);
+  if (groups != nullptr) *groups = marks.Tags();
+  if (!painted) {
     device.GiveUp(painter);
     return false;
   }
@@ -155,8 +270,9 @@ QByteArray SvgBytes(const VectorPicture& picture, const StopRequest* stop,
   svg.setViewBox(QRect(0, 0, picture.width, picture.height));
   svg.setTitle("parsurf");
   svg.setDescription("A parametric surface drawn as a wire mesh by parsurf");
-  if (!PaintAndEnd(svg, picture, stop, completing)) return {};
-  return bytes;
+  std::vector<std::string> groups;
+  if (!PaintAndEnd(svg, picture, stop, completing, &groups)) return {};
+  return MarkedGroups(bytes, groups);
 }
 
 QByteArray PdfBytes(const VectorPicture& picture, const StopRequest* stop,

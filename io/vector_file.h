@@ -20,6 +20,16 @@
 // a hairline; a triangle with a corner that is not finite is left out. Never throws
 // (except std::bad_alloc).
 //
+// A picture of several surfaces (surfaceNames not empty) is painted surface
+// by surface: each surface's curves together, in its own pen
+// (surfacePens), and in an SVG file in a group of its own, <g
+// id="surface-N" class="surface-N"> (N counted from 1) whose <title> is its
+// name (DrawnText, io/drawn_text.h). The fills keep their far-to-near order
+// across the surfaces, so each run of consecutive fills of one surface is a
+// group <g class="surface-N">. A PDF file has no groups (QPdfWriter writes
+// none); it is painted in the same order. With surfaceNames empty nothing
+// of this applies and every byte stays as it was.
+//
 // EncodeVector gives the bytes without copying them, and takes a `stop`:
 // the painting looks at it before every few hundred fills and every curve,
 // and the output takes no more bytes once it is set. A stopped encoding
@@ -64,6 +74,14 @@ struct VectorPicture {
   // curves[c] holds the polylines of curve c.
   std::vector<std::vector<std::vector<VectorPoint>>> curves;
   std::vector<VectorTriangle> fills;
+  // In a scene of several surfaces (or of one with a name): each surface's
+  // name, as its group's title, its pen, and the surface of each curve and
+  // fill (indexes into surfaceNames; a missing one is 0, a missing pen
+  // `pen`). Empty for one surface without a name.
+  std::vector<std::string> surfaceNames;
+  std::vector<Color> surfacePens;
+  std::vector<std::size_t> curveSurfaces;
+  std::vector<std::size_t> fillSurfaces;
   // Axes, title and colour bar (io/axes_painter.h): the hidden edges under
   // the curves, the rest over them. Empty by default.
   AxesDrawing axes;

@@ -149,6 +149,7 @@ struct SurfacePrograms {
 // One curve as ComputeCurves hands it over: plain values, safe to move to
 // another thread.
 struct MappedCurve {
+  int surface = 0;  // of a scene, the surface the curve belongs to
   char family = 'r';
   int points = 0;                  // the points evaluated
   std::vector<PixelPoint> pixels;  // the ends of the segments to draw, in order

@@ -89,7 +89,8 @@ bool FillShadedSurface(Canvas& canvas, ShadeStyle style, const DepthBuffer& shad
 struct ShadedTriangle {
   std::array<UnroundedPixel, 3> corners;
   Color color;
-  double depth = 0.0;  // at its centre; larger is nearer
+  double depth = 0.0;       // at its centre; larger is nearer
+  std::size_t surface = 0;  // of a scene, the surface it belongs to
 };
 
 // The triangles that FillShadedSurface fills, far ones first, leaving out
