@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "io/drawn_text.h"
+#include "render/lighting.h"
 
 namespace parsurf {
 namespace {
@@ -55,6 +56,17 @@ void PaintBar(QPainter& painter, const AxesBar& bar, BarColors colors) {
   painter.setPen(QPen(kAxesGrey, 1.0));
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(rect);
+}
+
+// The legend's marks: filled in their colours, outlined in the axes' grey
+// so that a pale colour still shows on the background.
+void PaintSwatches(QPainter& painter, const std::vector<AxesSwatch>& swatches) {
+  painter.setPen(QPen(kAxesGrey, 0.5));
+  for (const AxesSwatch& swatch : swatches) {
+    painter.setBrush(QColor(swatch.color.red, swatch.color.green, swatch.color.blue));
+    painter.drawRect(QRectF(swatch.left, swatch.top, swatch.width, swatch.height));
+  }
+  painter.setBrush(Qt::NoBrush);
 }
 
 void PaintLabels(QPainter& painter, const std::vector<AxesLabel>& labels) {
@@ -100,6 +112,19 @@ bool EnsureTextSupport() {
   return application != nullptr;
 }
 
+std::vector<LegendEntry> LegendEntries(const Scene& scene) {
+  std::vector<LegendEntry> entries;
+  if (!scene.settings.legend) return entries;
+  const bool sides = scene.settings.shading == Shading::kSides;
+  const bool height = scene.settings.shading == Shading::kHeight;
+  for (std::size_t index : ShownSurfaces(scene)) {
+    const SurfaceLook& look = scene.surfaces[index].look;
+    entries.push_back({SurfaceLabel(scene, index),
+                       sides ? look.front : (height ? MeshShade(look.pen) : look.pen)});
+  }
+  return entries;
+}
+
 MeasureText AxesMeasure() {
   return [](const std::string& text, LabelKind kind) {
     if (!EnsureTextSupport()) return TextSize{};
@@ -123,6 +148,7 @@ void PaintAxesFront(QPainter& painter, const AxesDrawing& drawing, BarColors bar
   painter.setRenderHint(QPainter::TextAntialiasing, true);
   PaintBar(painter, drawing.bar, barColors);
   PaintLines(painter, drawing.front);
+  if (!drawing.swatches.empty()) PaintSwatches(painter, drawing.swatches);
   if (EnsureTextSupport()) PaintLabels(painter, drawing.labels);
   painter.restore();
 }

@@ -2,7 +2,8 @@
 // QPainter and Qt's fonts: one piece of drawing for PNG and PPM pictures,
 // SVG and PDF files and the view window, so that they all agree.
 //
-// Lines are dark grey, antialiased, one pixel wide; text is DejaVu Sans (or
+// Lines are dark grey, antialiased, one pixel wide; a legend's marks are
+// filled rectangles outlined in that grey; text is DejaVu Sans (or
 // the system's sans-serif where it is missing), antialiased, as real text:
 // SVG files get <text> elements and PDF files searchable text. AxesMeasure
 // measures texts with the same fonts, for the layout and the room of a fit.
@@ -12,6 +13,9 @@
 // (every size 0). Never throws (except std::bad_alloc).
 #pragma once
 
+#include <vector>
+
+#include "plot/scene.h"
 #include "render/axes_layout.h"
 #include "render/canvas.h"
 #include "render/color.h"
@@ -26,6 +30,12 @@ using BarColors = Color (*)(double t);
 bool EnsureTextSupport();
 
 MeasureText AxesMeasure();
+
+// The legend of a scene whose settings ask for one (none otherwise): each
+// shown surface's label (SurfaceLabel: "surface 1" for one without a name)
+// in the colour it is drawn in: its lines' colour, its front colour when
+// shaded by side, its mesh's shade when shaded by height.
+std::vector<LegendEntry> LegendEntries(const Scene& scene);
 
 // What lies under the mesh: the box's hidden edges.
 void PaintAxesBack(QPainter& painter, const AxesDrawing& drawing);

@@ -197,6 +197,7 @@ Canvas SmoothPicture(const PictureJob& job, const CollectingSink& sink,
 void AddAxes(const PictureJob& job, const ViewState& state, const Box3D& bounds, Canvas& canvas,
              VectorPicture& picture) {
   AxesRequest axes = AxesRequestFor(job.scene.settings);
+  axes.legend = LegendEntries(job.scene);
   // The bar shows the heights the shading coloured: the box's z range (none
   // for an empty box, whose range is not finite).
   axes.barLow = bounds.min.Z;

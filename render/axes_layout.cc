@@ -21,6 +21,9 @@ constexpr double kBarWidth = 14.0;
 constexpr double kBarShare = 0.6;  // of the picture's height
 constexpr double kBarGap = 10.0;   // between the mesh's room and the bar
 constexpr std::array<const char*, 3> kAxisNames = {"x", "y", "z"};
+constexpr double kSwatchWidth = 14.0;  // a legend entry's mark
+constexpr double kSwatchHeight = 8.0;
+constexpr double kLegendTop = 6.0;  // from the top, or below the title
 
 double Coordinate(const Point3D& point, int axis) {
   return axis == 0 ? point.X : (axis == 1 ? point.Y : point.Z);
@@ -388,6 +391,43 @@ class Layout {
     KeepBarRoom(ends);
   }
 
+  // The legend's entries from the top right corner down: below the title,
+  // left of the bar and its values.
+  void Legend(const std::vector<LegendEntry>& entries) {
+    double top = kLegendTop;
+    double right = frame_.width - kBorder;
+    for (const AxesLabel& label : out_.labels) {
+      if (label.kind == LabelKind::kTitle) top = std::max(top, label.top + label.height + kGap);
+    }
+    for (const Room& room : barRooms_) right = std::min(right, room.left - kBarGap);
+    double widest = 0.0;
+    std::vector<TextSize> sizes;
+    for (const LegendEntry& entry : entries) {
+      sizes.push_back(entry.label.empty() ? TextSize{} : measure_(entry.label, LabelKind::kLegend));
+      widest = std::max(widest, sizes.back().width);
+    }
+    const double textLeft = right - widest;
+    const double swatchLeft = textLeft - kGap - kSwatchWidth;
+    if (!(swatchLeft >= kBorder)) return;
+    Room room{swatchLeft, top, right, top};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const double height = std::max(sizes[i].height, kSwatchHeight);
+      if (top + height > frame_.height - kBorder) break;
+      if (sizes[i].width > 0.0) {
+        AxesLabel label{entries[i].label, LabelKind::kLegend,
+                        textLeft,         top + (height - sizes[i].height) / 2,
+                        sizes[i].width,   sizes[i].height};
+        if (!Place(label)) break;
+      }
+      out_.swatches.push_back({swatchLeft, top + (height - kSwatchHeight) / 2, kSwatchWidth,
+                               kSwatchHeight, entries[i].color});
+      top += height + kLabelSpacing;
+      room.bottom = top;
+    }
+    // The axes' labels and lines keep out of the legend, as of the bar.
+    if (room.bottom > room.top) barRooms_.push_back(room);
+  }
+
  private:
   void TickAxis(const Box3D& box, const Edge& edge, AxesPoint centre) {
     const AxesPoint outward = Outward(edge, centre);
@@ -506,13 +546,14 @@ class Layout {
   const MeasureText& measure_;
   AxesDrawing& out_;
   Projector project_;
-  std::vector<Room> barRooms_;  // once the bar is shown
+  std::vector<Room> barRooms_;  // once the bar or the legend is shown
 };
 
 }  // namespace
 
 bool DrawsAnything(const AxesRequest& request) {
-  return request.style != AxesStyle::kNone || !request.title.empty() || request.colorBar;
+  return request.style != AxesStyle::kNone || !request.title.empty() || request.colorBar ||
+         !request.legend.empty();
 }
 
 std::vector<Point3D> BoxCorners(const Box3D& box) {
@@ -532,6 +573,7 @@ AxesDrawing LayoutAxes(const AxesRequest& request, const Box3D& box, const AxesF
     layout.Bar(std::min(request.barLow, request.barHigh),
                std::max(request.barLow, request.barHigh));
   }
+  if (!request.legend.empty()) layout.Legend(request.legend);
   if (!box.Empty()) {
     if (request.style == AxesStyle::kBox) layout.Box(box);
     if (request.style == AxesStyle::kTriad) layout.Triad(box);

@@ -18,7 +18,11 @@
 // has no ticks. Triad: arrows along +x, +y, +z from the origin when it lies in the box, else from
 // the box's corner nearest the viewer, each named at its tip. Title: its lines centred at the top
 // (LayoutTitle breaks and shrinks them to fit). Colour
-// bar: at the right, with the values of its range at its ends and ticks between.
+// bar: at the right, with the values of its range at its ends and ticks between. Legend: in the
+// top right corner, below the title and left of the colour bar, one entry a line from the top,
+// each a swatch of its colour and its label (LabelKind::kLegend) to its right, the labels
+// left-aligned; an entry that does not fit in the picture's height, or would cover the title
+// or the bar's values, is left out with those after it.
 //
 // Every label is kept inside the picture: a tick number whose tick falls
 // outside the picture is left out, the others and the names and title are
@@ -29,7 +33,8 @@
 // each axis's numbers and its name in turn) and is left out where it would
 // cover one. The bar keeps its own room: no label of the axes is placed over
 // the bar, its ticks or its values, and the lines of the box or triad stop
-// at that room. A text larger than the picture is left out. An empty
+// at that room; the legend keeps its room likewise, laid out after the
+// bar's values and before the axes. A text larger than the picture is left out. An empty
 // box, or points that are not finite, give no box and no triad. Never throws
 // (except std::bad_alloc).
 #pragma once
@@ -39,6 +44,7 @@
 #include <vector>
 
 #include "render/box3d.h"
+#include "render/color.h"
 #include "render/pixel_room.h"
 #include "render/projection.h"
 
@@ -46,7 +52,7 @@ namespace parsurf {
 
 enum class AxesStyle { kNone, kBox, kTriad };
 
-enum class LabelKind { kTick, kAxisName, kTitle, kBarValue };
+enum class LabelKind { kTick, kAxisName, kTitle, kBarValue, kLegend };
 
 struct TextSize {
   double width = 0.0;
@@ -55,6 +61,12 @@ struct TextSize {
 
 // The size of a text as it will be drawn; called only with non-empty texts.
 using MeasureText = std::function<TextSize(const std::string& text, LabelKind kind)>;
+
+// One line of a legend: a surface's label and its colour.
+struct LegendEntry {
+  std::string label;
+  Color color;
+};
 
 // What to draw beyond the mesh. The default draws nothing.
 struct AxesRequest {
@@ -65,6 +77,8 @@ struct AxesRequest {
   bool colorBar = false;
   double barLow = 0.0;
   double barHigh = 0.0;
+  // A legend: one entry a line, none when empty.
+  std::vector<LegendEntry> legend;
 };
 
 bool DrawsAnything(const AxesRequest& request);
@@ -109,13 +123,25 @@ struct AxesBar {
   double height = 0.0;
 };
 
+// A legend entry's mark: a small rectangle filled with its colour.
+struct AxesSwatch {
+  double left = 0.0;
+  double top = 0.0;
+  double width = 0.0;
+  double height = 0.0;
+  Color color;
+};
+
 struct AxesDrawing {
   std::vector<AxesLine> back;   // under the mesh
   std::vector<AxesLine> front;  // over the mesh
   std::vector<AxesLabel> labels;
   AxesBar bar;
+  std::vector<AxesSwatch> swatches;  // the legend's, beside its labels
 
-  bool Empty() const { return back.empty() && front.empty() && labels.empty() && !bar.shown; }
+  bool Empty() const {
+    return back.empty() && front.empty() && labels.empty() && !bar.shown && swatches.empty();
+  }
 };
 
 AxesDrawing LayoutAxes(const AxesRequest& request, const Box3D& box, const AxesFrame& frame,
