@@ -385,6 +385,58 @@ TEST(LayoutAxes, ColourBarAtTheRightWithItsEndValuesAndTicks) {
   EXPECT_FALSE(LayoutAxes(request, BoxOf({0, 0, 0}, {1, 1, 1}), frame, FakeMeasure).bar.shown);
 }
 
+TEST(LayoutAxes, LegendAtTheTopRightBelowTheTitleAndLeftOfTheBar) {
+  const AxesFrame frame = FrameOf(600, 500, 8, 5);
+  AxesRequest request = Request(AxesStyle::kBox);
+  request.legend = {{"torus", {255, 0, 0}}, {"sphere", {0, 0, 255}}};
+  const Box3D box = BoxOf({-4, -4, -2}, {4, 4, 2});
+  const auto legendOf = [&frame, &box](const AxesRequest& asked) {
+    const AxesDrawing drawing = LayoutAxes(asked, box, frame, FakeMeasure);
+    return std::make_pair(drawing, LabelsOf(drawing, LabelKind::kLegend));
+  };
+  {
+    const auto [drawing, labels] = legendOf(request);
+    ASSERT_EQ(labels.size(), 2u);
+    ASSERT_EQ(drawing.swatches.size(), 2u);
+    EXPECT_EQ(labels[0].text, "torus");
+    EXPECT_EQ(labels[1].text, "sphere");
+    // Right-aligned as a block at the border, one under the other, each
+    // mark at its label's left in its colour.
+    EXPECT_EQ(labels[0].left, labels[1].left);
+    EXPECT_LE(labels[1].left + labels[1].width, 600.0);
+    EXPECT_GT(labels[1].left + labels[1].width, 590.0);
+    EXPECT_LT(labels[0].top + labels[0].height, 40.0);
+    EXPECT_GE(labels[1].top, labels[0].top + labels[0].height);
+    EXPECT_LT(drawing.swatches[1].left + drawing.swatches[1].width, labels[1].left);
+    EXPECT_EQ(drawing.swatches[1].color, (Color{0, 0, 255}));
+    ExpectAllInside(drawing, frame);
+    for (const AxesLabel& label : drawing.labels) {
+      for (const AxesLabel& legend : labels) {
+        if (&label != &legend && label.kind != LabelKind::kLegend) {
+          EXPECT_FALSE(Overlap(label, legend)) << label.text << " over " << legend.text;
+        }
+      }
+    }
+  }
+  // With a title and a colour bar: below the one and left of the other.
+  request.title = "A title wide enough to reach the corner of the picture";
+  request.colorBar = true;
+  request.barLow = -2;
+  request.barHigh = 2;
+  const auto [drawing, labels] = legendOf(request);
+  ASSERT_EQ(labels.size(), 2u);
+  const AxesLabel title = LabelsOf(drawing, LabelKind::kTitle).at(0);
+  EXPECT_GE(labels[0].top, title.top + title.height);
+  EXPECT_LT(labels[0].left + labels[0].width, drawing.bar.left);
+  // No legend without entries: the drawing is as it was.
+  request.legend.clear();
+  EXPECT_TRUE(LayoutAxes(request, box, frame, FakeMeasure).swatches.empty());
+  EXPECT_FALSE(DrawsAnything(AxesRequest{}));
+  AxesRequest legendOnly;
+  legendOnly.legend = {{"a", {0, 0, 0}}};
+  EXPECT_TRUE(DrawsAnything(legendOnly));
+}
+
 TEST(RoomForAxes, RoomForNumbersNamesAndTitle) {
   const Box3D box = BoxOf({0, 0, 0}, {1000, 1, 1});
   const PixelRoom none = RoomForAxes(Request(AxesStyle::kNone), box, FakeMeasure);
