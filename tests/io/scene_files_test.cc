@@ -175,7 +175,9 @@ std::vector<Group> GroupsOf(const QByteArray& svg, std::string& error) {
         open.push_back(open.empty() ? -1 : open.back());
         continue;
       }
-      groups.push_back({xml.attributes().value("id").toString().toStdString(), cls.toStdString()});
+      Group& group = groups.emplace_back();
+      group.id = xml.attributes().value("id").toString().toStdString();
+      group.cls = cls.toStdString();
       open.push_back(static_cast<int>(groups.size()) - 1);
     } else if (token == QXmlStreamReader::EndElement && xml.name() == u"g") {
       open.pop_back();
