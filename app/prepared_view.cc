@@ -86,24 +86,31 @@ Result<Scene> PrepareView(const ViewRequest& request) {
     texts = *turned;
   }
   if (settings.fit) {
-    // The first shown surface is fitted (the first when none is shown).
-    const std::vector<std::size_t> shown = ShownSurfaces(scene);
-    const std::size_t framed = shown.empty() ? 0 : shown.front();
     SetTexts(scene, 0, texts);
-    texts = TextsOf(scene, framed);
     const PanelTexts defaults = DefaultPanelTexts();
     for (NumericField field : kWindowFields) texts[field] = defaults[field];
-    const RunOptions options = RunOptionsFor(SettingsOf(scene, framed));
     RunResult outcome;
     const FitRoom room = RoomForLabels(request);
-    const std::optional<PanelTexts> fitted =
-        FitPanelTexts(texts, settings.size.width, settings.size.height, options, outcome, nullptr,
-                      room.room ? &room : nullptr);
+    std::optional<PanelTexts> fitted;
+    if (scene.surfaces.size() == 1) {
+      fitted = FitPanelTexts(texts, settings.size.width, settings.size.height,
+                             RunOptionsFor(SettingsOf(scene, 0)), outcome, nullptr,
+                             room.room ? &room : nullptr);
+    } else {
+      // Every shown surface is framed.
+      std::vector<SurfaceToFit> surfaces;
+      for (std::size_t index : ShownSurfaces(scene)) {
+        PanelTexts own = TextsOf(scene, index);
+        for (std::size_t i = 0; i < kViewTextCount; ++i) own.numeric[i] = texts.numeric[i];
+        surfaces.push_back({own, RunOptionsFor(SettingsOf(scene, index)), static_cast<int>(index)});
+      }
+      fitted = FitSurfaces(texts, surfaces, settings.size.width, settings.size.height, outcome,
+                           nullptr, room.room ? &room : nullptr);
+    }
     if (!fitted) {
       if (outcome.outcome == RunOutcome::kComplete) {
         return OptionFailure("--fit", "parsurf: --fit: no window frames this surface");
       }
-      if (outcome.surface < 0) outcome.surface = static_cast<int>(framed);
       return RunFailure(outcome, request, scene);
     }
     texts = *fitted;

@@ -4,7 +4,7 @@
 // PrepareView turns the scene's view first (TurnView, as a drag does), then
 // fits (the window fields are ignored: the fit starts from the control
 // panel's default window, so a window text that is not a number or has no
-// width does not matter). The fit frames the first shown surface. A turn is
+// width does not matter). The fit frames every shown surface. A turn is
 // skipped when a view text is not a number, so that the run reports that
 // field. It gives the failure when the fit meets a message or a fault (the
 // run's text) or no window frames the surface, or when the turned view

@@ -14,6 +14,7 @@
 #include "numeric/fp_faults.h"
 #include "plot/derived_settings.h"
 #include "plot/quiet_host.h"
+#include "plot/scene_run.h"
 #include "plot/surface_grid.h"
 #include "render/box3d.h"
 #include "render/canvas.h"
@@ -43,8 +44,9 @@ class StartRecordingHost : public QuietPlotHost {
 // cells) for a vector file or smooth lines when asked.
 class CollectingSink final : public DrawingSink {
  public:
-  CollectingSink(Canvas& canvas, CurveObserver* observer, VectorPicture* picture)
-      : DrawingSink(canvas, observer), picture_(picture) {}
+  // `several`: the picture's curves say their surfaces.
+  CollectingSink(Canvas& canvas, CurveObserver* observer, VectorPicture* picture, bool several)
+      : DrawingSink(canvas, observer), picture_(picture), several_(several) {}
 
   // The bounding box of every point evaluated, for axes.
   const Box3D& Bounds() const { return bounds_; }
@@ -52,29 +54,25 @@ class CollectingSink final : public DrawingSink {
   const ShadedCells* Fill() const { return fill_.get(); }
 
  private:
-  void Kept(const MappedCurve& curve) override {
-    bounds_.Add(curve.bounds);
+  void Kept(const SceneShading& shading) override {
     if (picture_ == nullptr) return;
-    if (curve.fill) fill_ = curve.fill;
-    // Which surface each curve and fill is of, and each surface's pen, for
-    // a picture that groups them (VectorPicture::surfaceNames).
+    if (shading.cells) fill_ = shading.cells;
+    // Which surface each fill is of, for a picture that groups them
+    // (VectorPicture::surfaceNames).
     const bool grouped = !picture_->surfaceNames.empty();
-    if (curve.triangles) {
-      for (const ShadedTriangle& t : *curve.triangles) {
+    if (shading.triangles) {
+      for (const ShadedTriangle& t : *shading.triangles) {
         VectorTriangle& fill = picture_->fills.emplace_back();
         for (std::size_t k = 0; k < 3; ++k) fill.corners[k] = {t.corners[k].X, t.corners[k].Y};
         fill.color = t.color;
         if (grouped) picture_->fillSurfaces.push_back(t.surface);
       }
     }
-    if (grouped) {
-      const auto surface = static_cast<std::size_t>(std::max(curve.surface, 0));
-      picture_->curveSurfaces.push_back(surface);
-      if (picture_->surfacePens.size() <= surface) {
-        picture_->surfacePens.resize(surface + 1, picture_->pen);
-      }
-      picture_->surfacePens[surface] = Color{curve.red, curve.green, curve.blue};
-    }
+  }
+  void Kept(const MappedCurve& curve) override {
+    bounds_.Add(curve.bounds);
+    if (picture_ == nullptr) return;
+    if (several_) picture_->curveSurfaces.push_back(static_cast<std::size_t>(curve.surface));
     std::vector<std::vector<VectorPoint>>& pieces = picture_->curves.emplace_back();
     for (const std::vector<UnroundedPixel>& piece : curve.pieces) {
       std::vector<VectorPoint>& points = pieces.emplace_back();
@@ -84,6 +82,7 @@ class CollectingSink final : public DrawingSink {
   }
 
   VectorPicture* picture_;
+  bool several_;
   std::shared_ptr<const ShadedCells> fill_;
   Box3D bounds_;
 };
@@ -101,7 +100,7 @@ std::vector<std::string> GroupNames(const Scene& scene) {
 // needs collected (the pieces of a vector file or of smooth lines, the
 // shaded cells as triangles for a vector file).
 RunOptions OptionsFor(const PictureJob& job) {
-  RunOptions options = RunOptionsFor(SettingsOf(job.scene, 0));
+  RunOptions options = RunOptionsFor(job.scene.settings);
   const bool vector = IsVector(job.format);
   options.collectPieces = vector || job.scene.settings.antialias;
   options.fillTriangles = vector;
@@ -136,8 +135,8 @@ PictureResult WriteMesh(const PictureJob& job, const StopRequest* stop, PictureS
   std::vector<PointGrid> grids;
   std::vector<MeshObject> objects;
   if (one) {
-    written.run =
-        EvaluateSurfaceGrid(TextsOf(scene, 0), OptionsFor(job), grids.emplace_back(), stop);
+    written.run = EvaluateSurfaceGrid(TextsOf(scene, 0), RunOptionsFor(SettingsOf(scene, 0)),
+                                      grids.emplace_back(), stop);
     if (written.run.outcome != RunOutcome::kComplete) return written;
   } else {
     const std::vector<std::size_t> shown = ShownSurfaces(scene);
@@ -259,7 +258,8 @@ PictureResult WritePictureFile(const PictureJob& job, CurveObserver* observer,
   PictureResult written;
   const FigureSettings& settings = job.scene.settings;
   const RunOptions options = OptionsFor(job);
-  // PrepareRun paints the canvas with the background once the run has
+  const std::vector<SurfaceInput> inputs = SceneInputs(job.scene, options);
+  // PrepareScene paints the canvas with the background once the run has
   // started, before anything can be drawn or written.
   Canvas canvas;
   SetupCanvas(canvas, settings.size.width, settings.size.height);
@@ -269,14 +269,23 @@ PictureResult WritePictureFile(const PictureJob& job, CurveObserver* observer,
   VectorPicture picture;
   picture.width = settings.size.width;
   picture.height = settings.size.height;
-  picture.pen = options.shading == Shading::kNone ? options.pen : MeshShade(options.pen);
+  const auto drawnPen = [&options](Color pen) {
+    return options.shading == Shading::kNone ? pen : MeshShade(pen);
+  };
+  picture.pen = drawnPen(inputs.empty() ? options.pen : inputs.front().options.pen);
+  const bool several = job.scene.surfaces.size() > 1;
+  if (several) {
+    for (const SceneSurface& surface : job.scene.surfaces) {
+      picture.surfacePens.push_back(drawnPen(surface.look.pen));
+    }
+  }
   picture.background = background;
   picture.lineWidth = settings.lineWidth;
   picture.surfaceNames = GroupNames(job.scene);
-  CollectingSink sink(canvas, observer, options.collectPieces ? &picture : nullptr);
+  CollectingSink sink(canvas, observer, options.collectPieces ? &picture : nullptr, several);
 
   try {
-    written.run = RunOnThisThread(*state, canvas, TextsOf(job.scene, 0), host, sink, stop, options);
+    written.run = RunSceneOnThisThread(*state, canvas, inputs, host, sink, stop);
   } catch (const EMathError& fault) {
     written.run = FaultResult(fault);
   }

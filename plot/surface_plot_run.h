@@ -29,11 +29,11 @@
 // DrawMappedCurve then sets only the pixels that are seen. A projection with
 // a zero viewing direction hides nothing: the curves are drawn plain.
 //
-// With RunOptions::shading, the grid is likewise evaluated first; the first
-// curve handed over then carries the shaded cells (ShadedCells, the shades
-// the drawer's depth buffer kept, or with fillTriangles the lit triangles
-// for a vector picture), which DrawMappedCurve paints onto the canvas before
-// its lines. The curves are drawn as with hidden lines in the pen's darker
+// With RunOptions::shading, the grid is likewise evaluated first; the sink
+// then takes the shading (SceneShading: the shades the drawer's depth buffer
+// kept, or with fillTriangles the lit triangles for a vector picture) before
+// the first curve, and a DrawingSink paints it onto the canvas under the
+// lines. The curves are drawn as with hidden lines in the pen's darker
 // shade (MeshShade), or, without RunOptions::mesh, handed over with no pixels
 // and no pieces.
 //
@@ -49,6 +49,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -77,7 +78,10 @@ class HiddenLineDrawer;
 class ShadedCells {
  public:
   // With no drawer (a zero viewing direction), there are none to paint.
-  ShadedCells(std::shared_ptr<const HiddenLineDrawer> drawer, ShadeStyle style);
+  // By side, in the default colours, or with `colors` in those of each
+  // surface of the drawer's grids.
+  ShadedCells(std::shared_ptr<const HiddenLineDrawer> drawer, ShadeStyle style,
+              std::vector<SurfaceColors> colors = {});
 
   // Colours the covered pixels of a canvas of the drawer's size, which holds
   // the background; any other canvas is left as it is.
@@ -86,6 +90,7 @@ class ShadedCells {
  private:
   std::shared_ptr<const HiddenLineDrawer> drawer_;
   ShadeStyle style_;
+  std::vector<SurfaceColors> colors_;
 };
 struct MappedCurve;
 
@@ -149,8 +154,8 @@ struct SurfacePrograms {
 // One curve as ComputeCurves hands it over: plain values, safe to move to
 // another thread.
 struct MappedCurve {
-  int surface = 0;  // of a scene, the surface the curve belongs to
   char family = 'r';
+  int surface = 0;                 // its surface's index in the scene
   int points = 0;                  // the points evaluated
   std::vector<PixelPoint> pixels;  // the ends of the segments to draw, in order
   std::uint8_t red = 0;
@@ -171,27 +176,41 @@ struct MappedCurve {
   // segments with both ends inside the picture; hidden: the seen parts
   // (HiddenLineDrawer::VisiblePieces). Empty otherwise.
   std::vector<std::vector<UnroundedPixel>> pieces;
-  // With shading, on the first curve only: the shaded cells, or with
-  // fillTriangles their triangles, far ones first.
-  std::shared_ptr<const ShadedCells> fill;
-  std::shared_ptr<const std::vector<ShadedTriangle>> triangles;
   // The bounding box of the curve's evaluated points (for axes around the
   // surface).
   Box3D bounds;
 };
 
-// Takes the curves of a run in drawing order.
+// The shading of a run's surfaces, handed over once, before the first
+// curve: the shaded cells for a canvas, or with fillTriangles their
+// triangles, far ones first, for a vector picture.
+struct SceneShading {
+  std::shared_ptr<const ShadedCells> cells;
+  std::shared_ptr<const std::vector<ShadedTriangle>> triangles;
+};
+
+// Takes the shading and the curves of a run in drawing order.
 class CurveSink {
  public:
   virtual ~CurveSink() = default;
+  virtual void TakeShading(SceneShading shading) = 0;
   virtual void TakeCurve(MappedCurve curve) = 0;
 };
+
+// The first numeric text that is not a number (one too large to store is
+// a number), or nullopt. Nothing is stored or thrown.
+std::optional<NumericField> FirstNonNumber(const PanelTexts& texts);
 
 // Converts the numeric texts into the view state. Returns the first field
 // that is not a number (the view state is then unchanged), or nullopt.
 // Raises EOverflow for a field too large; fields before it keep their new
 // values.
 std::optional<NumericField> ReadInputs(ViewState& state, const PanelTexts& texts);
+
+// Sets up everything a run reads besides the texts' values, for a picture of
+// width x height: the mapping, the pen, the steps and the first r. Faults
+// of the mapping propagate.
+void SetUpRun(ViewState& state, std::int32_t width, std::int32_t height, const RunOptions& options);
 
 // Sets the steps of both parameters from the options' count and puts r at its
 // first value: what a run sets up from its inputs besides the mapping and
@@ -222,7 +241,8 @@ RunResult EvaluateGridOnState(ViewState& state, const SurfacePrograms& programs,
                               std::vector<PixelPoint>* pixels, const StopRequest* stop,
                               const RunOptions& options = RunOptions{});
 
-// The run up to its curves. Returns nullopt when the curves can be computed
+// The run up to its curves (PrepareScene of one surface,
+// plot/scene_run.h). Returns nullopt when the curves can be computed
 // with `programs`; otherwise how the run ended (kBadField or kMessage), its
 // message already shown through the host. Faults propagate.
 std::optional<RunResult> PrepareRun(ViewState& state, Canvas& canvas, const PanelTexts& texts,
@@ -249,8 +269,31 @@ RunResult CheckRunStart(const PanelTexts& texts, std::int32_t width, std::int32_
 RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, CurveSink& sink,
                         const StopRequest* stop, const RunOptions& options = RunOptions{});
 
-// Draws a handed-over curve in its colour, after painting its shaded cells
-// onto the canvas; with a drawer, only its seen pixels.
+// One surface of a scene's run: its view state (fields read, mapping,
+// steps and pen set up), its compiled expressions, its options (its steps
+// and colours; the rest are the scene's, the same for every surface), and
+// its index in the scene.
+struct SurfacePass {
+  ViewState* state = nullptr;
+  const SurfacePrograms* programs = nullptr;
+  RunOptions options;
+  int surface = 0;
+};
+
+// The curves of a prepared scene, as ComputeCurves gives those of one
+// surface: without hidden lines or shading, each surface in turn, its curves
+// of constant r (each point evaluated once) then those of constant s from
+// the same points; with them, every surface's whole grid first, one depth
+// buffer over all of them (each surface hides the others' lines and cells
+// where it lies in front of them), then the shading of all (TakeShading)
+// and each surface's curves. A message or fault ends the run as
+// for one surface, RunResult::surface naming the surface; with gaps, each
+// surface counts its own (RunResult::gapsBySurface, for several).
+RunResult ComputeSceneCurves(std::span<const SurfacePass> surfaces, CurveSink& sink,
+                             const StopRequest* stop);
+
+// Draws a handed-over curve in its colour; with a drawer, only its seen
+// pixels.
 void DrawMappedCurve(Canvas& canvas, const MappedCurve& curve);
 
 // A sink that draws each curve on the canvas as soon as it is handed over
@@ -261,9 +304,12 @@ class DrawingSink : public CurveSink {
  public:
   explicit DrawingSink(Canvas& canvas, CurveObserver* observer = nullptr)
       : canvas_(canvas), observer_(observer) {}
+  // Paints the shaded cells on the canvas.
+  void TakeShading(SceneShading shading) final;
   void TakeCurve(MappedCurve curve) final;
 
  protected:
+  virtual void Kept(const SceneShading&) {}
   virtual void Kept(const MappedCurve&) {}
 
  private:
