@@ -147,4 +147,27 @@ grep -qF "format 3 is not one this program reads (it reads formats 1 and 2)" std
 "$parsurf" save --x 'ln(r)' --fit --output fit.json 2>stderr.txt
 [ $? -eq 1 ] && [ ! -e fit.json ] || fail "save of a fit that fails wrote fit.json"
 
+# A scene of two surfaces saved, then drawn from its file: the bytes of
+# render with the same options; its second surface is drawn.
+scene=(--surface torus --x '(3+cos(s))*cos(r)' --y '(3+cos(s))*sin(r)' --z 'sin(s)'
+  --r 0 6.2832 --s 0 6.2832 --color 8a6420
+  --surface ball --x '1.8*cos(r)*cos(s)' --y '1.8*sin(r)*cos(s)' --z '1.8*sin(s)'
+  --r 0 6.2832 --s -1.5708 1.5708 --steps 24 --color 1d4e8a
+  --i 1 0 --j 0 0 --k 0 1 --turn 25 35 --fit --hidden --legend)
+run save "${scene[@]}" --output scene.json
+grep -q '"surfaces": \[' scene.json || fail "scene.json has no surfaces: $(cat scene.json)"
+for format in png svg obj; do
+  run render "${scene[@]}" --output "scene-options.$format"
+  run render --load scene.json --output "scene-file.$format"
+  same "scene-options.$format" "scene-file.$format" "a scene ($format)"
+done
+run render "${scene[@]:0:16}" --i 1 0 --j 0 0 --k 0 1 --turn 25 35 --fit --hidden --legend \
+  --output torus-alone.png
+cmp -s torus-alone.png scene-options.png && fail "the scene's second surface is not drawn"
+[ "$(grep -c '^o ' scene-file.obj)" -eq 2 ] || fail "scene-file.obj: not two objects"
+# An option beside the file edits the surface it names.
+run save --load scene.json --surface ball --color 00ff00 --output edited.json
+grep -q '"color": "00ff00"' edited.json || fail "edited.json: the ball's colour is not changed"
+[ "$(grep -c '"name"' edited.json)" -eq 2 ] || fail "edited.json: not two surfaces"
+
 finish
