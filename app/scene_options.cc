@@ -108,31 +108,32 @@ Status ReadSceneTexts(const ParsedArguments& args, ViewRequest& view) {
     const ParsedArguments own = args.OfSurface(part);
     // A name given once can only be one of the file's surfaces.
     std::optional<std::size_t> index = SurfaceNamed(view.scene, name);
-    if (!index) {
+    if (!index && firstFree) {
+      // The first surface keeps the panel's texts unless its options say
+      // otherwise.
+      index = 0;
+    } else if (!index) {
       if (!own.Has("--x") && !own.Has("--y") && !own.Has("--z")) {
         return OptionFailure("--surface", "surface '" + name +
                                               "': a new surface needs its expressions: give at "
                                               "least one of --x, --y and --z after --surface " +
                                               name);
       }
-      if (firstFree) {
-        index = 0;
-      } else if (view.scene.surfaces.size() >= kMostSurfaces) {
+      if (view.scene.surfaces.size() >= kMostSurfaces) {
         return OptionFailure("--surface", "surface '" + name + "': a scene holds at most " +
                                               std::to_string(kMostSurfaces) + " surfaces");
-      } else {
-        index = view.scene.surfaces.size();
-        view.scene.surfaces.push_back({});
-        view.scene.surfaces[*index].texts = SurfaceTextsOf(DefaultPanelTexts());
-        view.setByOption.push_back(view.setByOption[0]);
-        for (const PanelFieldRow& row : kPanelFields) {
-          if (row.group == FieldGroup::kSurface || row.group == FieldGroup::kBounds) {
-            view.setByOption[*index][IndexOf(row.field)] = false;
-          }
+      }
+      index = view.scene.surfaces.size();
+      view.scene.surfaces.push_back({});
+      view.scene.surfaces[*index].texts = SurfaceTextsOf(DefaultPanelTexts());
+      view.setByOption.push_back(view.setByOption[0]);
+      for (const PanelFieldRow& row : kPanelFields) {
+        if (row.group == FieldGroup::kSurface || row.group == FieldGroup::kBounds) {
+          view.setByOption[*index][IndexOf(row.field)] = false;
         }
       }
-      view.scene.surfaces[*index].name = name;
     }
+    view.scene.surfaces[*index].name = name;
     firstFree = false;
     ReadFieldOptions(own, *index, view);
   }

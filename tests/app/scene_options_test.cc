@@ -60,6 +60,9 @@ TEST(SceneOptions, EachOptionLandsInItsSurface) {
       // A first --surface with nothing before it names the first surface.
       {{"--surface", "a", "--x", "r", "--surface", "b", "--x", "s", "--steps-r", "3"},
        {"a r 40 40 255,0,0", "b s 3 40 255,0,0"}},
+      // ... and keeps the panel's texts when its options give none.
+      {{"--surface", "torus", "--steps", "30", "--surface", "b", "--x", "s"},
+       {"torus " + torus + " 30 30 255,0,0", "b s 40 40 255,0,0"}},
       // The options before the first --surface are the first surface's; the
       // view and the scene's settings are the scene's wherever they stand.
       {{"--x", "r", "--steps", "5", "--surface", "b", "--x", "s", "--color", "00ff00", "--size",
