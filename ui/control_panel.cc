@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -233,6 +234,10 @@ TControl_Panel::TControl_Panel() {
   undo_->WatchPicture(draw3d_->Image());
   for (QLineEdit* edit : findChildren<QLineEdit*>()) undo_->WatchEdit(edit);
   connect(draw3d_->EnglishAction(), &QAction::toggled, this, [this] { UndoableChange(); });
+  connect(draw3d_.get(), &TDraw3D::surfacesWindowRequested, this,
+          &TControl_Panel::OpenSurfacesWindow);
+  // Open at the end of the last session: open again.
+  if (QSettings().value(QLatin1String(kSurfacesWindowKey), false).toBool()) OpenSurfacesWindow();
 }
 
 TControl_Panel::~TControl_Panel() {
@@ -368,7 +373,8 @@ void TControl_Panel::PrepareCanvas() {
 }
 
 PictureJob TControl_Panel::PictureJobNow() const {
-  PictureJob job = JobOfFigure(ReadTexts(), FigureNow());
+  PictureJob job;
+  job.scene = SceneNow();
   job.special = NonRegularFiles::kRefuse;
   return job;
 }
@@ -559,6 +565,7 @@ bool TControl_Panel::OpenSurface(const QString& path) {
   NameShown(QFileInfo(path).fileName(), false);
   AddRecentFile(path);
   if (document->format < 2) {
+    UseSurfaces({SceneSurface{}}, 0);
     LoadTexts(document->texts);
     return true;
   }
@@ -568,6 +575,8 @@ bool TControl_Panel::OpenSurface(const QString& path) {
   if (settings.turn && ReadAxes(texts)) {
     texts = TurnView(texts, settings.turn->degreesZ, settings.turn->degreesTilt).value_or(texts);
   }
+  // Its first surface is the one of its texts and settings.
+  UseSurfaces(document->scene.surfaces, 0);
   WriteTexts(texts);
   ApplyFigure(settings);
   if (settings.fit) {
@@ -613,7 +622,7 @@ FigureSettings TControl_Panel::FigureNow() const {
 }
 
 PanelState TControl_Panel::StateNow() const {
-  PanelState state{ReadTexts(), FigureNow()};
+  PanelState state{ReadTexts(), FigureNow(), SceneNow().surfaces, selected_};
   // The window's size is not undone.
   state.settings.size = PictureSize{};
   return state;
@@ -622,6 +631,7 @@ PanelState TControl_Panel::StateNow() const {
 void TControl_Panel::RestoreState(const PanelState& state) {
   if (scheduler_->Phase() == RunPhase::kEnding) return;
   gestures_->CancelDrag();
+  UseSurfaces(state.surfaces, state.selected);
   WriteTexts(state.texts);
   FigureSettings settings = state.settings;
   const CanvasSize size = WindowPictureSize();
@@ -644,13 +654,14 @@ bool TControl_Panel::OpenExample(const QString& name) {
     if (known.compare(name, Qt::CaseInsensitive) == 0) shown = known;
   }
   NameShown(shown, false);
+  UseSurfaces({SceneSurface{}}, 0);
   LoadTexts(*texts);
   return true;
 }
 
 bool TControl_Panel::SaveSurface(const QString& path) {
-  const Status saved = SaveSurfaceFile(QFile::encodeName(path).toStdString(), ReadTexts(),
-                                       FigureNow(), NonRegularFiles::kRefuse);
+  const Status saved =
+      SaveSurfaceScene(QFile::encodeName(path).toStdString(), SceneNow(), NonRegularFiles::kRefuse);
   if (saved) {
     // As in an editor: the window shows the file the figure is now kept in.
     NameShown(QFileInfo(path).fileName(), true);
@@ -723,8 +734,15 @@ void TControl_Panel::StopFrame() {
 }
 
 void TControl_Panel::FocusExpression(const RunResult& result) {
-  if (scheduler_->Phase() == RunPhase::kEnding || result.outcome != RunOutcome::kMessage ||
-      result.expression < 0 || result.expression > 2) {
+  if (scheduler_->Phase() == RunPhase::kEnding) return;
+  // A run of several surfaces that ended in another: the panel edits that
+  // one, its field that is not a number selected again.
+  if (result.surface >= 0 && surfaces_.size() > 1 &&
+      static_cast<std::size_t>(result.surface) != selected_) {
+    SelectSurface(static_cast<std::size_t>(result.surface));
+    if (result.badField) FocusField(*result.badField);
+  }
+  if (result.outcome != RunOutcome::kMessage || result.expression < 0 || result.expression > 2) {
     return;
   }
   QLineEdit* edit = expression_edits_[static_cast<std::size_t>(result.expression)];
@@ -750,6 +768,7 @@ void TControl_Panel::EndProgram() {
   scheduler_->End();
   saves_->StopAll();
   draw3d_->hide();
+  if (surfaces_window_) surfaces_window_->hide();
   hide();
   // exit(), not quit(): the request cannot be refused. The event loop
   // returns once the handlers have unwound.
