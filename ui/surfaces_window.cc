@@ -30,34 +30,44 @@ QPushButton* Button(const char* name, const char* text, const char* tip, QWidget
   return button;
 }
 
+// The window's first size: the control panel's width.
+constexpr int kWidth = 304;
+constexpr int kHeight = 240;
+
 }  // namespace
 
 SurfacesWindow::SurfacesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("Surfaces"));
   setWindowTitle(QStringLiteral("Surfaces"));
+  // The list, the buttons in a column beside it, and a line below: as
+  // narrow as the control panel, so that it sits below it clear of the
+  // view.
   auto* layout = new QVBoxLayout(this);
+  auto* line = new QHBoxLayout;
   list_ = new QListWidget(this);
   list_->setObjectName(QStringLiteral("SurfaceList"));
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setIconSize(QSize(16, 16));
   list_->setUniformItemSizes(true);
-  layout->addWidget(list_, 1);
-  note_ = new QLabel(
-      QStringLiteral("The control panel edits the selected surface; Start draws those checked."),
-      this);
-  note_->setWordWrap(true);
-  layout->addWidget(note_);
-
+  line->addWidget(list_, 1);
   add_ = Button("Add", "Add", "A new surface with the control panel's defaults", this);
   duplicate_ = Button("Duplicate", "Duplicate", "A copy of the selected surface", this);
   remove_ = Button("Remove", "Remove", "Removes the selected surface", this);
   rename_ = Button("Rename", "Rename...", "Gives the selected surface another name", this);
   color_ = Button("Colour", "Colour...", "The colour of the selected surface's lines", this);
-  auto* buttons = new QHBoxLayout;
+  auto* buttons = new QVBoxLayout;
   for (QPushButton* button : {add_, duplicate_, remove_, rename_, color_}) {
     buttons->addWidget(button);
   }
-  layout->addLayout(buttons);
+  buttons->addStretch(1);
+  line->addLayout(buttons);
+  layout->addLayout(line, 1);
+  note_ = new QLabel(
+      QStringLiteral("The control panel edits the selected surface; Start draws the checked ones."),
+      this);
+  note_->setWordWrap(true);
+  layout->addWidget(note_);
+  resize(kWidth, kHeight);
 
   connect(add_, &QPushButton::clicked, this, &SurfacesWindow::addRequested);
   connect(duplicate_, &QPushButton::clicked, this, &SurfacesWindow::duplicateRequested);
