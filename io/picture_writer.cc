@@ -13,6 +13,7 @@
 #include "numeric/fp_faults.h"
 #include "plot/derived_settings.h"
 #include "plot/quiet_host.h"
+#include "plot/scene_run.h"
 #include "plot/surface_grid.h"
 #include "render/box3d.h"
 #include "render/canvas.h"
@@ -42,8 +43,9 @@ class StartRecordingHost : public QuietPlotHost {
 // cells) for a vector file or smooth lines when asked.
 class CollectingSink final : public DrawingSink {
  public:
-  CollectingSink(Canvas& canvas, CurveObserver* observer, VectorPicture* picture)
-      : DrawingSink(canvas, observer), picture_(picture) {}
+  // `several`: the picture's curves say their surfaces.
+  CollectingSink(Canvas& canvas, CurveObserver* observer, VectorPicture* picture, bool several)
+      : DrawingSink(canvas, observer), picture_(picture), several_(several) {}
 
   // The bounding box of every point evaluated, for axes.
   const Box3D& Bounds() const { return bounds_; }
@@ -62,6 +64,7 @@ class CollectingSink final : public DrawingSink {
         fill.color = t.color;
       }
     }
+    if (several_) picture_->curveSurfaces.push_back(static_cast<std::size_t>(curve.surface));
     std::vector<std::vector<VectorPoint>>& pieces = picture_->curves.emplace_back();
     for (const std::vector<UnroundedPixel>& piece : curve.pieces) {
       std::vector<VectorPoint>& points = pieces.emplace_back();
@@ -71,6 +74,7 @@ class CollectingSink final : public DrawingSink {
   }
 
   VectorPicture* picture_;
+  bool several_;
   std::shared_ptr<const ShadedCells> fill_;
   Box3D bounds_;
 };
@@ -79,7 +83,7 @@ class CollectingSink final : public DrawingSink {
 // needs collected (the pieces of a vector file or of smooth lines, the
 // shaded cells as triangles for a vector file).
 RunOptions OptionsFor(const PictureJob& job) {
-  RunOptions options = RunOptionsFor(SettingsOf(job.scene, 0));
+  RunOptions options = RunOptionsFor(job.scene.settings);
   const bool vector = IsVector(job.format);
   options.collectPieces = vector || job.scene.settings.antialias;
   options.fillTriangles = vector;
@@ -199,7 +203,8 @@ PictureResult WritePictureFile(const PictureJob& job, CurveObserver* observer,
   PictureResult written;
   const FigureSettings& settings = job.scene.settings;
   const RunOptions options = OptionsFor(job);
-  // PrepareRun paints the canvas with the background once the run has
+  const std::vector<SurfaceInput> inputs = SceneInputs(job.scene, options);
+  // PrepareScene paints the canvas with the background once the run has
   // started, before anything can be drawn or written.
   Canvas canvas;
   SetupCanvas(canvas, settings.size.width, settings.size.height);
@@ -209,13 +214,22 @@ PictureResult WritePictureFile(const PictureJob& job, CurveObserver* observer,
   VectorPicture picture;
   picture.width = settings.size.width;
   picture.height = settings.size.height;
-  picture.pen = options.shading == Shading::kNone ? options.pen : MeshShade(options.pen);
+  const auto drawnPen = [&options](Color pen) {
+    return options.shading == Shading::kNone ? pen : MeshShade(pen);
+  };
+  picture.pen = drawnPen(inputs.empty() ? options.pen : inputs.front().options.pen);
+  const bool several = job.scene.surfaces.size() > 1;
+  if (several) {
+    for (const SceneSurface& surface : job.scene.surfaces) {
+      picture.surfacePens.push_back(drawnPen(surface.look.pen));
+    }
+  }
   picture.background = background;
   picture.lineWidth = settings.lineWidth;
-  CollectingSink sink(canvas, observer, options.collectPieces ? &picture : nullptr);
+  CollectingSink sink(canvas, observer, options.collectPieces ? &picture : nullptr, several);
 
   try {
-    written.run = RunOnThisThread(*state, canvas, TextsOf(job.scene, 0), host, sink, stop, options);
+    written.run = RunSceneOnThisThread(*state, canvas, inputs, host, sink, stop);
   } catch (const EMathError& fault) {
     written.run = FaultResult(fault);
   }

@@ -106,9 +106,17 @@ bool PaintCurves(QPainter& painter, const VectorPicture& picture, const StopRequ
   PaintAxesBack(painter, picture.axes);
   painter.setPen(pen);
   painter.setBrush(Qt::NoBrush);
-  for (const auto& curve : picture.curves) {
+  const bool bySurface = picture.curveSurfaces.size() == picture.curves.size();
+  std::size_t penOf = 0;
+  for (std::size_t c = 0; c < picture.curves.size(); ++c) {
     if (IsStopRequested(stop)) return false;
-    const QPainterPath path = CurvePath(curve);
+    if (bySurface && picture.curveSurfaces[c] < picture.surfacePens.size() &&
+        (c == 0 || picture.curveSurfaces[c] != penOf)) {
+      penOf = picture.curveSurfaces[c];
+      pen.setColor(ColorOf(picture.surfacePens[penOf]));
+      painter.setPen(pen);
+    }
+    const QPainterPath path = CurvePath(picture.curves[c]);
     if (path.elementCount() > 0) painter.drawPath(path);
   }
   if (IsStopRequested(stop)) return false;

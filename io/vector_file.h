@@ -63,6 +63,10 @@ struct VectorPicture {
   double lineWidth = 1.0;
   // curves[c] holds the polylines of curve c.
   std::vector<std::vector<std::vector<VectorPoint>>> curves;
+  // With several surfaces: the surface of each curve (an index into
+  // surfacePens, which holds each surface's pen). Empty: every curve in `pen`.
+  std::vector<std::size_t> curveSurfaces;
+  std::vector<Color> surfacePens;
   std::vector<VectorTriangle> fills;
   // Axes, title and colour bar (io/axes_painter.h): the hidden edges under
   // the curves, the rest over them. Empty by default.

@@ -42,12 +42,23 @@ void BackgroundRun::DropCurrentLocked() {
 
 void BackgroundRun::Start(const ViewState& state, const SurfacePrograms& programs,
                           const RunOptions& options) {
-  Begin(std::make_unique<Job>(RunJob{std::make_unique<ViewState>(state), programs, options}));
+  PreparedScene scene;
+  scene.push_back({std::make_unique<ViewState>(state), programs, options, 0});
+  Start(std::move(scene));
+}
+
+void BackgroundRun::Start(PreparedScene scene) {
+  Begin(std::make_unique<Job>(RunJob{std::move(scene)}));
 }
 
 void BackgroundRun::StartFit(const PanelTexts& texts, const RunOptions& options,
                              CanvasSize canvas) {
-  Begin(std::make_unique<Job>(FitJob{texts, options, canvas}));
+  StartFit(texts, {SurfaceToFit{texts, options, 0}}, canvas);
+}
+
+void BackgroundRun::StartFit(const PanelTexts& texts, std::vector<SurfaceToFit> surfaces,
+                             CanvasSize canvas) {
+  Begin(std::make_unique<Job>(FitJob{texts, std::move(surfaces), canvas}));
 }
 
 void BackgroundRun::Begin(std::unique_ptr<Job> job) {
@@ -110,7 +121,7 @@ void BackgroundRun::DoJob(RunJob& job, std::uint64_t generation) {
   RunEnd end;
   try {
     QueueSink sink(*this, generation);
-    end.result = ComputeCurves(*job.state, job.programs, sink, &stop_, job.options);
+    end.result = ComputeSceneCurves(PassesOf(job.scene), sink, &stop_);
   } catch (const std::exception& failure) {
     end.result =
         RunResult{RunOutcome::kFault, failure.what(), std::nullopt, std::current_exception()};
@@ -118,7 +129,7 @@ void BackgroundRun::DoJob(RunJob& job, std::uint64_t generation) {
     end.result =
         RunResult{RunOutcome::kFault, "The run failed", std::nullopt, std::current_exception()};
   }
-  end.state = std::move(job.state);
+  if (!job.scene.empty()) end.state = std::move(job.scene.front().state);
   try {
     Push(generation, std::move(end));
   } catch (const std::exception&) {
@@ -130,8 +141,8 @@ void BackgroundRun::DoJob(RunJob& job, std::uint64_t generation) {
 void BackgroundRun::DoJob(FitJob& job, std::uint64_t generation) {
   FitResult fit{job.texts, std::nullopt, RunResult{}};
   try {
-    fit.texts = FitPanelTexts(job.texts, job.canvas.Width, job.canvas.Height, job.options,
-                              fit.outcome, &stop_);
+    fit.texts = FitSurfaces(job.texts, job.surfaces, job.canvas.Width, job.canvas.Height,
+                            fit.outcome, &stop_);
   } catch (const std::exception& failure) {
     fit.outcome =
         RunResult{RunOutcome::kFault, failure.what(), std::nullopt, std::current_exception()};

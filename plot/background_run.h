@@ -32,6 +32,8 @@
 #include "expr/stop_request.h"
 #include "plot/panel_texts.h"
 #include "plot/run_options.h"
+#include "plot/scene_run.h"
+#include "plot/surface_grid.h"
 #include "plot/surface_plot_run.h"
 #include "plot/view_operations.h"
 #include "plot/view_state.h"
@@ -79,11 +81,17 @@ class BackgroundRun {
   // std::system_error when the thread cannot be started.
   void Start(const ViewState& state, const SurfacePrograms& programs,
              const RunOptions& options = RunOptions{});
+  // The same for the prepared surfaces of a scene (PrepareScene); the end's
+  // state is the first surface's.
+  void Start(PreparedScene scene);
 
   // Stops the job in progress, drops its events, and starts fitting the
   // window for copies of `texts` on a canvas of this size. Raises
   // std::system_error when the thread cannot be started.
   void StartFit(const PanelTexts& texts, const RunOptions& options, CanvasSize canvas);
+  // The same for the surfaces of a scene (FitSurfaces): `texts`, the
+  // panel's, get the window that frames all of them.
+  void StartFit(const PanelTexts& texts, std::vector<SurfaceToFit> surfaces, CanvasSize canvas);
 
   // Stops the job in progress and drops its events; nothing of it is taken
   // after this returns, not even its end.
@@ -94,13 +102,11 @@ class BackgroundRun {
 
  private:
   struct RunJob {
-    std::unique_ptr<ViewState> state;
-    SurfacePrograms programs;
-    RunOptions options;
+    PreparedScene scene;
   };
   struct FitJob {
     PanelTexts texts;
-    RunOptions options;
+    std::vector<SurfaceToFit> surfaces;
     CanvasSize canvas;
   };
   using Job = std::variant<RunJob, FitJob>;

@@ -78,7 +78,12 @@ void RunScheduler::Fit() {
   StopWork();
   try {
     const Canvas& canvas = windows_.Picture();
-    worker_.StartFit(windows_.ReadTexts(), options_, CanvasSize{canvas.Width(), canvas.Height()});
+    std::vector<SurfaceToFit> surfaces;
+    for (SurfaceInput& input : Inputs()) {
+      surfaces.push_back({std::move(input.texts), input.options, input.surface});
+    }
+    worker_.StartFit(windows_.ReadTexts(), std::move(surfaces),
+                     CanvasSize{canvas.Width(), canvas.Height()});
     phase_ = RunPhase::kFitting;
   } catch (const std::exception& failure) {
     ShowBox(BoxKind::kFault, failure.what());
@@ -134,9 +139,10 @@ void RunScheduler::StartRun(bool gesture, bool quiet) {
   PrepareHost host(*this);
   try {
     windows_.PrepareCanvas();
-    SurfacePrograms programs;
-    const std::optional<RunResult> ended = PrepareRun(
-        windows_.State(), windows_.Picture(), windows_.ReadTexts(), host, programs, options_);
+    PreparedScene prepared;
+    const std::vector<SurfaceInput> inputs = Inputs();
+    const std::optional<RunResult> ended =
+        PrepareScene(windows_.State(), windows_.Picture(), inputs, host, prepared);
     if (ended) {
       windows_.ShowPicture(false);
       if (phase_ != RunPhase::kEnding && !quiet) {
@@ -147,7 +153,7 @@ void RunScheduler::StartRun(bool gesture, bool quiet) {
     }
     if (!gesture) windows_.ShowPicture(false);
     run_bounds_ = Box3D{};
-    worker_.Start(windows_.State(), programs, options_);
+    worker_.Start(std::move(prepared));
     ++runs_started_;
     phase_ = gesture ? RunPhase::kGestureFrame : RunPhase::kRunning;
     windows_.ShowBusy(true);
@@ -158,6 +164,11 @@ void RunScheduler::StartRun(bool gesture, bool quiet) {
     windows_.ShowPicture(true);
     if (phase_ != RunPhase::kEnding && !quiet) ShowBox(BoxKind::kFault, failure.what());
   }
+}
+
+std::vector<SurfaceInput> RunScheduler::Inputs() const {
+  if (const std::optional<Scene> scene = windows_.ReadScene()) return SceneInputs(*scene, options_);
+  return {SurfaceInput{windows_.ReadTexts(), options_, 0}};
 }
 
 void RunScheduler::RestartForGesture() {

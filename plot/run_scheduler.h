@@ -34,11 +34,13 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "plot/background_run.h"
 #include "plot/panel_texts.h"
 #include "plot/run_options.h"
 #include "plot/scene.h"
+#include "plot/scene_run.h"
 #include "plot/surface_plot_run.h"
 #include "plot/view_operations.h"
 #include "plot/view_state.h"
@@ -171,6 +173,8 @@ class RunScheduler {
   // A quiet run shows no box and moves no focus.
   void StartRun(bool gesture, bool quiet = false);
   void RestartForGesture();
+  // What a run or a fit reads: the host's scene, or its one surface.
+  std::vector<SurfaceInput> Inputs() const;
   // Stops the job in progress; nothing of it is drawn any more.
   void StopWork();
   void ShowProgress();

@@ -15,16 +15,11 @@ namespace {
 
 // FitView leaving the room for axes, with the box's corners when asked.
 std::optional<PanelTexts> FitViewWithRoom(const PanelTexts& texts, CanvasSize canvas, PlaneBox box,
-                                          const PointGrid& grid, const FitRoom& room) {
+                                          const Box3D& bounds, const FitRoom& room) {
   const std::optional<AxisImages> axes = ReadAxes(texts);
   const std::optional<PlaneWindow> window = ReadWindow(texts);
   if (!axes || !window) return std::nullopt;
-  // The points left out hold zeros: the box, as the run draws it, is of the
-  // others, and no point left frames nothing.
-  Box3D bounds;
-  for (std::size_t i = 0; i < grid.Points.size(); ++i) {
-    if (!grid.IsGap(i)) bounds.Add(grid.Points[i]);
-  }
+  // No point left frames nothing.
   if (bounds.Empty()) return std::nullopt;
   if (room.frameBox) {
     try {
@@ -65,23 +60,43 @@ std::optional<PanelTexts> FitPanelTexts(const PanelTexts& texts, std::int32_t wi
                                         std::int32_t height, const RunOptions& options,
                                         RunResult& outcome, const StopRequest* stop,
                                         const FitRoom* room) {
-  PointGrid grid;
-  outcome = EvaluateSurfaceGrid(texts, options, grid, stop);
-  if (outcome.outcome != RunOutcome::kComplete) return std::nullopt;
+  const SurfaceToFit surface{texts, options, 0};
+  return FitSurfaces(texts, std::span(&surface, 1), width, height, outcome, stop, room);
+}
+
+std::optional<PanelTexts> FitSurfaces(const PanelTexts& texts,
+                                      std::span<const SurfaceToFit> surfaces, std::int32_t width,
+                                      std::int32_t height, RunResult& outcome,
+                                      const StopRequest* stop, const FitRoom* room) {
+  outcome = RunResult{};
   const std::optional<AxisImages> axes = ReadAxes(texts);
-  if (!axes) return std::nullopt;
   PlaneBox box;
-  try {
-    for (std::size_t i = 0; i < grid.Points.size(); ++i) {
-      if (!grid.IsGap(i)) box.Add(ProjectParallel(*axes, grid.Points[i]));
+  // The points left out hold zeros: the box, as the run draws it, is of the
+  // others.
+  Box3D bounds;
+  for (const SurfaceToFit& surface : surfaces) {
+    PointGrid grid;
+    outcome = EvaluateSurfaceGrid(surface.texts, surface.options, grid, stop);
+    if (outcome.outcome != RunOutcome::kComplete) {
+      outcome.surface = surface.surface;
+      return std::nullopt;
     }
-  } catch (const EMathError&) {
-    // The projection of a point overflows: no window the fields can hold
-    // frames it.
-    return std::nullopt;
+    if (!axes) continue;
+    try {
+      for (std::size_t i = 0; i < grid.Points.size(); ++i) {
+        if (grid.IsGap(i)) continue;
+        box.Add(ProjectParallel(*axes, grid.Points[i]));
+        bounds.Add(grid.Points[i]);
+      }
+    } catch (const EMathError&) {
+      // The projection of a point overflows: no window the fields can hold
+      // frames it.
+      return std::nullopt;
+    }
   }
+  if (!axes || surfaces.empty()) return std::nullopt;
   if (room == nullptr) return FitView(texts, CanvasSize{width, height}, box);
-  return FitViewWithRoom(texts, CanvasSize{width, height}, box, grid, *room);
+  return FitViewWithRoom(texts, CanvasSize{width, height}, box, bounds, *room);
 }
 
 }  // namespace parsurf

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "expr/stop_request.h"
 #include "plot/fit_room.h"
@@ -50,5 +51,24 @@ std::optional<PanelTexts> FitPanelTexts(const PanelTexts& texts, std::int32_t wi
                                         std::int32_t height, const RunOptions& options,
                                         RunResult& outcome, const StopRequest* stop = nullptr,
                                         const FitRoom* room = nullptr);
+
+// One surface of a scene to frame: its seventeen texts, its options (its
+// steps) and its index in the scene.
+struct SurfaceToFit {
+  PanelTexts texts;
+  RunOptions options;
+  int surface = 0;
+};
+
+// FitPanelTexts over several surfaces: `texts` with the window that frames
+// every surface's points, the surfaces evaluated in order (the first that
+// ends with a message or a fault ends the fit, `outcome` naming it in
+// RunResult::surface). The view is read from `texts`. No surface: nullopt,
+// nothing to show.
+std::optional<PanelTexts> FitSurfaces(const PanelTexts& texts,
+                                      std::span<const SurfaceToFit> surfaces, std::int32_t width,
+                                      std::int32_t height, RunResult& outcome,
+                                      const StopRequest* stop = nullptr,
+                                      const FitRoom* room = nullptr);
 
 }  // namespace parsurf

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <span>
@@ -104,18 +105,20 @@ struct FamilyPass {
   // `collectPixels` when it has two points or more.
   PointGrid* collect = nullptr;
   std::vector<PixelPoint>* collectPixels = nullptr;
-  std::shared_ptr<const HiddenLineDrawer> drawer;
+  std::shared_ptr<const HiddenLineDrawer> drawer{};
   // Counts the points left out; set only for the pass that meets every grid
   // point first, so that each is counted once.
   GapTally* tally = nullptr;
   // Curves are handed over without pixels or pieces.
   bool noLines = false;
   // Handed over with the first curve, then cleared.
-  std::shared_ptr<const ShadedCells> fill;
-  std::shared_ptr<const std::vector<ShadedTriangle>> triangles;
+  std::shared_ptr<const ShadedCells> fill{};
+  std::shared_ptr<const std::vector<ShadedTriangle>> triangles{};
   // The drawer was built from `source` alone, whose curves then take their
   // depths and positions from it (HiddenLineDrawer::GridCurve).
   bool drawerOnSource = false;
+  // The surface of the scene the curves belong to.
+  int surface = 0;
 };
 
 // The maximal runs of consecutive segments whose two ends lie inside the
@@ -172,6 +175,7 @@ MappedCurve MapCurve(const ViewState& state, char family, std::size_t index, std
   const std::span<const Point3D> points(state.Points.data() + first, n);
   MappedCurve curve;
   curve.family = family;
+  curve.surface = pass.surface;
   curve.points = static_cast<int>(n);
   curve.red = state.PenRed;
   curve.green = state.PenGreen;
@@ -376,25 +380,49 @@ ShadeScene ShadeSceneOf(const ViewState& state, const RunOptions& options) {
   return scene;
 }
 
-// The shaded cells of the grid for the pass to hand over: as triangles for
-// a vector picture, else the shades the drawer's buffer kept (none without
-// one: a zero viewing direction shades nothing). False when the stop
-// request ended the shading.
-bool ShadeGrid(const ViewState& state, const ShadeScene& scene, const PointGrid& shaded,
-               const RunOptions& options, std::shared_ptr<const HiddenLineDrawer> drawer,
-               const StopRequest* stop, FamilyPass& pass) {
+// The colours and the way round of each surface's sides.
+std::vector<GridSides> SidesOf(std::span<const SurfacePass> surfaces) {
+  std::vector<GridSides> sides;
+  for (const SurfacePass& surface : surfaces) {
+    const ViewState& state = *surface.state;
+    sides.push_back(GridSides{SurfaceColors{surface.options.front, surface.options.back},
+                              (state.DR < 0) != (state.DS < 0)});
+  }
+  return sides;
+}
+
+// Whether the surfaces are shaded as one surface in the default colours is:
+// one surface, its sides the default ones.
+bool DefaultSides(std::span<const GridSides> sides) {
+  return sides.size() == 1 && sides[0].colors == SurfaceColors{};
+}
+
+// The shaded cells of the grids for the first pass to hand over: as
+// triangles for a vector picture, else the shades the drawer's buffer kept
+// (none without one: a zero viewing direction shades nothing). False when
+// the stop request ended the shading.
+bool ShadeGrids(const ViewState& state, const ShadeScene& scene, std::span<const PointGrid> shaded,
+                std::span<const GridSides> sides, const RunOptions& options,
+                std::shared_ptr<const HiddenLineDrawer> drawer, const StopRequest* stop,
+                FamilyPass& pass) {
   if (options.fillTriangles) {
     pass.triangles = std::make_shared<const std::vector<ShadedTriangle>>(
-        ShadedTriangles(scene, shaded, state.PictureWidth, state.PictureHeight, stop));
+        DefaultSides(sides)
+            ? ShadedTriangles(scene, shaded.front(), state.PictureWidth, state.PictureHeight, stop)
+            : ShadedTriangles(scene, shaded, sides, state.PictureWidth, state.PictureHeight, stop));
     return !IsStopRequested(stop);
   }
-  pass.fill = std::make_shared<const ShadedCells>(std::move(drawer), scene.style);
+  std::vector<SurfaceColors> colors;
+  if (!DefaultSides(sides)) {
+    for (const GridSides& side : sides) colors.push_back(side.colors);
+  }
+  pass.fill =
+      std::make_shared<const ShadedCells>(std::move(drawer), scene.style, std::move(colors));
   return true;
 }
 
-// Sets up everything a run reads besides the texts' values, for a picture of
-// width x height: the mapping, the pen, the steps and the first r. Faults
-// of the mapping propagate.
+}  // namespace
+
 void SetUpRun(ViewState& state, std::int32_t width, std::int32_t height,
               const RunOptions& options) {
   SetWindow(state.Mapping, width, height, state.X1, state.X2, state.Y1, state.Y2);
@@ -406,8 +434,6 @@ void SetUpRun(ViewState& state, std::int32_t width, std::int32_t height,
   state.PenBlue = pen.blue;
   SetUpSteps(state, options);
 }
-
-}  // namespace
 
 void SetUpSteps(ViewState& state, const RunOptions& options) {
   state.DR = StepOf(state, kParameterR, ClampSteps(options.stepsR));
@@ -484,6 +510,13 @@ RunResult EvaluateGridOnState(ViewState& state, const SurfacePrograms& programs,
   }
 }
 
+std::optional<NumericField> FirstNonNumber(const PanelTexts& texts) {
+  for (std::size_t i = 0; i < kNumericFieldCount; ++i) {
+    if (!IsNumber(texts.numeric[i])) return static_cast<NumericField>(i);
+  }
+  return std::nullopt;
+}
+
 std::optional<NumericField> ReadInputs(ViewState& state, const PanelTexts& texts) {
   // Every text is checked before any is stored, so a text that is not a
   // number leaves the whole state as it was.
@@ -494,26 +527,6 @@ std::optional<NumericField> ReadInputs(ViewState& state, const PanelTexts& texts
     const std::optional<double> value = ConvertNumericField(texts.numeric[i]);
     if (!value) return static_cast<NumericField>(i);  // not reached: checked above
     kPanelFields[i].slot(state) = *value;
-  }
-  return std::nullopt;
-}
-
-std::optional<RunResult> PrepareRun(ViewState& state, Canvas& canvas, const PanelTexts& texts,
-                                    ViewHost& host, SurfacePrograms& programs,
-                                    const RunOptions& options) {
-  if (const std::optional<NumericField> bad = ReadInputs(state, texts)) {
-    host.ShowError(messages::kBadNumber);
-    return RunResult{RunOutcome::kBadField, std::string(messages::kBadNumber), bad, nullptr};
-  }
-  host.ShowViewWindow();
-  FillCanvas(canvas, options.background.red, options.background.green, options.background.blue);
-  SetUpRun(state, canvas.Width(), canvas.Height(), options);
-
-  int failed = -1;
-  const std::string lastFailure = CompileSurface(texts, programs, &failed);
-  if (!lastFailure.empty()) {
-    host.ShowError(lastFailure);
-    return CompileFailure(texts, lastFailure, failed);
   }
   return std::nullopt;
 }
@@ -538,80 +551,198 @@ RunResult CheckRunStart(const PanelTexts& texts, std::int32_t width, std::int32_
 
 RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, CurveSink& sink,
                         const StopRequest* stop, const RunOptions& options) {
-  GapTally tally;
-  try {
-    FamilyPass pass{options, nullptr, nullptr, nullptr, nullptr,
-                    nullptr, &tally,  false,   nullptr, nullptr};
-    PointGrid grid;
-    std::vector<PixelPoint> pixels;
-    if (options.hideHiddenLines || options.shading != Shading::kNone) {
-      // The whole grid first, each row mapped as its curve is: its messages
-      // and faults end the run before anything is handed over. The curves
-      // then take their points and pixels from it.
-      RunResult result = EvaluateGridOnState(state, programs, grid, &pixels, stop, options);
-      tally.count = result.gapCount;
-      tally.firstMessage = result.firstGapMessage;
-      if (result.outcome != RunOutcome::kComplete) return result;
-      state.Vars.R = state.R1;
-      pass.source = &grid;
-      pass.sourcePixels = &pixels;
-      pass.tally = nullptr;
-      const bool shading = options.shading != Shading::kNone;
-      pass.noLines = shading && !options.mesh;
-      // A shaded picture on a canvas takes its cells' colours from the
-      // drawer's one rasterisation, with or without the mesh over them.
-      const bool shadeFromBuffer = shading && !options.fillTriangles;
-      PointGrid holes;
-      const PointGrid& shaded = shading ? ShadedGridOf(grid, holes) : grid;
-      const ShadeScene scene = ShadeSceneOf(state, options);
-      std::optional<GridShader> shader;
-      if (shadeFromBuffer) shader.emplace(scene, shaded);
-      std::shared_ptr<HiddenLineDrawer> drawer;
-      if (!ViewDirectionOf(state.Axes).IsZero() && (!pass.noLines || shadeFromBuffer)) {
-        // With points left out, only the cells whose corners all have a value
-        // hide: the shaded grid leaves the others out, else the defined cells
-        // are taken alone.
-        const std::vector<PointGrid> cells =
-            shading || grid.Gaps.empty() ? std::vector<PointGrid>{} : DefinedCellsOf(grid);
-        const std::span<const PointGrid> grids = shading || grid.Gaps.empty()
-                                                     ? std::span<const PointGrid>(&shaded, 1)
-                                                     : std::span(cells);
-        drawer = std::make_shared<HiddenLineDrawer>(
-            state.Axes, state.Mapping, state.PictureWidth, state.PictureHeight, grids, stop,
-            shader ? &*shader : nullptr,
-            options.exactHiddenLines ? LineTest::kExact : LineTest::kDepthBuffer);
-        if (!drawer->Complete()) return WithGaps(Ended(RunOutcome::kStopped), tally);
-      }
-      if (shading && !ShadeGrid(state, scene, shaded, options, drawer, stop, pass))
-        return WithGaps(Ended(RunOutcome::kStopped), tally);
-      if (!pass.noLines) {
-        pass.drawerOnSource = drawer && !shading && grid.Gaps.empty();
-        pass.drawer = std::move(drawer);
+  const SurfacePass surface{&state, &programs, options, 0};
+  return ComputeSceneCurves(std::span(&surface, 1), sink, stop);
+}
+
+namespace {
+
+// The points left out by each surface of a scene, and in all.
+struct SceneGaps {
+  explicit SceneGaps(std::size_t surfaces) : bySurface(surfaces) {}
+  std::vector<GapTally> bySurface;
+
+  RunResult Into(RunResult result) const {
+    GapTally all;
+    for (const GapTally& tally : bySurface) {
+      if (all.count == 0) all.firstMessage = tally.firstMessage;
+      all.count += tally.count;
+    }
+    result = WithGaps(std::move(result), all);
+    if (bySurface.size() > 1) {
+      for (const GapTally& tally : bySurface) {
+        result.gapsBySurface.push_back({tally.count, tally.firstMessage});
       }
     }
+    return result;
+  }
+};
+
+// The result of one surface's part, naming that surface.
+RunResult OfSurface(RunResult result, const SurfacePass& surface) {
+  result.surface = surface.surface;
+  return result;
+}
+
+// Wire: each surface's curves of constant r, evaluating each point once,
+// then its curves of constant s from those points.
+RunResult ComputeWire(std::span<const SurfacePass> surfaces, CurveSink& sink,
+                      const StopRequest* stop, SceneGaps& gaps) {
+  for (std::size_t k = 0; k < surfaces.size(); ++k) {
+    const SurfacePass& surface = surfaces[k];
+    ViewState& state = *surface.state;
+    FamilyPass pass{surface.options};
+    pass.tally = &gaps.bySurface[k];
+    pass.surface = surface.surface;
+    PointGrid grid;
+    pass.collect = &grid;
     RunResult result =
-        ComputeFamily(state, programs, &sink, stop, 'r', kParameterR, kParameterS, pass);
-    if (result.outcome != RunOutcome::kComplete) return WithGaps(std::move(result), tally);
-    // The first family met every point of the grid.
+        ComputeFamily(state, *surface.programs, &sink, stop, 'r', kParameterR, kParameterS, pass);
+    if (result.outcome != RunOutcome::kComplete) return OfSurface(std::move(result), surface);
+    pass.collect = nullptr;
+    pass.source = &grid;
     pass.tally = nullptr;
     state.Vars.S = state.S1;
-    return WithGaps(
-        ComputeFamily(state, programs, &sink, stop, 's', kParameterS, kParameterR, pass), tally);
+    result =
+        ComputeFamily(state, *surface.programs, &sink, stop, 's', kParameterS, kParameterR, pass);
+    if (result.outcome != RunOutcome::kComplete) return OfSurface(std::move(result), surface);
+  }
+  return Ended(RunOutcome::kComplete);
+}
+
+// Hidden lines or shading: every surface's whole grid first (its messages
+// and faults end the run before anything is handed over), one depth buffer
+// over all of them, then each surface's curves from its grid.
+RunResult ComputeCovered(std::span<const SurfacePass> surfaces, CurveSink& sink,
+                         const StopRequest* stop, SceneGaps& gaps) {
+  const RunOptions& options = surfaces.front().options;
+  const ViewState& first = *surfaces.front().state;
+  const std::size_t count = surfaces.size();
+  std::vector<PointGrid> grids(count);
+  std::vector<std::vector<PixelPoint>> pixels(count);
+  bool anyGaps = false;
+  for (std::size_t k = 0; k < count; ++k) {
+    const SurfacePass& surface = surfaces[k];
+    RunResult result = EvaluateGridOnState(*surface.state, *surface.programs, grids[k], &pixels[k],
+                                           stop, surface.options);
+    gaps.bySurface[k].count = result.gapCount;
+    gaps.bySurface[k].firstMessage = result.firstGapMessage;
+    if (result.outcome != RunOutcome::kComplete) return OfSurface(std::move(result), surface);
+    surface.state->Vars.R = surface.state->R1;
+    anyGaps = anyGaps || !grids[k].Gaps.empty();
+  }
+  const bool shading = options.shading != Shading::kNone;
+  const bool noLines = shading && !options.mesh;
+  // A shaded picture on a canvas takes its cells' colours from the
+  // drawer's one rasterisation, with or without the mesh over them.
+  const bool shadeFromBuffer = shading && !options.fillTriangles;
+  // The grids as the shading sees them: points left out are holes.
+  std::vector<PointGrid> holes(count);
+  std::vector<PointGrid> shadedCopies;
+  std::span<const PointGrid> shaded(grids);
+  if (shading && anyGaps) {
+    for (std::size_t k = 0; k < count; ++k)
+      shadedCopies.push_back(ShadedGridOf(grids[k], holes[k]));
+    shaded = shadedCopies;
+  }
+  const ShadeScene scene = ShadeSceneOf(first, options);
+  const std::vector<GridSides> sides = SidesOf(surfaces);
+  std::optional<GridShader> shader;
+  if (shadeFromBuffer) {
+    if (DefaultSides(sides)) {
+      shader.emplace(scene, shaded.front());
+    } else {
+      shader.emplace(scene, shaded, sides);
+    }
+  }
+  std::shared_ptr<HiddenLineDrawer> drawer;
+  if (!ViewDirectionOf(first.Axes).IsZero() && (!noLines || shadeFromBuffer)) {
+    // With points left out, only the cells whose corners all have a value
+    // hide: the shaded grids leave the others out, else the defined cells
+    // are taken alone.
+    const bool byCells = !shading && anyGaps;
+    std::vector<PointGrid> cells;
+    if (byCells) {
+      for (const PointGrid& grid : grids) {
+        if (grid.Gaps.empty()) {
+          cells.push_back(grid);
+        } else {
+          std::vector<PointGrid> defined = DefinedCellsOf(grid);
+          std::move(defined.begin(), defined.end(), std::back_inserter(cells));
+        }
+      }
+    }
+    const std::span<const PointGrid> hiding = byCells ? std::span<const PointGrid>(cells) : shaded;
+    drawer = std::make_shared<HiddenLineDrawer>(
+        first.Axes, first.Mapping, first.PictureWidth, first.PictureHeight, hiding, stop,
+        shader ? &*shader : nullptr,
+        options.exactHiddenLines ? LineTest::kExact : LineTest::kDepthBuffer);
+    if (!drawer->Complete()) return Ended(RunOutcome::kStopped);
+  }
+  FamilyPass firstPass{options};
+  if (shading && !ShadeGrids(first, scene, shaded, sides, options, drawer, stop, firstPass)) {
+    return Ended(RunOutcome::kStopped);
+  }
+  for (std::size_t k = 0; k < count; ++k) {
+    const SurfacePass& surface = surfaces[k];
+    ViewState& state = *surface.state;
+    FamilyPass pass{surface.options};
+    pass.source = &grids[k];
+    pass.sourcePixels = &pixels[k];
+    pass.noLines = noLines;
+    pass.surface = surface.surface;
+    // The shaded cells of all go with the first curve.
+    if (k == 0) {
+      pass.fill = std::move(firstPass.fill);
+      pass.triangles = std::move(firstPass.triangles);
+    }
+    if (!noLines) {
+      pass.drawerOnSource = drawer && count == 1 && !shading && !anyGaps;
+      pass.drawer = drawer;
+    }
+    RunResult result =
+        ComputeFamily(state, *surface.programs, &sink, stop, 'r', kParameterR, kParameterS, pass);
+    if (result.outcome != RunOutcome::kComplete) return OfSurface(std::move(result), surface);
+    state.Vars.S = state.S1;
+    result =
+        ComputeFamily(state, *surface.programs, &sink, stop, 's', kParameterS, kParameterR, pass);
+    if (result.outcome != RunOutcome::kComplete) return OfSurface(std::move(result), surface);
+  }
+  return Ended(RunOutcome::kComplete);
+}
+
+}  // namespace
+
+RunResult ComputeSceneCurves(std::span<const SurfacePass> surfaces, CurveSink& sink,
+                             const StopRequest* stop) {
+  if (surfaces.empty()) return Ended(RunOutcome::kComplete);
+  SceneGaps gaps(surfaces.size());
+  const RunOptions& options = surfaces.front().options;
+  try {
+    if (options.hideHiddenLines || options.shading != Shading::kNone) {
+      return gaps.Into(ComputeCovered(surfaces, sink, stop, gaps));
+    }
+    return gaps.Into(ComputeWire(surfaces, sink, stop, gaps));
   } catch (const EMathError& fault) {
-    return WithGaps(Faulted(fault), tally);
+    return gaps.Into(Faulted(fault));
   } catch (const EvaluationStopped&) {
-    return WithGaps(Ended(RunOutcome::kStopped), tally);
+    return gaps.Into(Ended(RunOutcome::kStopped));
   }
 }
 
-ShadedCells::ShadedCells(std::shared_ptr<const HiddenLineDrawer> drawer, ShadeStyle style)
-    : drawer_(std::move(drawer)), style_(style) {}
+ShadedCells::ShadedCells(std::shared_ptr<const HiddenLineDrawer> drawer, ShadeStyle style,
+                         std::vector<SurfaceColors> colors)
+    : drawer_(std::move(drawer)), style_(style), colors_(std::move(colors)) {}
 
 void ShadedCells::PaintOn(Canvas& canvas) const {
   if (!drawer_) return;
   const DepthBuffer& buffer = drawer_->Buffer();
   if (canvas.Width() != buffer.Width() || canvas.Height() != buffer.Height()) return;
-  FillShadedSurface(canvas, style_, buffer);
+  if (colors_.empty()) {
+    FillShadedSurface(canvas, style_, buffer);
+  } else {
+    FillShadedSurface(canvas, style_, buffer, colors_);
+  }
 }
 
 void DrawingSink::TakeCurve(MappedCurve curve) {
@@ -621,17 +752,6 @@ void DrawingSink::TakeCurve(MappedCurve curve) {
   observer_->CurveMapped(curve);
   // A fault ends the run before anything else happens.
   if (!curve.faulted) observer_->CurveDrawn(curve.family, curve.points);
-}
-
-RunResult RunOnThisThread(ViewState& state, Canvas& canvas, const PanelTexts& texts, ViewHost& host,
-                          CurveSink& sink, const StopRequest* stop, const RunOptions& options) {
-  SurfacePrograms programs;
-  if (std::optional<RunResult> ended = PrepareRun(state, canvas, texts, host, programs, options)) {
-    return *ended;
-  }
-  RunResult result = ComputeCurves(state, programs, sink, stop, options);
-  if (result.outcome == RunOutcome::kMessage) host.ShowError(result.message);
-  return result;
 }
 
 void DrawMappedCurve(Canvas& canvas, const MappedCurve& curve) {

@@ -49,6 +49,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -77,7 +78,10 @@ class HiddenLineDrawer;
 class ShadedCells {
  public:
   // With no drawer (a zero viewing direction), there are none to paint.
-  ShadedCells(std::shared_ptr<const HiddenLineDrawer> drawer, ShadeStyle style);
+  // By side, in the default colours, or with `colors` in those of each
+  // surface of the drawer's grids.
+  ShadedCells(std::shared_ptr<const HiddenLineDrawer> drawer, ShadeStyle style,
+              std::vector<SurfaceColors> colors = {});
 
   // Colours the covered pixels of a canvas of the drawer's size, which holds
   // the background; any other canvas is left as it is.
@@ -86,6 +90,7 @@ class ShadedCells {
  private:
   std::shared_ptr<const HiddenLineDrawer> drawer_;
   ShadeStyle style_;
+  std::vector<SurfaceColors> colors_;
 };
 struct MappedCurve;
 
@@ -150,6 +155,7 @@ struct SurfacePrograms {
 // another thread.
 struct MappedCurve {
   char family = 'r';
+  int surface = 0;                 // its surface's index in the scene
   int points = 0;                  // the points evaluated
   std::vector<PixelPoint> pixels;  // the ends of the segments to draw, in order
   std::uint8_t red = 0;
@@ -186,11 +192,20 @@ class CurveSink {
   virtual void TakeCurve(MappedCurve curve) = 0;
 };
 
+// The first numeric text that is not a number (one too large to store is
+// a number), or nullopt. Nothing is stored or thrown.
+std::optional<NumericField> FirstNonNumber(const PanelTexts& texts);
+
 // Converts the numeric texts into the view state. Returns the first field
 // that is not a number (the view state is then unchanged), or nullopt.
 // Raises EOverflow for a field too large; fields before it keep their new
 // values.
 std::optional<NumericField> ReadInputs(ViewState& state, const PanelTexts& texts);
+
+// Sets up everything a run reads besides the texts' values, for a picture of
+// width x height: the mapping, the pen, the steps and the first r. Faults
+// of the mapping propagate.
+void SetUpRun(ViewState& state, std::int32_t width, std::int32_t height, const RunOptions& options);
 
 // Sets the steps of both parameters from the options' count and puts r at its
 // first value: what a run sets up from its inputs besides the mapping and
@@ -221,7 +236,8 @@ RunResult EvaluateGridOnState(ViewState& state, const SurfacePrograms& programs,
                               std::vector<PixelPoint>* pixels, const StopRequest* stop,
                               const RunOptions& options = RunOptions{});
 
-// The run up to its curves. Returns nullopt when the curves can be computed
+// The run up to its curves (PrepareScene of one surface,
+// plot/scene_run.h). Returns nullopt when the curves can be computed
 // with `programs`; otherwise how the run ended (kBadField or kMessage), its
 // message already shown through the host. Faults propagate.
 std::optional<RunResult> PrepareRun(ViewState& state, Canvas& canvas, const PanelTexts& texts,
@@ -247,6 +263,29 @@ RunResult CheckRunStart(const PanelTexts& texts, std::int32_t width, std::int32_
 // were taken by PrepareRun.
 RunResult ComputeCurves(ViewState& state, const SurfacePrograms& programs, CurveSink& sink,
                         const StopRequest* stop, const RunOptions& options = RunOptions{});
+
+// One surface of a scene's run: its view state (fields read, mapping,
+// steps and pen set up), its compiled expressions, its options (its steps
+// and colours; the rest are the scene's, the same for every surface), and
+// its index in the scene.
+struct SurfacePass {
+  ViewState* state = nullptr;
+  const SurfacePrograms* programs = nullptr;
+  RunOptions options;
+  int surface = 0;
+};
+
+// The curves of a prepared scene, as ComputeCurves gives those of one
+// surface: without hidden lines or shading, each surface in turn, its curves
+// of constant r (each point evaluated once) then those of constant s from
+// the same points; with them, every surface's whole grid first, one depth
+// buffer over all of them (each surface hides the others' lines and cells
+// where it lies in front of them), then each surface's curves. The shaded
+// cells of all go with the first curve. A message or fault ends the run as
+// for one surface, RunResult::surface naming the surface; with gaps, each
+// surface counts its own (RunResult::gapsBySurface, for several).
+RunResult ComputeSceneCurves(std::span<const SurfacePass> surfaces, CurveSink& sink,
+                             const StopRequest* stop);
 
 // Draws a handed-over curve in its colour, after painting its shaded cells
 // onto the canvas; with a drawer, only its seen pixels.

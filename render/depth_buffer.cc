@@ -72,6 +72,7 @@ DepthBuffer::~DepthBuffer() {
   ScratchStash<Extended>::Give(std::move(raw_depths_));
   ScratchStash<float>::Give(std::move(light_));
   ScratchStash<std::uint8_t>::Give(std::move(level_));
+  ScratchStash<std::uint8_t>::Give(std::move(surface_));
 }
 
 bool DepthBuffer::Fill(const AxisImages& axes, const PlaneMapping& mapping, std::int32_t width,
@@ -91,6 +92,7 @@ bool DepthBuffer::Fill(const AxisImages& axes, const PlaneMapping& mapping, std:
   thresholds_.assign(cell_count, -std::numeric_limits<float>::infinity());
   light_.clear();
   level_.clear();
+  surface_.clear();
   std::size_t point_count = 0;
   for (const PointGrid& grid : grids) point_count += grid.Points.size();
   // Triangle numbers must fit an int32.
@@ -102,6 +104,10 @@ bool DepthBuffer::Fill(const AxisImages& axes, const PlaneMapping& mapping, std:
     if (shader->UsesLevel()) {
       if (level_.capacity() == 0) level_ = ScratchStash<std::uint8_t>::Take();
       level_.resize(cell_count);
+    }
+    if (shader->UsesSurface()) {
+      if (surface_.capacity() == 0) surface_ = ScratchStash<std::uint8_t>::Take();
+      surface_.resize(cell_count);
     }
   }
   if (!hides_ || width_ == 0 || height_ == 0) return true;
@@ -181,7 +187,8 @@ bool DepthBuffer::Fill(const AxisImages& axes, const PlaneMapping& mapping, std:
                          height_,
                          data_or_null(nearest_depths),
                          data_or_null(light_),
-                         data_or_null(level_)};
+                         data_or_null(level_),
+                         data_or_null(surface_)};
   const bool filled = RaiseCells(cells, grids, shader, stop);
   ScratchStash<float>::Give(std::move(nearest_depths));
   if (!filled) hides_ = false;

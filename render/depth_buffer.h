@@ -22,7 +22,10 @@
 // With RecordShades, the fill also keeps for each pixel the shade of the
 // nearest triangle that covers it (by its depth, without tolerance; of
 // equally near ones, the first filled), for a shaded picture drawn from the
-// same rasterisation. Triangles are numbered over the grids' points in order:
+// same rasterisation; where the shader asks (TriangleShader::UsesSurface),
+// the surface that triangle belongs to as well, for a picture of several
+// surfaces in their own colours. Triangles are numbered over the grids'
+// points in order:
 // the cell whose first corner is point n (counting the points of the
 // complete grids in order) holds
 // triangles 2n, with corners n, n + 1, n + columns + 1, and 2n + 1, with
@@ -97,20 +100,25 @@ class DepthBuffer {
   // of no meaning. Light[x] is the brightness, its sign bit set where the
   // triangle shows its back; Level[x] the height as a step 0 .. 255
   // (DepthCells::Level), empty unless the shader
-  // uses it. Each holds Width() + DepthCells::kBlock values; all are empty
-  // unless the last Fill recorded shades.
+  // uses it; Surface[x] the triangle's surface (TriangleShade::Surface),
+  // empty unless the shader uses it. Each holds Width() + DepthCells::kBlock
+  // values; all are empty unless the last Fill recorded shades.
   struct ShadeRow {
     std::span<const float> Covered;
     std::span<const float> Light;
     std::span<const std::uint8_t> Level;
+    std::span<const std::uint8_t> Surface;
   };
   ShadeRow Shades(std::int32_t y) const {
     if (light_.empty()) return {};
     const std::size_t at = static_cast<std::size_t>(y) * stride_;
-    return {
-        {thresholds_.data() + at, stride_},
-        {light_.data() + at, stride_},
-        level_.empty() ? std::span<const std::uint8_t>() : std::span{level_.data() + at, stride_}};
+    auto bytes = [&](const std::vector<std::uint8_t>& kept) {
+      return kept.empty() ? std::span<const std::uint8_t>() : std::span{kept.data() + at, stride_};
+    };
+    return {{thresholds_.data() + at, stride_},
+            {light_.data() + at, stride_},
+            bytes(level_),
+            bytes(surface_)};
   }
 
   std::int32_t Width() const { return width_; }
@@ -184,6 +192,7 @@ class DepthBuffer {
   const TriangleShader* shader_ = nullptr;
   std::vector<float> light_;
   std::vector<std::uint8_t> level_;
+  std::vector<std::uint8_t> surface_;
   // Scratch for Fill, from a ScratchStash and given back with the buffer:
   // freshly allocated each run, its pages faulted in cost more than the fill.
   std::vector<Vertex> vertices_;

@@ -113,8 +113,8 @@ class ShadePlane {
 // nearest_highest] where that is strictly nearer than what it holds, or
 // where no triangle covered it before (its threshold is still minus
 // infinity), so that the nearest depths and shades need no clearing. With
-// kLevel, the height too.
-template <bool kLevel>
+// kLevel, the height too; with kSurface, the triangle's surface.
+template <bool kLevel, bool kSurface>
 class BothFiller {
  public:
   static constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -128,7 +128,8 @@ class BothFiller {
         shade_(plane.Shade),
         ax_(_mm_set1_ps(plane.Shade.AX)),
         back_(_mm_castsi128_ps(
-            _mm_set1_epi32(plane.Shade.Back ? std::numeric_limits<std::int32_t>::min() : 0))) {}
+            _mm_set1_epi32(plane.Shade.Back ? std::numeric_limits<std::int32_t>::min() : 0))),
+        surface_(_mm_set1_epi8(static_cast<char>(plane.Shade.Surface))) {}
 
   void Fill(const DepthCells& cells, std::int32_t row, std::int32_t column, float start,
             float nearest_start, std::int32_t count) const {
@@ -145,6 +146,7 @@ class BothFiller {
     float* light = cells.Light + at;
     // Read only with kLevel; without it, Level may be null.
     std::uint8_t* level = kLevel ? cells.Level + at : nullptr;
+    std::uint8_t* surface = kSurface ? cells.Surface + at : nullptr;
     for (std::int32_t k = 0; k < count; k += 4) {
       const __m128i lanes = LanesFrom(k);
       const __m128 steps = _mm_mul_ps(step_, _mm_cvtepi32_ps(lanes));
@@ -167,19 +169,25 @@ class BothFiller {
         const __m128i entries = _mm_cvttps_epi32(
             _mm_add_ps(_mm_mul_ps(level_plane.At(fx), _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
         const __m128i entries8 = _mm_packus_epi16(_mm_packs_epi32(entries, entries), entries);
-        const __m128i nearer_words = _mm_castps_si128(nearer);
-        const __m128i nearer8 =
-            _mm_packs_epi16(_mm_packs_epi32(nearer_words, nearer_words), nearer_words);
-        std::int32_t held_entries;
-        std::memcpy(&held_entries, level + k, sizeof held_entries);
-        const std::int32_t put =
-            _mm_cvtsi128_si32(Select(nearer8, entries8, _mm_cvtsi32_si128(held_entries)));
-        std::memcpy(level + k, &put, sizeof put);
+        PutBytes(level + k, nearer, entries8);
       }
+      if constexpr (kSurface) PutBytes(surface + k, nearer, surface_);
     }
   }
 
  private:
+  // Sets the four bytes from `bytes` on to the low four of `put` where the
+  // lanes are nearer.
+  static void PutBytes(std::uint8_t* bytes, __m128 nearer, __m128i put) {
+    const __m128i nearer_words = _mm_castps_si128(nearer);
+    const __m128i nearer8 =
+        _mm_packs_epi16(_mm_packs_epi32(nearer_words, nearer_words), nearer_words);
+    std::int32_t held;
+    std::memcpy(&held, bytes, sizeof held);
+    const std::int32_t word = _mm_cvtsi128_si32(Select(nearer8, put, _mm_cvtsi32_si128(held)));
+    std::memcpy(bytes, &word, sizeof word);
+  }
+
   __m128 step_;
   __m128 lowest_;
   __m128 highest_;
@@ -187,7 +195,8 @@ class BothFiller {
   __m128 nearest_highest_;
   TriangleShade shade_;
   __m128 ax_;
-  __m128 back_;  // the sign bit where the triangle shows its back
+  __m128 back_;      // the sign bit where the triangle shows its back
+  __m128i surface_;  // the triangle's surface in every byte
 };
 
 // Two 64-bit masks as the two low 32-bit lanes.
@@ -196,7 +205,7 @@ __m128i Low32(__m128d mask) {
 }
 
 // What the fill keeps besides the thresholds.
-enum class Kept { kThresholds, kLight, kLightAndLevel };
+enum class Kept { kThresholds, kLight, kLightAndLevel, kLightAndSurface, kLightLevelAndSurface };
 
 // The plane and the buffer one triangle fills row by row; with more than
 // thresholds kept, the nearest depths and shades too.
@@ -317,7 +326,9 @@ class TriangleFill {
   DepthCells cells_;
   DepthPlane plane_;
   RowFiller filler_;
-  BothFiller<kKept == Kept::kLightAndLevel> both_;
+  BothFiller<kKept == Kept::kLightAndLevel || kKept == Kept::kLightLevelAndSurface,
+             kKept == Kept::kLightAndSurface || kKept == Kept::kLightLevelAndSurface>
+      both_;
   double last_column_;
 };
 
@@ -386,10 +397,16 @@ void RaiseTriangle(const DepthCells& cells, const UnroundedPixel& a, const Unrou
   if (rows.Empty()) return;
   if (cells.Nearest == nullptr || cells.Light == nullptr) {
     RaiseTriangleRows<Kept::kThresholds>(cells, a, b, c, rows, plane);
+  } else if (cells.Surface == nullptr) {
+    if (cells.Level == nullptr) {
+      RaiseTriangleRows<Kept::kLight>(cells, a, b, c, rows, plane);
+    } else {
+      RaiseTriangleRows<Kept::kLightAndLevel>(cells, a, b, c, rows, plane);
+    }
   } else if (cells.Level == nullptr) {
-    RaiseTriangleRows<Kept::kLight>(cells, a, b, c, rows, plane);
+    RaiseTriangleRows<Kept::kLightAndSurface>(cells, a, b, c, rows, plane);
   } else {
-    RaiseTriangleRows<Kept::kLightAndLevel>(cells, a, b, c, rows, plane);
+    RaiseTriangleRows<Kept::kLightLevelAndSurface>(cells, a, b, c, rows, plane);
   }
 }
 

@@ -35,7 +35,8 @@ namespace parsurf {
 // nearest triangle that covers it, without tolerance, and that triangle's
 // brightness there (DepthPlane::Shade), its sign bit set where the triangle
 // shows its back; with Level too, its height there as a step 0 .. 255:
-// (int)(height * 255 + 0.5) in floats. Of equally near
+// (int)(height * 255 + 0.5) in floats; with Surface too, its surface
+// (TriangleShade::Surface). Of equally near
 // triangles, the first filled. These are read only where Cells is above
 // minus infinity, so they need no clearing: a cell's first triangle sets
 // them whatever they held.
@@ -49,6 +50,7 @@ struct DepthCells {
   float* Nearest = nullptr;
   float* Light = nullptr;
   std::uint8_t* Level = nullptr;
+  std::uint8_t* Surface = nullptr;
 };
 
 // The rows First .. Last whose centres a triangle may cover inside the
@@ -69,7 +71,8 @@ CoveredRows RowsCovered(const DepthCells& cells, const UnroundedPixel& a, const 
 // the same plane without the tolerance, stepped alike from
 // (float)(Depth + DzDx * (x0 - X) + DzDy * (y - Y)) and clamped to
 // Lowest + Tolerance .. Highest + Tolerance (NearestLowest, NearestHighest).
-// Brightness and height are taken at each cell as TriangleShade says.
+// Brightness and height are taken at each cell as TriangleShade says; the
+// surface is the triangle's.
 struct DepthPlane {
   double X = 0.0;
   double Y = 0.0;

@@ -44,6 +44,10 @@ HiddenLineDrawer::HiddenLineDrawer(const AxisImages& axes, const PlaneMapping& m
                                    std::span<const PointGrid> grids, const std::atomic<bool>* stop,
                                    const TriangleShader* shader, LineTest test)
     : axes_(axes), mapping_(mapping), test_(test) {
+  // The fill gives a span to each complete grid, in order.
+  std::size_t placed = 0;
+  spans_.reserve(grids.size());
+  for (const PointGrid& grid : grids) spans_.push_back(grid.Complete() ? placed++ : kNoSpan);
   buffer_.RecordShades(shader);
   complete_ = buffer_.Fill(axes, mapping, width, height, grids, stop);
   if (complete_ && Exact()) buffer_.IndexTriangles();
@@ -64,17 +68,32 @@ std::vector<UnroundedPixel> HiddenLineDrawer::Unrounded(std::span<const Point3D>
 bool HiddenLineDrawer::GridCurve(bool along_row, std::size_t index, std::size_t n,
                                  std::vector<double>& depths,
                                  std::vector<UnroundedPixel>& unrounded) const {
+  if (buffer_.GridSpans().size() != 1) return false;
+  return SpanCurve(0, along_row, index, n, depths, unrounded);
+}
+
+bool HiddenLineDrawer::GridCurve(std::size_t grid, bool along_row, std::size_t index, std::size_t n,
+                                 std::vector<double>& depths,
+                                 std::vector<UnroundedPixel>& unrounded) const {
+  if (grid >= spans_.size() || spans_[grid] == kNoSpan) return false;
+  return SpanCurve(spans_[grid], along_row, index, n, depths, unrounded);
+}
+
+bool HiddenLineDrawer::SpanCurve(std::size_t span, bool along_row, std::size_t index, std::size_t n,
+                                 std::vector<double>& depths,
+                                 std::vector<UnroundedPixel>& unrounded) const {
   const std::span<const GridSpan> spans = buffer_.GridSpans();
   const std::span<const MappedVertex> vertices = buffer_.Vertices();
-  if (spans.size() != 1) return false;
-  const GridSpan& grid = spans.front();
-  if (grid.First != 0 || grid.Columns == 0 || vertices.size() / grid.Columns < grid.Rows) {
+  if (span >= spans.size()) return false;
+  const GridSpan& grid = spans[span];
+  if (grid.Columns == 0 || grid.First > vertices.size() ||
+      (vertices.size() - grid.First) / grid.Columns < grid.Rows) {
     return false;
   }
   const std::size_t count = along_row ? grid.Columns : grid.Rows;
   const std::size_t curves = along_row ? grid.Rows : grid.Columns;
   if (n != count || index >= curves) return false;
-  const std::size_t first = along_row ? index * grid.Columns : index;
+  const std::size_t first = grid.First + (along_row ? index * grid.Columns : index);
   const std::size_t step = along_row ? 1 : grid.Columns;
   for (std::size_t i = 0; i < n; ++i) {
     if (!vertices[first + i * step].valid) return false;

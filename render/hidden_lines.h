@@ -83,6 +83,11 @@ class HiddenLineDrawer {
   // grid's.
   bool GridCurve(bool along_row, std::size_t index, std::size_t n, std::vector<double>& depths,
                  std::vector<UnroundedPixel>& unrounded) const;
+  // The same of grid `grid` among the drawer's grids, counted as they were
+  // given (those left out of the fill included), for a drawer of one grid or
+  // of several; false too where that grid was left out, or there is none.
+  bool GridCurve(std::size_t grid, bool along_row, std::size_t index, std::size_t n,
+                 std::vector<double>& depths, std::vector<UnroundedPixel>& unrounded) const;
 
   // Draws the seen pixels of the segments between consecutive `pixels`, the
   // mapped points with the depths `depths` of the points they were mapped
@@ -108,12 +113,19 @@ class HiddenLineDrawer {
   // Whether drawing on the canvas hides anything: the buffer hides, and the
   // canvas has its size (on another canvas the plain lines are drawn).
   bool HidesOn(const Canvas& canvas) const;
+  // GridCurve of the grid at the buffer's grid span `span`.
+  bool SpanCurve(std::size_t span, bool along_row, std::size_t index, std::size_t n,
+                 std::vector<double>& depths, std::vector<UnroundedPixel>& unrounded) const;
 
   AxisImages axes_;
   PlaneMapping mapping_;
   DepthBuffer buffer_;
   LineTest test_ = LineTest::kDepthBuffer;
   bool complete_ = true;
+  // Each given grid's place among the buffer's grid spans (GridSpans), or
+  // kNoSpan for a grid the fill left out.
+  static constexpr std::size_t kNoSpan = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> spans_;
 };
 
 }  // namespace parsurf

@@ -28,49 +28,91 @@ struct GridShader::Vertex {
   bool valid = false;
 };
 
+// A complete grid's place among the vertices, and how it shows its sides.
+struct GridShader::Placed {
+  std::size_t source = 0;  // its place among the grids given
+  std::size_t first = 0;   // its first point's place among the vertices
+  std::size_t rows = 0;
+  std::size_t columns = 0;
+  SurfaceColors colors;
+  bool reversed = false;
+};
+
 namespace {
 
 using Vertex = GridShader::Vertex;
+using Placed = GridShader::Placed;
 
 // Grid points farther than this from the picture leave their cells out, as
 // in the depth buffer.
 constexpr double kFarthestPixel = 1099511627776.0;  // 2^40
 
-// Maps every point, with its depth, brightness and height.
-std::vector<Vertex> PrepareVertices(const ShadeScene& scene, const PointGrid& grid) {
-  const std::size_t count = grid.Rows * grid.Columns;
+// How grid k shows its sides.
+GridSides SidesOf(const ShadeScene& scene, std::span<const GridSides> sides, std::size_t k) {
+  if (k < sides.size()) return sides[k];
+  GridSides defaults;
+  defaults.reversed = scene.reversed;
+  return defaults;
+}
+
+// The complete grids, in order, each after the points of those before it
+// (as the depth buffer numbers them).
+std::vector<Placed> PlaceGrids(const ShadeScene& scene, std::span<const PointGrid> grids,
+                               std::span<const GridSides> sides) {
+  std::vector<Placed> placed;
+  std::size_t first = 0;
+  for (std::size_t k = 0; k < grids.size(); ++k) {
+    const PointGrid& grid = grids[k];
+    if (!grid.Complete()) continue;
+    const GridSides look = SidesOf(scene, sides, k);
+    placed.push_back(Placed{k, first, grid.Rows, grid.Columns, look.colors, look.reversed});
+    first += grid.Points.size();
+  }
+  return placed;
+}
+
+// Maps every point of the placed grids, with its depth, brightness and
+// height, the depth and the height on scales over all of them.
+std::vector<Vertex> PrepareVertices(const ShadeScene& scene, std::span<const PointGrid> grids,
+                                    std::span<const Placed> placed) {
+  std::size_t count = 0;
+  for (const Placed& grid : placed) count += grid.rows * grid.columns;
   std::vector<Vertex> vertices(count);
   const ViewDirection d = ViewDirectionOf(scene.axes);
   const auto dx = static_cast<double>(d.X);
   const auto dy = static_cast<double>(d.Y);
   const auto dz = static_cast<double>(d.Z);
   const LightFrame frame = LightFrameOf(scene.axes);
-  const std::vector<Point3D> normals = GridNormals(grid.Points, grid.Rows, grid.Columns);
   double nearest = -std::numeric_limits<double>::infinity();
   double farthest = std::numeric_limits<double>::infinity();
   double lowest = std::numeric_limits<double>::infinity();
   double highest = -std::numeric_limits<double>::infinity();
-  for (std::size_t i = 0; i < count; ++i) {
-    const Point3D& p = grid.Points[i];
-    Vertex& v = vertices[i];
-    if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z)) continue;
-    try {
-      const UnroundedPixel pixel = ToUnroundedPixel(scene.mapping, ProjectParallel(scene.axes, p));
-      v.x = pixel.X;
-      v.y = pixel.Y;
-    } catch (const EMathError&) {
-      continue;
+  for (const Placed& placed_grid : placed) {
+    const PointGrid& grid = grids[placed_grid.source];
+    const std::vector<Point3D> normals = GridNormals(grid.Points, grid.Rows, grid.Columns);
+    for (std::size_t i = 0; i < grid.Points.size(); ++i) {
+      const Point3D& p = grid.Points[i];
+      Vertex& v = vertices[placed_grid.first + i];
+      if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z)) continue;
+      try {
+        const UnroundedPixel pixel =
+            ToUnroundedPixel(scene.mapping, ProjectParallel(scene.axes, p));
+        v.x = pixel.X;
+        v.y = pixel.Y;
+      } catch (const EMathError&) {
+        continue;
+      }
+      if (!(std::fabs(v.x) <= kFarthestPixel) || !(std::fabs(v.y) <= kFarthestPixel)) continue;
+      v.depth = p.X * dx + p.Y * dy + p.Z * dz;
+      if (!std::isfinite(v.depth)) continue;
+      v.valid = true;
+      v.brightness = Brightness(frame, normals[i]);
+      v.height = p.Z;
+      nearest = std::max(nearest, v.depth);
+      farthest = std::min(farthest, v.depth);
+      lowest = std::min(lowest, p.Z);
+      highest = std::max(highest, p.Z);
     }
-    if (!(std::fabs(v.x) <= kFarthestPixel) || !(std::fabs(v.y) <= kFarthestPixel)) continue;
-    v.depth = p.X * dx + p.Y * dy + p.Z * dz;
-    if (!std::isfinite(v.depth)) continue;
-    v.valid = true;
-    v.brightness = Brightness(frame, normals[i]);
-    v.height = p.Z;
-    nearest = std::max(nearest, v.depth);
-    farthest = std::min(farthest, v.depth);
-    lowest = std::min(lowest, p.Z);
-    highest = std::max(highest, p.Z);
   }
   const double depth_scale = nearest > farthest ? 2.0 / (nearest - farthest) : 0.0;
   const double height_scale = highest > lowest ? 1.0 / (highest - lowest) : 0.0;
@@ -119,19 +161,24 @@ struct TriangleOfGrid {
   }
 };
 
-// Calls visit(id) for each triangle of each cell whose four corners are
-// usable, in the grid's order; stops early when visit returns false.
+// Calls visit(grid, id) for each triangle of each cell of each placed grid
+// whose four corners are usable, in the grids' order, `id` numbering the
+// triangle within its grid; stops early when visit returns false.
 template <typename Visit>
-void ForEachTriangle(const PointGrid& grid, const std::vector<Vertex>& vertices, Visit visit) {
-  for (std::size_t i = 0; i + 1 < grid.Rows; ++i) {
-    for (std::size_t j = 0; j + 1 < grid.Columns; ++j) {
-      const std::size_t i00 = i * grid.Columns + j;
-      const std::size_t i10 = i00 + grid.Columns;
-      if (!vertices[i00].valid || !vertices[i00 + 1].valid || !vertices[i10].valid ||
-          !vertices[i10 + 1].valid) {
-        continue;
+void ForEachTriangle(std::span<const Placed> placed, const std::vector<Vertex>& vertices,
+                     Visit visit) {
+  for (const Placed& grid : placed) {
+    const Vertex* points = vertices.data() + grid.first;
+    for (std::size_t i = 0; i + 1 < grid.rows; ++i) {
+      for (std::size_t j = 0; j + 1 < grid.columns; ++j) {
+        const std::size_t i00 = i * grid.columns + j;
+        const std::size_t i10 = i00 + grid.columns;
+        if (!points[i00].valid || !points[i00 + 1].valid || !points[i10].valid ||
+            !points[i10 + 1].valid) {
+          continue;
+        }
+        if (!visit(grid, 2 * i00) || !visit(grid, 2 * i00 + 1)) return;
       }
-      if (!visit(2 * i00) || !visit(2 * i00 + 1)) return;
     }
   }
 }
@@ -177,26 +224,57 @@ void PutWord(std::uint8_t* bytes, std::int32_t word) {
   std::memcpy(bytes, &word, sizeof word);
 }
 
+// How the pixels of a shaded picture are coloured: by side in one pair of
+// colours, by side in each pixel's surface's colours, or by height.
+enum class Colouring { kSides, kSurfaces, kHeight };
+
+// The side colours of each surface a pixel may name, entry 2 k being the
+// front of surface k and entry 2 k + 1 its back: colors[k], or the default
+// colours beyond the span's end.
+std::vector<FloatColour> SurfaceTable(std::span<const SurfaceColors> colors) {
+  std::vector<FloatColour> table(2 * 256);
+  for (std::size_t k = 0; k < 256; ++k) {
+    const SurfaceColors sides = k < colors.size() ? colors[k] : SurfaceColors{};
+    table[2 * k] = ToFloats(sides.front);
+    table[2 * k + 1] = ToFloats(sides.back);
+  }
+  return table;
+}
+
 // Colours the pixels of a row four at a time from the brightness (its sign
-// bit set on the back side) and height the depth buffer kept at each: the
-// colour is the side's or the viridis entry nearest the height, times the
-// brightness, each channel rounded half up.
-template <bool kByHeight>
+// bit set on the back side), height and surface the depth buffer kept at
+// each: the colour is the side's (of the one pair, or of the pixel's
+// surface) or the viridis entry nearest the height, times the brightness,
+// each channel rounded half up.
+template <Colouring kColouring>
 class BlockColourer {
  public:
-  explicit BlockColourer(const std::array<FloatColour, 256>& viridis)
-      : viridis_(viridis), front_(ToFloats(kFrontSideColor)), back_(ToFloats(kBackSideColor)) {}
+  BlockColourer(const std::array<FloatColour, 256>& viridis, SurfaceColors sides,
+                const FloatColour* surfaces)
+      : viridis_(viridis),
+        front_(ToFloats(sides.front)),
+        back_(ToFloats(sides.back)),
+        surfaces_(surfaces) {}
 
   // The four pixels from `pixels` on, those set in `covered` (a lane mask),
-  // with their brightness from `light` and height from `level` (read only
-  // by height); `room` pixels of the row lie from there on.
+  // with their brightness from `light`, height from `level` (read only
+  // by height) and surface from `surface` (read only by surfaces); `room`
+  // pixels of the row lie from there on.
   void Colour(std::uint8_t* pixels, int covered, const float* light, const std::uint8_t* level,
-              std::int32_t room) const {
+              const std::uint8_t* surface, std::int32_t room) const {
     const __m128 signed_light = _mm_loadu_ps(light);
     const __m128 bright = _mm_andnot_ps(_mm_set1_ps(-0.0f), signed_light);
     __m128i words;
-    if constexpr (kByHeight) {
-      words = HeightWords(level, bright);
+    if constexpr (kColouring == Colouring::kHeight) {
+      words =
+          LaneWords([&](int lane) -> const FloatColour& { return viridis_[level[lane]]; }, bright);
+    } else if constexpr (kColouring == Colouring::kSurfaces) {
+      const int back = _mm_movemask_ps(signed_light);
+      words = LaneWords(
+          [&](int lane) -> const FloatColour& {
+            return surfaces_[2 * static_cast<std::size_t>(surface[lane]) + ((back >> lane) & 1)];
+          },
+          bright);
     } else {
       const __m128 back = _mm_castsi128_ps(_mm_srai_epi32(_mm_castps_si128(signed_light), 31));
       words = SideWords(back, bright);
@@ -220,10 +298,11 @@ class BlockColourer {
     return _mm_or_si128(b, _mm_or_si128(_mm_slli_epi32(g, 8), _mm_slli_epi32(r, 16)));
   }
 
-  // As SideWords, each lane's colour the viridis entry nearest its level.
-  __m128i HeightWords(const std::uint8_t* level, __m128 light) const {
+  // As SideWords, each lane's colour the entry colour_of(lane).
+  template <typename ColourOf>
+  static __m128i LaneWords(ColourOf colour_of, __m128 light) {
     auto lit = [&](int lane, __m128 lane_light) {
-      return LitChannel(_mm_load_ps(viridis_[level[lane]].channels.data()), lane_light);
+      return LitChannel(_mm_load_ps(colour_of(lane).channels.data()), lane_light);
     };
     const __m128i first = _mm_packs_epi32(lit(0, _mm_shuffle_ps(light, light, 0x00)),
                                           lit(1, _mm_shuffle_ps(light, light, 0x55)));
@@ -277,17 +356,21 @@ class BlockColourer {
   const std::array<FloatColour, 256>& viridis_;
   FloatColour front_;
   FloatColour back_;
+  const FloatColour* surfaces_;  // SurfaceTable's entries, by surfaces
 };
 
 // Colours each pixel that a triangle covers from the shade the buffer kept
 // there, four pixels at a time, passing over blocks of the background at
 // once.
-template <bool kByHeight>
-bool ColourNearest(Canvas& canvas, const DepthBuffer& buffer, const std::atomic<bool>* stop) {
+template <Colouring kColouring>
+bool ColourNearest(Canvas& canvas, const DepthBuffer& buffer, SurfaceColors sides,
+                   const FloatColour* surfaces, const std::atomic<bool>* stop) {
+  constexpr bool kByHeight = kColouring == Colouring::kHeight;
+  constexpr bool kBySurface = kColouring == Colouring::kSurfaces;
   const std::int32_t height = std::min(canvas.Height(), buffer.Height());
   const std::int32_t width = std::min(canvas.Width(), buffer.Width());
   const __m128 none = _mm_set1_ps(-std::numeric_limits<float>::infinity());
-  const BlockColourer<kByHeight> colourer(ViridisTable());
+  const BlockColourer<kColouring> colourer(ViridisTable(), sides, surfaces);
   for (std::int32_t y = 0; y < height; ++y) {
     if (StopRequested(stop)) return false;
     const DepthBuffer::ShadeRow shades = buffer.Shades(y);
@@ -295,13 +378,15 @@ bool ColourNearest(Canvas& canvas, const DepthBuffer& buffer, const std::atomic<
     const auto needed = static_cast<std::size_t>(width) + 4;
     if (shades.Covered.size() < needed || shades.Light.size() < needed) return true;
     if (kByHeight && shades.Level.size() < needed) return true;
+    if (kBySurface && shades.Surface.size() < needed) return true;
     std::uint8_t* row = canvas.Row(y);
     for (std::int32_t x = 0; x < width; x += 4) {
       int covered = _mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(shades.Covered.data() + x), none));
       if (width - x < 4) covered &= (1 << (width - x)) - 1;
       if (covered == 0) continue;
       colourer.Colour(row + 3 * static_cast<std::size_t>(x), covered, shades.Light.data() + x,
-                      kByHeight ? shades.Level.data() + x : nullptr, width - x);
+                      kByHeight ? shades.Level.data() + x : nullptr,
+                      kBySurface ? shades.Surface.data() + x : nullptr, width - x);
     }
   }
   return true;
@@ -310,23 +395,46 @@ bool ColourNearest(Canvas& canvas, const DepthBuffer& buffer, const std::atomic<
 }  // namespace
 
 GridShader::GridShader(const ShadeScene& scene, const PointGrid& grid)
-    : grid_(grid),
-      vertices_(PrepareVertices(scene, grid)),
+    : GridShader(scene, std::span<const PointGrid>(&grid, 1)) {}
+
+GridShader::GridShader(const ShadeScene& scene, std::span<const PointGrid> grids,
+                       std::span<const GridSides> sides)
+    : grids_(grids),
+      placed_(PlaceGrids(scene, grids, sides)),
+      vertices_(PrepareVertices(scene, grids, placed_)),
       direction_(ViewDirectionOf(scene.axes)),
-      style_(scene.style),
-      reversed_(scene.reversed) {}
+      style_(scene.style) {
+  // The fill takes the first grid's colours where the buffer names no
+  // surface: only grids of other colours need each pixel's.
+  const SurfaceColors first = SidesOf(scene, sides, 0).colors;
+  for (const Placed& grid : placed_) {
+    if (style_ == ShadeStyle::kSides && !(grid.colors == first)) uses_surface_ = true;
+  }
+}
 
 GridShader::~GridShader() = default;
 
 bool GridShader::Shade(std::int32_t id, TriangleShade& shade) const {
-  const std::size_t columns = grid_.Columns;
-  if (id < 0 || columns < 2 || vertices_.size() != grid_.Rows * columns) return false;
-  const std::size_t first = static_cast<std::size_t>(id) / 2;
-  if (first / columns + 1 >= grid_.Rows || first % columns + 1 >= columns) return false;
-  const TriangleOfGrid t(static_cast<std::size_t>(id), columns);
-  const Vertex& a = vertices_[t.a];
-  const Vertex& b = vertices_[t.b];
-  const Vertex& c = vertices_[t.c];
+  if (id < 0) return false;
+  const std::size_t point = static_cast<std::size_t>(id) / 2;
+  // The grid whose points hold the triangle's first corner: ids rise
+  // through the grids in order.
+  const Placed* grid = nullptr;
+  for (const Placed& placed : placed_) {
+    if (point < placed.first) break;
+    grid = &placed;
+  }
+  if (grid == nullptr) return false;
+  const std::size_t columns = grid->columns;
+  const std::size_t first = point - grid->first;
+  if (columns < 2 || first / columns + 1 >= grid->rows || first % columns + 1 >= columns) {
+    return false;
+  }
+  const TriangleOfGrid t(2 * first + static_cast<std::size_t>(id) % 2, columns);
+  const Vertex* vertices = vertices_.data() + grid->first;
+  const Vertex& a = vertices[t.a];
+  const Vertex& b = vertices[t.b];
+  const Vertex& c = vertices[t.c];
   const double bx = b.x - a.x, by = b.y - a.y;
   const double cx = c.x - a.x, cy = c.y - a.y;
   const double area = bx * cy - cx * by;
@@ -341,35 +449,58 @@ bool GridShader::Shade(std::int32_t id, TriangleShade& shade) const {
   shade.AY = static_cast<float>(a.y);
   shade.Light = plane(a.brightness, b.brightness, c.brightness);
   shade.Level = plane(a.height, b.height, c.height);
-  shade.Back = !t.ShowsFront(grid_, direction_, reversed_);
+  shade.Back = !t.ShowsFront(grids_[grid->source], direction_, grid->reversed);
+  shade.Surface = static_cast<std::uint8_t>(std::min<std::size_t>(grid->source, 255));
   return true;
 }
 
 bool FillShadedSurface(Canvas& canvas, ShadeStyle style, const DepthBuffer& shades,
                        const std::atomic<bool>* stop) {
+  return FillShadedSurface(canvas, style, shades, {}, stop);
+}
+
+bool FillShadedSurface(Canvas& canvas, ShadeStyle style, const DepthBuffer& shades,
+                       std::span<const SurfaceColors> colors, const std::atomic<bool>* stop) {
   if (canvas.Width() <= 0 || canvas.Height() <= 0) return !StopRequested(stop);
   canvas.MarkWhole();
-  return style == ShadeStyle::kHeight ? ColourNearest<true>(canvas, shades, stop)
-                                      : ColourNearest<false>(canvas, shades, stop);
+  if (style == ShadeStyle::kHeight) {
+    return ColourNearest<Colouring::kHeight>(canvas, shades, {}, nullptr, stop);
+  }
+  const SurfaceColors first = colors.empty() ? SurfaceColors{} : colors.front();
+  if (shades.Height() > 0 && !shades.Shades(0).Surface.empty()) {
+    const std::vector<FloatColour> table = SurfaceTable(colors);
+    return ColourNearest<Colouring::kSurfaces>(canvas, shades, first, table.data(), stop);
+  }
+  return ColourNearest<Colouring::kSides>(canvas, shades, first, nullptr, stop);
 }
 
 std::vector<ShadedTriangle> ShadedTriangles(const ShadeScene& scene, const PointGrid& grid,
                                             std::int32_t width, std::int32_t height,
                                             const std::atomic<bool>* stop) {
+  return ShadedTriangles(scene, std::span<const PointGrid>(&grid, 1), {}, width, height, stop);
+}
+
+std::vector<ShadedTriangle> ShadedTriangles(const ShadeScene& scene,
+                                            std::span<const PointGrid> grids,
+                                            std::span<const GridSides> sides, std::int32_t width,
+                                            std::int32_t height, const std::atomic<bool>* stop) {
   std::vector<ShadedTriangle> triangles;
-  if (!grid.Complete() || ViewDirectionOf(scene.axes).IsZero()) return triangles;
   const ViewDirection d = ViewDirectionOf(scene.axes);
-  const std::vector<Vertex> vertices = PrepareVertices(scene, grid);
+  if (d.IsZero()) return triangles;
+  const std::vector<Placed> placed = PlaceGrids(scene, grids, sides);
+  if (placed.empty()) return triangles;
+  const std::vector<Vertex> vertices = PrepareVertices(scene, grids, placed);
   bool stopped = false;
-  ForEachTriangle(grid, vertices, [&](std::size_t id) {
+  ForEachTriangle(placed, vertices, [&](const Placed& grid, std::size_t id) {
     if (StopRequested(stop)) {
       stopped = true;
       return false;
     }
-    const TriangleOfGrid corners(id, grid.Columns);
-    const Vertex& a = vertices[corners.a];
-    const Vertex& b = vertices[corners.b];
-    const Vertex& c = vertices[corners.c];
+    const TriangleOfGrid corners(id, grid.columns);
+    const Vertex* points = vertices.data() + grid.first;
+    const Vertex& a = points[corners.a];
+    const Vertex& b = points[corners.b];
+    const Vertex& c = points[corners.c];
     if (std::max({a.y, b.y, c.y}) < -0.5 || std::min({a.y, b.y, c.y}) > height - 0.5 ||
         std::max({a.x, b.x, c.x}) < -0.5 || std::min({a.x, b.x, c.x}) > width - 0.5) {
       return true;
@@ -379,11 +510,13 @@ std::vector<ShadedTriangle> ShadedTriangles(const ShadeScene& scene, const Point
     const Color base =
         scene.style == ShadeStyle::kHeight
             ? ViridisColor((a.height + b.height + c.height) / 3.0)
-            : (corners.ShowsFront(grid, d, scene.reversed) ? kFrontSideColor : kBackSideColor);
+            : (corners.ShowsFront(grids[grid.source], d, grid.reversed) ? grid.colors.front
+                                                                        : grid.colors.back);
     ShadedTriangle t;
     t.corners = {UnroundedPixel{a.x, a.y}, UnroundedPixel{b.x, b.y}, UnroundedPixel{c.x, c.y}};
     t.color = Lit(base, (a.brightness + b.brightness + c.brightness) / 3.0);
     t.depth = (a.depth + b.depth + c.depth) / 3.0;
+    t.surface = grid.source;
     triangles.push_back(t);
     return true;
   });

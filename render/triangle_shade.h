@@ -1,6 +1,8 @@
 // TriangleShade: what a shaded picture needs of one triangle at each pixel
 // it shows, and TriangleShader, which works it out from a triangle's number
 // for the depth fill to record pixel by pixel (DepthBuffer::RecordShades).
+// In a picture of several surfaces, a triangle also names the surface it
+// belongs to, kept per pixel only where the shader asks for it.
 //
 // Brightness and height vary linearly over a triangle. Both are taken at a
 // pixel (x, y) in floats, from the triangle's corner a at (AX, AY):
@@ -23,9 +25,10 @@ struct FloatPlane {
 struct TriangleShade {
   float AX = 0.0f;
   float AY = 0.0f;
-  FloatPlane Light;   // brightness, 0 .. 1
-  FloatPlane Level;   // height on the colour map, 0 .. 1
-  bool Back = false;  // shows its back side
+  FloatPlane Light;          // brightness, 0 .. 1
+  FloatPlane Level;          // height on the colour map, 0 .. 1
+  bool Back = false;         // shows its back side
+  std::uint8_t Surface = 0;  // the surface it belongs to, where several are drawn
 };
 
 class TriangleShader {
@@ -37,6 +40,8 @@ class TriangleShader {
   virtual bool Shade(std::int32_t id, TriangleShade& shade) const = 0;
   // Whether the pictures shaded from it need the height at each pixel.
   virtual bool UsesLevel() const = 0;
+  // Whether they need each pixel's surface (TriangleShade::Surface).
+  virtual bool UsesSurface() const { return false; }
 };
 
 }  // namespace parsurf
