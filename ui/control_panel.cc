@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "io/axes_painter.h"
 #include "io/examples.h"
@@ -366,6 +367,7 @@ void TControl_Panel::ViewResized() {
 }
 
 void TControl_Panel::PrepareCanvas() {
+  end_box_surface_.clear();
   run_started_ = true;
   draw3d_->ClearStartHint();
   MatchCanvasToWindow();
@@ -472,6 +474,12 @@ void TControl_Panel::RedrawWithAxes() {
 }
 
 void TControl_Panel::RunFinished(const RunResult& result, const Box3D& bounds) {
+  end_box_surface_.clear();
+  const Scene* scene = shown_picture_ ? &shown_picture_->scene : nullptr;
+  if (result.outcome != RunOutcome::kComplete && result.surface >= 0 && scene != nullptr &&
+      scene->surfaces.size() > 1) {
+    end_box_surface_ = SurfaceLabel(*scene, static_cast<std::size_t>(result.surface));
+  }
   if (result.outcome == RunOutcome::kComplete) {
     AxesRequest axes = AxesRequestFor(figure_);
     // A surface shaded by height gets, with axes, the colour bar of its z
@@ -707,6 +715,13 @@ void TControl_Panel::ShowPicture(bool whole) {
 }
 
 void TControl_Panel::ShowBox(BoxKind kind, std::string_view text) {
+  // The box of a run's end in one surface of several names it, before the
+  // message in the language shown.
+  std::string named;
+  if (!end_box_surface_.empty()) {
+    named = "in " + std::exchange(end_box_surface_, {}) + ": " + WindowMessage(text);
+    text = named;
+  }
   if (kind == BoxKind::kFault) {
     ShowFaultBox(this, text);
   } else {

@@ -267,7 +267,10 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   void StartFrame() override;
   void StopFrame() override;
   void Wake() override { emit workWaiting(QPrivateSignal()); }
-  void RunEnded() override { emit runEnded(); }
+  void RunEnded() override {
+    end_box_surface_.clear();
+    emit runEnded();
+  }
   void RunFinished(const RunResult& result, const Box3D& bounds) override;
   void DrawCurve(const MappedCurve& curve) override;
   void PrepareCanvas() override;
@@ -304,6 +307,9 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   std::vector<SceneSurface> surfaces_ = std::vector<SceneSurface>(1);
   std::size_t selected_ = 0;
   std::unique_ptr<SurfacesWindow> surfaces_window_;
+  // The surface of several whose message or fault ends the run now
+  // finishing, named in its box ("in torus: "); empty otherwise.
+  std::string end_box_surface_;
 };
 
 }  // namespace parsurf

@@ -24,8 +24,11 @@
 #include <vector>
 
 #include "io/surface_file.h"
+#include "plot/derived_settings.h"
 #include "plot/panel_texts.h"
+#include "plot/quiet_host.h"
 #include "plot/scene.h"
+#include "plot/scene_run.h"
 #include "tests/ui/window_test_support.h"
 #include "ui/draw3d.h"
 #include "ui/scene_edits.h"
@@ -35,8 +38,33 @@
 namespace parsurf {
 namespace {
 
+using testing_windows::DifferentPixels;
 using testing_windows::PanelTest;
 using testing_windows::WaitForRunEnd;
+
+int PixelsOf(const Canvas& canvas, Color color) {
+  int count = 0;
+  for (int y = 0; y < canvas.Height(); ++y) {
+    for (int x = 0; x < canvas.Width(); ++x) {
+      const std::uint8_t* bgr = canvas.Row(y) + 3 * x;
+      count += bgr[0] == color.blue && bgr[1] == color.green && bgr[2] == color.red;
+    }
+  }
+  return count;
+}
+
+// The scene drawn without windows, as the program's run on one thread
+// draws it.
+Canvas DrawnWithoutWindows(const Scene& scene) {
+  Canvas canvas;
+  SetupCanvas(canvas, scene.settings.size.width, scene.settings.size.height);
+  ViewState state;
+  QuietPlotHost host;
+  DrawingSink sink(canvas);
+  const std::vector<SurfaceInput> inputs = SceneInputs(scene, RunOptionsFor(scene.settings));
+  RunSceneOnThisThread(state, canvas, inputs, host, sink, nullptr);
+  return canvas;
+}
 
 class SurfacesWindowTest : public PanelTest {
  protected:
@@ -130,7 +158,9 @@ TEST_F(SurfacesWindowTest, OpensFromTheMenusNotModalAndKeptOpenForLaterSessions)
 
 TEST_F(SurfacesWindowTest, AddDuplicateAndRemoveUpToSixteenAndDownToOne) {
   SurfacesWindow& window = Window();
-  QTest::keyClicks(ExpressionX(), QStringLiteral("+1"));  // typing not yet ended
+  // Typing not yet ended.
+  QTest::keyClick(ExpressionX(), Qt::Key_End);
+  QTest::keyClicks(ExpressionX(), QStringLiteral("+1"));
   const std::string first_x = ExpressionX()->text().toStdString();
 
   Click(window.AddButton());
@@ -343,6 +373,66 @@ TEST_F(SurfacesWindowTest, EachChangeIsOneStepOfUndoAndRedo) {
     EXPECT_EQ(Panel().SceneNow(), seen[k].after);
     EXPECT_EQ(Panel().SelectedSurface(), seen[k].selected_after);
   }
+}
+
+TEST_F(SurfacesWindowTest, StartDrawsEveryShownSurfaceInItsColour) {
+  constexpr Color kRed{255, 0, 0};
+  constexpr Color kBlue{0, 0, 255};
+  SurfacesWindow& window = Window();
+  Click(window.AddButton());
+  Panel().findChild<QLineEdit*>(QStringLiteral("EditRovZ"))->setText(QStringLiteral("2*sin(s)+3"));
+  Panel().Plocha();
+  Settle();
+  const Canvas& picture = View().Picture();
+  EXPECT_GT(PixelsOf(picture, kRed), 1000);
+  EXPECT_GT(PixelsOf(picture, kBlue), 1000);
+  EXPECT_EQ(DifferentPixels(picture, DrawnWithoutWindows(Panel().SceneNow())), 0);
+
+  // Hidden, the first surface is not drawn; selecting draws nothing anew.
+  List().item(0)->setCheckState(Qt::Unchecked);
+  Settle();
+  EXPECT_EQ(PixelsOf(picture, kRed), 0);
+  EXPECT_GT(PixelsOf(picture, kBlue), 1000);
+  List().setCurrentRow(0);
+  QApplication::processEvents();
+  EXPECT_FALSE(Panel().RunInProgress());
+  EXPECT_EQ(PixelsOf(picture, kRed), 0);
+}
+
+TEST_F(SurfacesWindowTest, AMessageInAnotherSurfaceSelectsItAndItsBoxNamesIt) {
+  SurfacesWindow& window = Window();
+  Click(window.AddButton());
+  AnswerName(QStringLiteral("plane"));
+  Click(window.RenameButton());
+  ExpressionX()->setText(QStringLiteral("r/(s-s)"));
+  List().setCurrentRow(0);
+  QApplication::processEvents();
+  ASSERT_EQ(Panel().SelectedSurface(), 0u);
+  const std::size_t boxes = boxes_.Seen().size();
+  Panel().Plocha();
+  Settle();
+  ASSERT_EQ(boxes_.Seen().size(), boxes + 1);
+  EXPECT_EQ(boxes_.Seen().back().text, QStringLiteral("in plane: Dělení nulou"));
+  EXPECT_EQ(Panel().SelectedSurface(), 1u);
+  EXPECT_EQ(List().currentRow(), 1);
+  EXPECT_EQ(ExpressionX()->text(), "r/(s-s)");
+
+  // A field that is not a number in the first: it is selected, its text
+  // selected in the field.
+  Panel().NumericEdit(NumericField::R1)->setText(QStringLiteral("x"));
+  ExpressionX()->setText(QStringLiteral("r"));
+  List().setCurrentRow(0);
+  QApplication::processEvents();
+  Panel().NumericEdit(NumericField::S1)->setText(QStringLiteral("zero"));
+  List().setCurrentRow(1);
+  QApplication::processEvents();
+  Panel().NumericEdit(NumericField::R1)->setText(QStringLiteral("0"));
+  Panel().Plocha();
+  Settle();
+  EXPECT_EQ(boxes_.Seen().back().text, QStringLiteral("Chybne cislo"));
+  EXPECT_EQ(Panel().SelectedSurface(), 0u);
+  EXPECT_EQ(Panel().NumericEdit(NumericField::S1)->text(), "zero");
+  EXPECT_EQ(Panel().NumericEdit(NumericField::S1)->selectedText(), "zero");
 }
 
 TEST_F(SurfacesWindowTest, SaveSurfaceWritesTheSceneAndOpenGivesItBack) {
