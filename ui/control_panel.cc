@@ -493,8 +493,21 @@ void TControl_Panel::RunFinished(const RunResult& result, const Box3D& bounds) {
     AddAxesToCanvas(draw3d_->Picture(), figure_.background, axes, bounds, draw3d_->State().Axes,
                     draw3d_->State().Mapping, colors);
   }
-  // The count of the points left out, in the view window's title.
+  // The count of the points left out, in the view window's title; of
+  // several surfaces drawn, each one's that left points out, by its name.
   shown_gaps_ = GapSummary(result.gapCount, WindowMessage(result.firstGapMessage));
+  const std::vector<std::size_t> drawn =
+      scene != nullptr ? ShownSurfaces(*scene) : std::vector<std::size_t>{};
+  if (drawn.size() > 1 && result.gapsBySurface.size() == drawn.size()) {
+    shown_gaps_.clear();
+    for (std::size_t k = 0; k < drawn.size(); ++k) {
+      const RunResult::SurfaceGaps& gaps = result.gapsBySurface[k];
+      if (gaps.count == 0) continue;
+      if (!shown_gaps_.empty()) shown_gaps_ += "; ";
+      shown_gaps_ += SurfaceLabel(*scene, drawn[k]) + ": " +
+                     GapSummary(gaps.count, WindowMessage(gaps.firstMessage));
+    }
+  }
   ShowViewTitle();
 }
 

@@ -435,6 +435,22 @@ TEST_F(SurfacesWindowTest, AMessageInAnotherSurfaceSelectsItAndItsBoxNamesIt) {
   EXPECT_EQ(Panel().NumericEdit(NumericField::S1)->selectedText(), "zero");
 }
 
+TEST_F(SurfacesWindowTest, TheTitleCountsThePointsEachSurfaceLeftOut) {
+  SurfacesWindow& window = Window();
+  Click(window.AddButton());
+  Click(window.AddButton());
+  Panel().findChild<QLineEdit*>(QStringLiteral("EditRovZ"))->setText(QStringLiteral("sqrt(r-3)"));
+  List().item(1)->setCheckState(Qt::Unchecked);  // a hidden one counts nothing
+  Settle();
+  View().GapsAction()->setChecked(true);
+  Settle();
+  const QString title = View().windowTitle();
+  EXPECT_TRUE(title.startsWith(QStringLiteral("Parametric Surface - surface 3: ")))
+      << title.toStdString();
+  EXPECT_TRUE(title.contains(QStringLiteral(" points left out"))) << title.toStdString();
+  EXPECT_FALSE(title.contains(QStringLiteral("surface 1"))) << title.toStdString();
+}
+
 TEST_F(SurfacesWindowTest, SaveSurfaceWritesTheSceneAndOpenGivesItBack) {
   QTemporaryDir directory;
   ASSERT_TRUE(directory.isValid());
