@@ -53,17 +53,20 @@ class CollectingSink final : public DrawingSink {
   const ShadedCells* Fill() const { return fill_.get(); }
 
  private:
-  void Kept(const MappedCurve& curve) override {
-    bounds_.Add(curve.bounds);
+  void Kept(const SceneShading& shading) override {
     if (picture_ == nullptr) return;
-    if (curve.fill) fill_ = curve.fill;
-    if (curve.triangles) {
-      for (const ShadedTriangle& t : *curve.triangles) {
+    if (shading.cells) fill_ = shading.cells;
+    if (shading.triangles) {
+      for (const ShadedTriangle& t : *shading.triangles) {
         VectorTriangle& fill = picture_->fills.emplace_back();
         for (std::size_t k = 0; k < 3; ++k) fill.corners[k] = {t.corners[k].X, t.corners[k].Y};
         fill.color = t.color;
       }
     }
+  }
+  void Kept(const MappedCurve& curve) override {
+    bounds_.Add(curve.bounds);
+    if (picture_ == nullptr) return;
     if (several_) picture_->curveSurfaces.push_back(static_cast<std::size_t>(curve.surface));
     std::vector<std::vector<VectorPoint>>& pieces = picture_->curves.emplace_back();
     for (const std::vector<UnroundedPixel>& piece : curve.pieces) {

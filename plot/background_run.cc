@@ -14,6 +14,7 @@ class BackgroundRun::QueueSink final : public CurveSink {
   QueueSink(BackgroundRun& owner, std::uint64_t generation)
       : owner_(owner), generation_(generation) {}
 
+  void TakeShading(SceneShading shading) override { owner_.Push(generation_, std::move(shading)); }
   void TakeCurve(MappedCurve curve) override { owner_.Push(generation_, std::move(curve)); }
 
  private:

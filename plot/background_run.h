@@ -55,7 +55,7 @@ struct FitResult {
   RunResult outcome;
 };
 
-using RunEvent = std::variant<MappedCurve, RunEnd, FitResult>;
+using RunEvent = std::variant<SceneShading, MappedCurve, RunEnd, FitResult>;
 
 struct TakenEvent {
   std::optional<RunEvent> event;  // empty when none waits

@@ -108,7 +108,10 @@ void RunScheduler::FrameElapsed() {
 void RunScheduler::TakeWork() {
   TakenEvent taken = worker_.TakeEvent();
   if (taken.event) {
-    if (auto* curve = std::get_if<MappedCurve>(&*taken.event)) {
+    if (auto* shading = std::get_if<SceneShading>(&*taken.event)) {
+      windows_.DrawShading(*shading);
+      ShowProgress();
+    } else if (auto* curve = std::get_if<MappedCurve>(&*taken.event)) {
       windows_.DrawCurve(*curve);
       run_bounds_.Add(curve->bounds);
       ShowProgress();

@@ -92,6 +92,10 @@ class SchedulerHost {
   // On any thread: have TakeWork called soon on the owner's thread. Must
   // only post the call: never block, throw or call the scheduler.
   virtual void Wake() = 0;
+  // Paints a run's shading on the canvas, before its first curve.
+  virtual void DrawShading(const SceneShading& shading) {
+    if (shading.cells) shading.cells->PaintOn(Picture());
+  }
   // Draws a handed-over curve on the canvas (DrawMappedCurve unless the
   // windows draw it otherwise, as smooth lines do).
   virtual void DrawCurve(const MappedCurve& curve) { DrawMappedCurve(Picture(), curve); }

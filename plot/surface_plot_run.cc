@@ -111,9 +111,6 @@ struct FamilyPass {
   GapTally* tally = nullptr;
   // Curves are handed over without pixels or pieces.
   bool noLines = false;
-  // Handed over with the first curve, then cleared.
-  std::shared_ptr<const ShadedCells> fill{};
-  std::shared_ptr<const std::vector<ShadedTriangle>> triangles{};
   // The drawer was built from `source` alone, whose curves then take their
   // depths and positions from it (HiddenLineDrawer::GridCurve).
   bool drawerOnSource = false;
@@ -192,10 +189,6 @@ MappedCurve MapCurve(const ViewState& state, char family, std::size_t index, std
     }
     curve.pixels.resize(mapped);
   }
-  curve.fill = std::move(pass.fill);
-  curve.triangles = std::move(pass.triangles);
-  pass.fill = nullptr;
-  pass.triangles = nullptr;
   if (pass.noLines) {
     curve.pixels.clear();
     return curve;
@@ -397,16 +390,16 @@ bool DefaultSides(std::span<const GridSides> sides) {
   return sides.size() == 1 && sides[0].colors == SurfaceColors{};
 }
 
-// The shaded cells of the grids for the first pass to hand over: as
-// triangles for a vector picture, else the shades the drawer's buffer kept
-// (none without one: a zero viewing direction shades nothing). False when
-// the stop request ended the shading.
+// The shaded cells of the grids: as triangles for a vector picture, else
+// the shades the drawer's buffer kept (none without one: a zero viewing
+// direction shades nothing). False when the stop request ended the
+// shading.
 bool ShadeGrids(const ViewState& state, const ShadeScene& scene, std::span<const PointGrid> shaded,
                 std::span<const GridSides> sides, const RunOptions& options,
                 std::shared_ptr<const HiddenLineDrawer> drawer, const StopRequest* stop,
-                FamilyPass& pass) {
+                SceneShading& shading) {
   if (options.fillTriangles) {
-    pass.triangles = std::make_shared<const std::vector<ShadedTriangle>>(
+    shading.triangles = std::make_shared<const std::vector<ShadedTriangle>>(
         DefaultSides(sides)
             ? ShadedTriangles(scene, shaded.front(), state.PictureWidth, state.PictureHeight, stop)
             : ShadedTriangles(scene, shaded, sides, state.PictureWidth, state.PictureHeight, stop));
@@ -416,7 +409,7 @@ bool ShadeGrids(const ViewState& state, const ShadeScene& scene, std::span<const
   if (!DefaultSides(sides)) {
     for (const GridSides& side : sides) colors.push_back(side.colors);
   }
-  pass.fill =
+  shading.cells =
       std::make_shared<const ShadedCells>(std::move(drawer), scene.style, std::move(colors));
   return true;
 }
@@ -473,8 +466,8 @@ RunResult EvaluateGridOnState(ViewState& state, const SurfacePrograms& programs,
   RunOptions options;
   options.leaveGaps = runOptions.leaveGaps;
   GapTally tally;
-  FamilyPass pass{options, nullptr, nullptr, nullptr, nullptr,
-                  nullptr, &tally,  false,   nullptr, nullptr};
+  FamilyPass pass{options};
+  pass.tally = &tally;
   pass.collect = &grid;
   pass.collectPixels = pixels;
   try {
@@ -679,9 +672,12 @@ RunResult ComputeCovered(std::span<const SurfacePass> surfaces, CurveSink& sink,
         options.exactHiddenLines ? LineTest::kExact : LineTest::kDepthBuffer);
     if (!drawer->Complete()) return Ended(RunOutcome::kStopped);
   }
-  FamilyPass firstPass{options};
-  if (shading && !ShadeGrids(first, scene, shaded, sides, options, drawer, stop, firstPass)) {
-    return Ended(RunOutcome::kStopped);
+  if (shading) {
+    SceneShading cells;
+    if (!ShadeGrids(first, scene, shaded, sides, options, drawer, stop, cells)) {
+      return Ended(RunOutcome::kStopped);
+    }
+    sink.TakeShading(std::move(cells));
   }
   for (std::size_t k = 0; k < count; ++k) {
     const SurfacePass& surface = surfaces[k];
@@ -691,11 +687,6 @@ RunResult ComputeCovered(std::span<const SurfacePass> surfaces, CurveSink& sink,
     pass.sourcePixels = &pixels[k];
     pass.noLines = noLines;
     pass.surface = surface.surface;
-    // The shaded cells of all go with the first curve.
-    if (k == 0) {
-      pass.fill = std::move(firstPass.fill);
-      pass.triangles = std::move(firstPass.triangles);
-    }
     if (!noLines) {
       pass.drawerOnSource = drawer && count == 1 && !shading && !anyGaps;
       pass.drawer = drawer;
@@ -745,6 +736,11 @@ void ShadedCells::PaintOn(Canvas& canvas) const {
   }
 }
 
+void DrawingSink::TakeShading(SceneShading shading) {
+  if (shading.cells) shading.cells->PaintOn(canvas_);
+  Kept(shading);
+}
+
 void DrawingSink::TakeCurve(MappedCurve curve) {
   DrawMappedCurve(canvas_, curve);
   Kept(curve);
@@ -755,7 +751,6 @@ void DrawingSink::TakeCurve(MappedCurve curve) {
 }
 
 void DrawMappedCurve(Canvas& canvas, const MappedCurve& curve) {
-  if (curve.fill) curve.fill->PaintOn(canvas);
   if (curve.drawer) {
     curve.drawer->DrawMapped(canvas, curve.pixels, curve.depths, curve.unrounded, curve.red,
                              curve.green, curve.blue);

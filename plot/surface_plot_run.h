@@ -29,11 +29,11 @@
 // DrawMappedCurve then sets only the pixels that are seen. A projection with
 // a zero viewing direction hides nothing: the curves are drawn plain.
 //
-// With RunOptions::shading, the grid is likewise evaluated first; the first
-// curve handed over then carries the shaded cells (ShadedCells, the shades
-// the drawer's depth buffer kept, or with fillTriangles the lit triangles
-// for a vector picture), which DrawMappedCurve paints onto the canvas before
-// its lines. The curves are drawn as with hidden lines in the pen's darker
+// With RunOptions::shading, the grid is likewise evaluated first; the sink
+// then takes the shading (SceneShading: the shades the drawer's depth buffer
+// kept, or with fillTriangles the lit triangles for a vector picture) before
+// the first curve, and a DrawingSink paints it onto the canvas under the
+// lines. The curves are drawn as with hidden lines in the pen's darker
 // shade (MeshShade), or, without RunOptions::mesh, handed over with no pixels
 // and no pieces.
 //
@@ -176,19 +176,24 @@ struct MappedCurve {
   // segments with both ends inside the picture; hidden: the seen parts
   // (HiddenLineDrawer::VisiblePieces). Empty otherwise.
   std::vector<std::vector<UnroundedPixel>> pieces;
-  // With shading, on the first curve only: the shaded cells, or with
-  // fillTriangles their triangles, far ones first.
-  std::shared_ptr<const ShadedCells> fill;
-  std::shared_ptr<const std::vector<ShadedTriangle>> triangles;
   // The bounding box of the curve's evaluated points (for axes around the
   // surface).
   Box3D bounds;
 };
 
-// Takes the curves of a run in drawing order.
+// The shading of a run's surfaces, handed over once, before the first
+// curve: the shaded cells for a canvas, or with fillTriangles their
+// triangles, far ones first, for a vector picture.
+struct SceneShading {
+  std::shared_ptr<const ShadedCells> cells;
+  std::shared_ptr<const std::vector<ShadedTriangle>> triangles;
+};
+
+// Takes the shading and the curves of a run in drawing order.
 class CurveSink {
  public:
   virtual ~CurveSink() = default;
+  virtual void TakeShading(SceneShading shading) = 0;
   virtual void TakeCurve(MappedCurve curve) = 0;
 };
 
@@ -280,15 +285,15 @@ struct SurfacePass {
 // of constant r (each point evaluated once) then those of constant s from
 // the same points; with them, every surface's whole grid first, one depth
 // buffer over all of them (each surface hides the others' lines and cells
-// where it lies in front of them), then each surface's curves. The shaded
-// cells of all go with the first curve. A message or fault ends the run as
+// where it lies in front of them), then the shading of all (TakeShading)
+// and each surface's curves. A message or fault ends the run as
 // for one surface, RunResult::surface naming the surface; with gaps, each
 // surface counts its own (RunResult::gapsBySurface, for several).
 RunResult ComputeSceneCurves(std::span<const SurfacePass> surfaces, CurveSink& sink,
                              const StopRequest* stop);
 
-// Draws a handed-over curve in its colour, after painting its shaded cells
-// onto the canvas; with a drawer, only its seen pixels.
+// Draws a handed-over curve in its colour; with a drawer, only its seen
+// pixels.
 void DrawMappedCurve(Canvas& canvas, const MappedCurve& curve);
 
 // A sink that draws each curve on the canvas as soon as it is handed over
@@ -299,9 +304,12 @@ class DrawingSink : public CurveSink {
  public:
   explicit DrawingSink(Canvas& canvas, CurveObserver* observer = nullptr)
       : canvas_(canvas), observer_(observer) {}
+  // Paints the shaded cells on the canvas.
+  void TakeShading(SceneShading shading) final;
   void TakeCurve(MappedCurve curve) final;
 
  protected:
+  virtual void Kept(const SceneShading&) {}
   virtual void Kept(const MappedCurve&) {}
 
  private:

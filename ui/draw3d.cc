@@ -441,7 +441,6 @@ void TDraw3D::DrawCurve(const MappedCurve& curve, bool smooth, double line_width
     DrawMappedCurve(canvas_, curve);
     return;
   }
-  if (curve.fill) curve.fill->PaintOn(canvas_);
   VectorPicture picture;
   picture.pen = Color{curve.red, curve.green, curve.blue};
   picture.lineWidth = line_width;

@@ -326,10 +326,12 @@ TEST_F(RunTest, FieldThatIsNotANumberEndsTheRunBeforeAnythingChanges) {
 // Records the curves handed over; can raise a stop request after some.
 class CollectingSink : public CurveSink {
  public:
+  void TakeShading(SceneShading taken) override { shading.push_back(std::move(taken)); }
   void TakeCurve(MappedCurve curve) override {
     curves.push_back(std::move(curve));
     if (stop != nullptr && curves.size() == stopAfter) stop->store(true);
   }
+  std::vector<SceneShading> shading;
   std::vector<MappedCurve> curves;
   StopRequest* stop = nullptr;
   std::size_t stopAfter = 0;

@@ -80,6 +80,9 @@ class CurveLog : public CurveObserver {
 class StoppingSink : public CurveSink {
  public:
   StoppingSink(Canvas& canvas, int stop_after) : canvas_(canvas), stop_after_(stop_after) {}
+  void TakeShading(SceneShading shading) override {
+    if (shading.cells) shading.cells->PaintOn(canvas_);
+  }
   void TakeCurve(MappedCurve curve) override {
     DrawMappedCurve(canvas_, curve);
     if (++curves_ == stop_after_) stop.store(true);
