@@ -162,6 +162,8 @@ TEST_F(SurfacesWindowTest, AddDuplicateAndRemoveUpToSixteenAndDownToOne) {
   QTest::keyClick(ExpressionX(), Qt::Key_End);
   QTest::keyClicks(ExpressionX(), QStringLiteral("+1"));
   const std::string first_x = ExpressionX()->text().toStdString();
+  Panel().SetGridSteps(20);
+  Settle();
 
   Click(window.AddButton());
   EXPECT_EQ(Rows(), (std::vector<std::string>{"surface 1", "surface 2"}));
@@ -173,6 +175,7 @@ TEST_F(SurfacesWindowTest, AddDuplicateAndRemoveUpToSixteenAndDownToOne) {
   EXPECT_EQ(scene.surfaces[0].texts.x, first_x);
   EXPECT_EQ(scene.surfaces[0].name, "surface 1");
   EXPECT_EQ(scene.surfaces[1].look.pen, (Color{0, 0, 255}));
+  EXPECT_EQ(scene.surfaces[1].look.steps, 20);  // the selected one's
   EXPECT_EQ(Panel().FigureNow().surface.pen, (Color{0, 0, 255}));
   EXPECT_TRUE(window.RemoveButton()->isEnabled());
 
@@ -276,6 +279,13 @@ TEST_F(SurfacesWindowTest, RenameRefusesAnEmptyOrTakenNameWithABox) {
 
 TEST_F(SurfacesWindowTest, ShowHideAndColourThroughTheWindow) {
   SurfacesWindow& window = Window();
+  // The only surface hidden: nothing is drawn.
+  List().item(0)->setCheckState(Qt::Unchecked);
+  Settle();
+  EXPECT_TRUE(testing_windows::AllWhite(View().Picture()));
+  List().item(0)->setCheckState(Qt::Checked);
+  Settle();
+  EXPECT_FALSE(testing_windows::AllWhite(View().Picture()));
   Click(window.AddButton());
   List().item(0)->setCheckState(Qt::Unchecked);
   Settle();
