@@ -585,19 +585,24 @@ bool TControl_Panel::OpenSurface(const QString& path) {
   }
   NameShown(QFileInfo(path).fileName(), false);
   AddRecentFile(path);
-  if (document->format < 2) {
+  ShowDocument(*document);
+  return true;
+}
+
+void TControl_Panel::ShowDocument(const SurfaceDocument& document) {
+  if (document.format < 2) {
     UseSurfaces({SceneSurface{}}, 0);
-    LoadTexts(document->texts);
-    return true;
+    LoadTexts(document.texts);
+    return;
   }
   // The turn as a drag gives it; a view that cannot take it stays as saved.
-  const FigureSettings& settings = document->settings;
-  PanelTexts texts = document->texts;
+  const FigureSettings& settings = document.settings;
+  PanelTexts texts = document.texts;
   if (settings.turn && ReadAxes(texts)) {
     texts = TurnView(texts, settings.turn->degreesZ, settings.turn->degreesTilt).value_or(texts);
   }
   // Its first surface is the one of its texts and settings.
-  UseSurfaces(document->scene.surfaces, 0);
+  UseSurfaces(document.scene.surfaces, 0);
   WriteTexts(texts);
   ApplyFigure(settings);
   if (settings.fit) {
@@ -605,7 +610,6 @@ bool TControl_Panel::OpenSurface(const QString& path) {
   } else {
     Plocha();
   }
-  return true;
 }
 
 void TControl_Panel::ApplyFigure(const FigureSettings& settings) {

@@ -65,6 +65,7 @@
 
 #include "io/output_format.h"
 #include "io/picture_writer.h"
+#include "io/surface_file.h"
 #include "plot/figure_settings.h"
 #include "plot/panel_texts.h"
 #include "plot/run_options.h"
@@ -230,6 +231,9 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   void SaveSurfaceAs();
   // Fills the panel with loaded texts and starts their run.
   void LoadTexts(const PanelTexts& texts);
+  // Fills the panel and the scene from a surface file's document and draws
+  // it (a format-2 document with its settings, as OpenSurface says).
+  void ShowDocument(const SurfaceDocument& document);
   // Applies a format-2 file's settings before its texts run.
   void ApplyFigure(const FigureSettings& settings);
   void ShowControlPanel();
