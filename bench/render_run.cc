@@ -11,4 +11,10 @@ RunResult RenderRun(ViewState& view, Canvas& canvas, const PanelTexts& texts,
   return RunOnThisThread(view, canvas, texts, host, sink, nullptr, options);
 }
 
+RunResult RenderSceneRun(ViewState& view, Canvas& canvas, std::span<const SurfaceInput> inputs) {
+  QuietPlotHost host;
+  DrawingSink sink(canvas);
+  return RunSceneOnThisThread(view, canvas, inputs, host, sink, nullptr);
+}
+
 }  // namespace parsurf::bench

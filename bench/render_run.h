@@ -1,8 +1,12 @@
 // The run a benchmark times: the run `parsurf render` makes for a raster
-// picture (io/picture_writer.cc), without the file: RunOnThisThread with a
+// picture (io/picture_writer.cc), without the file: RunSceneOnThisThread with a
 // quiet host and a DrawingSink (plot/surface_plot_run.h). Never shows or
 // writes anything.
 #pragma once
+
+#include <span>
+
+#include "plot/scene_run.h"
 
 #include "plot/panel_texts.h"
 #include "plot/run_options.h"
@@ -17,5 +21,8 @@ namespace parsurf::bench {
 // kFault.
 RunResult RenderRun(ViewState& view, Canvas& canvas, const PanelTexts& texts,
                     const RunOptions& options = RunOptions{}, CurveObserver* observer = nullptr);
+
+// The same run for the shown surfaces of a scene (RunSceneOnThisThread).
+RunResult RenderSceneRun(ViewState& view, Canvas& canvas, std::span<const SurfaceInput> inputs);
 
 }  // namespace parsurf::bench

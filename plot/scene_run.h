@@ -1,5 +1,36 @@
-// The run of a scene: what Start does for every shown surface of a scene,
-// on one canvas, through one depth buffer.
+// The run of a scene: the one way a picture is drawn, by the command line,
+// Save picture, the windows, the benchmarks and the tests alike.
+//
+// The stages, what each takes and gives, and the layer that owns it:
+//   1. Inputs (here, SceneInputs): a Scene and the options the settings
+//      give (plot/derived_settings.h) -> one SurfaceInput per shown surface:
+//      its seventeen texts and its options.
+//   2. Prepare (here, PrepareScene): the inputs -> a PreparedScene: every
+//      field read and checked, the 2D window mapped onto the canvas, the
+//      steps and pens set, the expressions compiled; or the message that
+//      ends the run before anything is drawn.
+//   3. Evaluate (plot/surface_plot_run.h, ComputeSceneCurves): each
+//      surface's grid, each point evaluated once (expr/), in the order of
+//      its curves of constant r -> a PointGrid per surface.
+//   4. Project and map (render/projection.h): points -> pixels and their
+//      unrounded positions.
+//   5. Visibility and shading over all surfaces together (render/
+//      hidden_lines.h, render/shaded_fill.h): the grids -> one depth buffer,
+//      and the SceneShading (shaded cells for a canvas, lit triangles for a
+//      vector picture), handed to the sink once.
+//   6. The curves' visible pieces (plot/surface_plot_run.h): each curve of
+//      each surface -> a MappedCurve of its own pixels, depths and pieces,
+//      handed to the sink in drawing order.
+//   7. Sinks (CurveSink): a DrawingSink paints a canvas (plot/); the
+//      windows' queue carries each piece to the view (plot/background_run.h,
+//      ui/); the picture writer keeps what PNG, PPM, SVG and PDF need
+//      (io/picture_writer.h), which writes OBJ from the grids of stage 3.
+//   8. Decorations: the axes, the title, the colour bar and the legend are
+//      laid out after a complete run (render/axes_layout.h) and painted over
+//      the picture (io/axes_painter.h).
+// Stages 3 to 6 run on any thread, look at the stop request before every
+// curve and every cell, and end at a message or a fault as a run of one
+// surface does.
 //
 // SceneInputs turns a scene into what its run reads: for each shown surface
 // (hidden ones are left out), its seventeen texts (the scene's view and its
@@ -13,9 +44,7 @@
 // paints the canvas with the background colour, sets each surface's
 // mapping, pen and steps, and compiles each surface's expressions (the first
 // surface whose expressions fail ends the run with its message). With one
-// input it does exactly what PrepareRun does. ComputeSceneCurves
-// (plot/surface_plot_run.h) then computes the curves of the prepared
-// surfaces, on any thread.
+// input it does exactly what PrepareRun does.
 //
 // Nothing is drawn here; faults of the fields and the mapping propagate as
 // from PrepareRun.

@@ -9,7 +9,9 @@
 // that are seen. VisiblePieces gives the seen parts of a polyline as
 // polylines in unrounded pixel coordinates, for writers of vector pictures.
 // With a zero viewing direction nothing is hidden: DrawMapped is
-// DrawPixelPolyline, bit for bit.
+// DrawPixelPolyline, bit for bit. Built from several grids (the surfaces of
+// one picture), each hides the lines of the others as it hides its own, and
+// a line where two surfaces meet is seen on both.
 //
 // A pixel is tested against the depth buffer, whose tolerance keeps a line
 // from hiding behind the cells it bounds; near an outline, a fold or a

@@ -98,13 +98,16 @@ void ReferenceRaiseTriangle(const DepthCells& cells, UnroundedPixel a, Unrounded
           cells.Level[at + static_cast<std::size_t>(first + k)] =
               static_cast<std::uint8_t>(static_cast<std::int32_t>(level * 255.0f + 0.5f));
         }
+        if (cells.Surface != nullptr) {
+          cells.Surface[at + static_cast<std::size_t>(first + k)] = plane.Shade.Surface;
+        }
       }
     }
   }
 }
 
 // What a buffer keeps besides the thresholds.
-enum class Kept { kThresholds, kLight, kLightAndLevel };
+enum class Kept { kThresholds, kLight, kLightAndLevel, kLightAndSurface, kLightLevelAndSurface };
 
 // A buffer's cells; with more kept, nearest depths and shades too, which
 // start as leftovers (the fill must not read them before it sets them).
@@ -114,14 +117,21 @@ struct Buffer {
                -std::numeric_limits<float>::infinity()),
         nearests(kept != Kept::kThresholds ? values.size() : 0, 7.5f),
         lights(nearests.size(), 0.25f),
-        levels(kept == Kept::kLightAndLevel ? values.size() : 0, 77),
+        levels(
+            kept == Kept::kLightAndLevel || kept == Kept::kLightLevelAndSurface ? values.size() : 0,
+            77),
+        surfaces(kept == Kept::kLightAndSurface || kept == Kept::kLightLevelAndSurface
+                     ? values.size()
+                     : 0,
+                 99),
         cells{values.data(),
               static_cast<std::size_t>(width + DepthCells::kBlock),
               width,
               height,
               nearests.empty() ? nullptr : nearests.data(),
               lights.empty() ? nullptr : lights.data(),
-              levels.empty() ? nullptr : levels.data()} {}
+              levels.empty() ? nullptr : levels.data(),
+              surfaces.empty() ? nullptr : surfaces.data()} {}
   // The bits of the covered cells' kept values, all ones elsewhere.
   template <typename T>
   static std::vector<std::uint32_t> Covered(const std::vector<T>& kept,
@@ -137,10 +147,12 @@ struct Buffer {
   }
   std::vector<std::uint32_t> CoveredLights() const { return Covered(lights, values); }
   std::vector<std::uint32_t> CoveredLevels() const { return Covered(levels, values); }
+  std::vector<std::uint32_t> CoveredSurfaces() const { return Covered(surfaces, values); }
   std::vector<float> values;
   std::vector<float> nearests;
   std::vector<float> lights;
   std::vector<std::uint8_t> levels;
+  std::vector<std::uint8_t> surfaces;
   DepthCells cells;
 };
 
@@ -196,7 +208,8 @@ TEST(DepthFillTest, SameCellsAsTheScalarForm) {
   }
   // Many triangles over one another, each raising what the others left
   // and, where kept, taking the cells where it is nearest.
-  for (const Kept kept : {Kept::kThresholds, Kept::kLight, Kept::kLightAndLevel}) {
+  for (const Kept kept : {Kept::kThresholds, Kept::kLight, Kept::kLightAndLevel,
+                          Kept::kLightAndSurface, Kept::kLightLevelAndSurface}) {
     SCOPED_TRACE(static_cast<int>(kept));
     std::mt19937 random(12345);
     std::uniform_real_distribution<double> coordinate(-15.0, 55.0);
@@ -216,11 +229,13 @@ TEST(DepthFillTest, SameCellsAsTheScalarForm) {
       shade.Light = {value(random), slope(random), slope(random)};
       shade.Level = {value(random), slope(random), slope(random)};
       shade.Back = i % 3 == 0;
+      shade.Surface = static_cast<std::uint8_t>(i % 5);
       FillBoth(fast, reference, a, b, c, depth(random), depth(random), depth(random), shade);
     }
     EXPECT_TRUE(SameBits(fast.values, reference.values));
     EXPECT_EQ(fast.CoveredLights(), reference.CoveredLights());
     EXPECT_EQ(fast.CoveredLevels(), reference.CoveredLevels());
+    EXPECT_EQ(fast.CoveredSurfaces(), reference.CoveredSurfaces());
     EXPECT_GT(std::count_if(fast.values.begin(), fast.values.end(), [](float v) { return v > -1; }),
               900);
   }
