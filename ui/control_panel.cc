@@ -593,6 +593,7 @@ void TControl_Panel::ShowDocument(const SurfaceDocument& document) {
   if (document.format < 2) {
     UseSurfaces({SceneSurface{}}, 0);
     LoadTexts(document.texts);
+    ShowSurfacesList();
     return;
   }
   // The turn as a drag gives it; a view that cannot take it stays as saved.
@@ -605,6 +606,7 @@ void TControl_Panel::ShowDocument(const SurfaceDocument& document) {
   UseSurfaces(document.scene.surfaces, 0);
   WriteTexts(texts);
   ApplyFigure(settings);
+  ShowSurfacesList();
   if (settings.fit) {
     Fit();
   } else {
@@ -662,6 +664,7 @@ void TControl_Panel::RestoreState(const PanelState& state) {
   const CanvasSize size = WindowPictureSize();
   settings.size = PictureSize{size.Width, size.Height};
   ApplyFigure(settings);
+  ShowSurfacesList();
   Plocha();
 }
 
@@ -681,6 +684,7 @@ bool TControl_Panel::OpenExample(const QString& name) {
   NameShown(shown, false);
   UseSurfaces({SceneSurface{}}, 0);
   LoadTexts(*texts);
+  ShowSurfacesList();
   return true;
 }
 

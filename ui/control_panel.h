@@ -248,8 +248,9 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   }
   // A box under the scheduler's guard.
   void ShowErrorBox(std::string_view message);
-  // The scene's surfaces from now on, the panel editing `selected`: its
-  // texts written into the edits, its look into figure_.
+  // The scene's surfaces from now on, the panel editing `selected`; the
+  // caller then writes its texts into the edits and its look into figure_,
+  // and shows the list (ShowSurfacesList).
   void UseSurfaces(std::vector<SceneSurface> surfaces, std::size_t selected);
   // After an edit of the list: shows it, draws it and makes it a step.
   void SurfacesEdited();

@@ -35,7 +35,6 @@ void TControl_Panel::UseSurfaces(std::vector<SceneSurface> surfaces, std::size_t
   if (surfaces.empty()) surfaces.resize(1);
   surfaces_ = std::move(surfaces);
   selected_ = std::min(selected, surfaces_.size() - 1);
-  ShowSurfacesList();
 }
 
 void TControl_Panel::ShowSurfacesList() {

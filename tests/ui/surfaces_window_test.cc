@@ -121,6 +121,16 @@ class SurfacesWindowTest : public PanelTest {
       dialog->accept();
     });
   }
+  // Whether each row's swatch shows its surface's line colour.
+  void ExpectSwatches(const Scene& scene) {
+    ASSERT_EQ(List().count(), static_cast<int>(scene.surfaces.size()));
+    for (int i = 0; i < List().count(); ++i) {
+      const Color pen = scene.surfaces[static_cast<std::size_t>(i)].look.pen;
+      EXPECT_EQ(List().item(i)->icon().pixmap(16, 16).toImage().pixelColor(8, 8),
+                QColor(pen.red, pen.green, pen.blue))
+          << "row " << i;
+    }
+  }
   QLineEdit* ExpressionX() { return Panel().findChild<QLineEdit*>(QStringLiteral("EditRovX")); }
 };
 
@@ -374,6 +384,7 @@ TEST_F(SurfacesWindowTest, EachChangeIsOneStepOfUndoAndRedo) {
     EXPECT_EQ(Panel().SelectedSurface(), seen[k].selected_before);
     EXPECT_EQ(List().count(), static_cast<int>(seen[k].before.surfaces.size()));
     EXPECT_EQ(List().currentRow(), static_cast<int>(seen[k].selected_before));
+    ExpectSwatches(seen[k].before);
   }
   EXPECT_EQ(Rows(), (std::vector<std::string>{"surface 1"}));
   for (std::size_t k = 0; k < seen.size(); ++k) {
@@ -382,6 +393,7 @@ TEST_F(SurfacesWindowTest, EachChangeIsOneStepOfUndoAndRedo) {
     Settle();
     EXPECT_EQ(Panel().SceneNow(), seen[k].after);
     EXPECT_EQ(Panel().SelectedSurface(), seen[k].selected_after);
+    ExpectSwatches(seen[k].after);
   }
 }
 
