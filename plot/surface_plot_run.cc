@@ -112,8 +112,10 @@ struct FamilyPass {
   // Curves are handed over without pixels or pieces.
   bool noLines = false;
   // The drawer was built from `source` alone, whose curves then take their
-  // depths and positions from it (HiddenLineDrawer::GridCurve).
+  // depths and positions from it (HiddenLineDrawer::GridCurve), it being
+  // the drawer's grid `drawerGrid`.
   bool drawerOnSource = false;
+  std::size_t drawerGrid = 0;
   // The surface of the scene the curves belong to.
   int surface = 0;
 };
@@ -196,7 +198,8 @@ MappedCurve MapCurve(const ViewState& state, char family, std::size_t index, std
   if (pass.drawer && !curve.faulted) {
     curve.drawer = pass.drawer;
     if (!pass.drawerOnSource || first != 0 ||
-        !curve.drawer->GridCurve(family == 'r', index, n, curve.depths, curve.unrounded)) {
+        !curve.drawer->GridCurve(pass.drawerGrid, family == 'r', index, n, curve.depths,
+                                 curve.unrounded)) {
       curve.depths = curve.drawer->Depths(points);
       if (curve.drawer->Exact()) curve.unrounded = curve.drawer->Unrounded(points);
     }
@@ -688,7 +691,8 @@ RunResult ComputeCovered(std::span<const SurfacePass> surfaces, CurveSink& sink,
     pass.noLines = noLines;
     pass.surface = surface.surface;
     if (!noLines) {
-      pass.drawerOnSource = drawer && count == 1 && !shading && !anyGaps;
+      pass.drawerOnSource = drawer && !shading && !anyGaps;
+      pass.drawerGrid = k;
       pass.drawer = drawer;
     }
     RunResult result =
