@@ -491,6 +491,9 @@ TEST_F(SurfacesWindowTest, SaveSurfaceWritesTheSceneAndOpenGivesItBack) {
   ExpressionX()->setText(QStringLiteral("r"));
   List().item(0)->setCheckState(Qt::Unchecked);
   Settle();
+  // Opened, a file's first surface is the one selected.
+  List().setCurrentRow(0);
+  QApplication::processEvents();
   const Scene saved = Panel().SceneNow();
   const QString two = directory.filePath(QStringLiteral("two.json"));
   if (!SaveSurfaceScene(directory.filePath(QStringLiteral("probe.json")).toStdString(), saved)) {
