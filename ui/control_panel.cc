@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -21,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "io/axes_painter.h"
 #include "io/examples.h"
@@ -233,6 +235,10 @@ TControl_Panel::TControl_Panel() {
   undo_->WatchPicture(draw3d_->Image());
   for (QLineEdit* edit : findChildren<QLineEdit*>()) undo_->WatchEdit(edit);
   connect(draw3d_->EnglishAction(), &QAction::toggled, this, [this] { UndoableChange(); });
+  connect(draw3d_.get(), &TDraw3D::surfacesWindowRequested, this,
+          &TControl_Panel::OpenSurfacesWindow);
+  // Open at the end of the last session: open again.
+  if (QSettings().value(QLatin1String(kSurfacesWindowKey), false).toBool()) OpenSurfacesWindow();
 }
 
 TControl_Panel::~TControl_Panel() {
@@ -361,6 +367,7 @@ void TControl_Panel::ViewResized() {
 }
 
 void TControl_Panel::PrepareCanvas() {
+  end_box_surface_.clear();
   run_started_ = true;
   draw3d_->ClearStartHint();
   MatchCanvasToWindow();
@@ -368,7 +375,8 @@ void TControl_Panel::PrepareCanvas() {
 }
 
 PictureJob TControl_Panel::PictureJobNow() const {
-  PictureJob job = JobOfFigure(ReadTexts(), FigureNow());
+  PictureJob job;
+  job.scene = SceneNow();
   job.special = NonRegularFiles::kRefuse;
   return job;
 }
@@ -466,6 +474,12 @@ void TControl_Panel::RedrawWithAxes() {
 }
 
 void TControl_Panel::RunFinished(const RunResult& result, const Box3D& bounds) {
+  end_box_surface_.clear();
+  const Scene* scene = shown_picture_ ? &shown_picture_->scene : nullptr;
+  if (result.outcome != RunOutcome::kComplete && result.surface >= 0 && scene != nullptr &&
+      scene->surfaces.size() > 1) {
+    end_box_surface_ = SurfaceLabel(*scene, static_cast<std::size_t>(result.surface));
+  }
   if (result.outcome == RunOutcome::kComplete) {
     AxesRequest axes = AxesRequestFor(figure_);
     // A surface shaded by height gets, with axes, the colour bar of its z
@@ -479,8 +493,21 @@ void TControl_Panel::RunFinished(const RunResult& result, const Box3D& bounds) {
     AddAxesToCanvas(draw3d_->Picture(), figure_.background, axes, bounds, draw3d_->State().Axes,
                     draw3d_->State().Mapping, colors);
   }
-  // The count of the points left out, in the view window's title.
+  // The count of the points left out, in the view window's title; of
+  // several surfaces drawn, each one's that left points out, by its name.
   shown_gaps_ = GapSummary(result.gapCount, WindowMessage(result.firstGapMessage));
+  const std::vector<std::size_t> drawn =
+      scene != nullptr ? ShownSurfaces(*scene) : std::vector<std::size_t>{};
+  if (drawn.size() > 1 && result.gapsBySurface.size() == drawn.size()) {
+    shown_gaps_.clear();
+    for (std::size_t k = 0; k < drawn.size(); ++k) {
+      const RunResult::SurfaceGaps& gaps = result.gapsBySurface[k];
+      if (gaps.count == 0) continue;
+      if (!shown_gaps_.empty()) shown_gaps_ += "; ";
+      shown_gaps_ += SurfaceLabel(*scene, drawn[k]) + ": " +
+                     GapSummary(gaps.count, WindowMessage(gaps.firstMessage));
+    }
+  }
   ShowViewTitle();
 }
 
@@ -558,24 +585,33 @@ bool TControl_Panel::OpenSurface(const QString& path) {
   }
   NameShown(QFileInfo(path).fileName(), false);
   AddRecentFile(path);
-  if (document->format < 2) {
-    LoadTexts(document->texts);
-    return true;
+  ShowDocument(*document);
+  return true;
+}
+
+void TControl_Panel::ShowDocument(const SurfaceDocument& document) {
+  if (document.format < 2) {
+    UseSurfaces({SceneSurface{}}, 0);
+    LoadTexts(document.texts);
+    ShowSurfacesList();
+    return;
   }
   // The turn as a drag gives it; a view that cannot take it stays as saved.
-  const FigureSettings& settings = document->settings;
-  PanelTexts texts = document->texts;
+  const FigureSettings& settings = document.settings;
+  PanelTexts texts = document.texts;
   if (settings.turn && ReadAxes(texts)) {
     texts = TurnView(texts, settings.turn->degreesZ, settings.turn->degreesTilt).value_or(texts);
   }
+  // Its first surface is the one of its texts and settings.
+  UseSurfaces(document.scene.surfaces, 0);
   WriteTexts(texts);
   ApplyFigure(settings);
+  ShowSurfacesList();
   if (settings.fit) {
     Fit();
   } else {
     Plocha();
   }
-  return true;
 }
 
 void TControl_Panel::ApplyFigure(const FigureSettings& settings) {
@@ -613,7 +649,7 @@ FigureSettings TControl_Panel::FigureNow() const {
 }
 
 PanelState TControl_Panel::StateNow() const {
-  PanelState state{ReadTexts(), FigureNow()};
+  PanelState state{ReadTexts(), FigureNow(), SceneNow().surfaces, selected_};
   // The window's size is not undone.
   state.settings.size = PictureSize{};
   return state;
@@ -622,11 +658,13 @@ PanelState TControl_Panel::StateNow() const {
 void TControl_Panel::RestoreState(const PanelState& state) {
   if (scheduler_->Phase() == RunPhase::kEnding) return;
   gestures_->CancelDrag();
+  UseSurfaces(state.surfaces, state.selected);
   WriteTexts(state.texts);
   FigureSettings settings = state.settings;
   const CanvasSize size = WindowPictureSize();
   settings.size = PictureSize{size.Width, size.Height};
   ApplyFigure(settings);
+  ShowSurfacesList();
   Plocha();
 }
 
@@ -644,13 +682,15 @@ bool TControl_Panel::OpenExample(const QString& name) {
     if (known.compare(name, Qt::CaseInsensitive) == 0) shown = known;
   }
   NameShown(shown, false);
+  UseSurfaces({SceneSurface{}}, 0);
   LoadTexts(*texts);
+  ShowSurfacesList();
   return true;
 }
 
 bool TControl_Panel::SaveSurface(const QString& path) {
-  const Status saved = SaveSurfaceFile(QFile::encodeName(path).toStdString(), ReadTexts(),
-                                       FigureNow(), NonRegularFiles::kRefuse);
+  const Status saved =
+      SaveSurfaceScene(QFile::encodeName(path).toStdString(), SceneNow(), NonRegularFiles::kRefuse);
   if (saved) {
     // As in an editor: the window shows the file the figure is now kept in.
     NameShown(QFileInfo(path).fileName(), true);
@@ -696,6 +736,13 @@ void TControl_Panel::ShowPicture(bool whole) {
 }
 
 void TControl_Panel::ShowBox(BoxKind kind, std::string_view text) {
+  // The box of a run's end in one surface of several names it, before the
+  // message in the language shown.
+  std::string named;
+  if (!end_box_surface_.empty()) {
+    named = "in " + std::exchange(end_box_surface_, {}) + ": " + WindowMessage(text);
+    text = named;
+  }
   if (kind == BoxKind::kFault) {
     ShowFaultBox(this, text);
   } else {
@@ -723,8 +770,15 @@ void TControl_Panel::StopFrame() {
 }
 
 void TControl_Panel::FocusExpression(const RunResult& result) {
-  if (scheduler_->Phase() == RunPhase::kEnding || result.outcome != RunOutcome::kMessage ||
-      result.expression < 0 || result.expression > 2) {
+  if (scheduler_->Phase() == RunPhase::kEnding) return;
+  // A run of several surfaces that ended in another: the panel edits that
+  // one, its field that is not a number selected again.
+  if (result.surface >= 0 && surfaces_.size() > 1 &&
+      static_cast<std::size_t>(result.surface) != selected_) {
+    SelectSurface(static_cast<std::size_t>(result.surface));
+    if (result.badField) FocusField(*result.badField);
+  }
+  if (result.outcome != RunOutcome::kMessage || result.expression < 0 || result.expression > 2) {
     return;
   }
   QLineEdit* edit = expression_edits_[static_cast<std::size_t>(result.expression)];
@@ -750,6 +804,7 @@ void TControl_Panel::EndProgram() {
   scheduler_->End();
   saves_->StopAll();
   draw3d_->hide();
+  if (surfaces_window_) surfaces_window_->hide();
   hide();
   // exit(), not quit(): the request cannot be refused. The event loop
   // returns once the handlers have unwound.

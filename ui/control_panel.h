@@ -24,6 +24,18 @@
 // (UndoableChange), and a step undone is written back and drawn as Start
 // draws it.
 //
+// The panel edits one surface of a scene (plot/scene.h) at a time: its
+// edits hold the scene's view and the selected surface's own texts, and
+// figure_ the scene's settings with the selected surface's look (Grid
+// steps, the Settings window's rows of a surface). The other surfaces wait
+// in surfaces_; the Surfaces window (ui/surfaces_window.h, opened from
+// the view window's menus) adds, duplicates, removes, renames, shows,
+// hides, colours and selects them, each change drawn at once and one step
+// of Undo. Selecting another surface writes the edits back into the scene
+// and shows the other's texts; a run's message in one surface of several
+// selects it before its field or expression gets the focus. With one
+// surface, nothing of this shows.
+//
 // The picture takes the view window's size: each run first gives the canvas
 // the window's size (2 to 8192 pixels a side), so the 2D window is mapped
 // onto the whole of it, as `parsurf render --size` does. A resize draws
@@ -44,22 +56,28 @@
 #include <QWidget>
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/output_format.h"
 #include "io/picture_writer.h"
+#include "io/surface_file.h"
 #include "plot/figure_settings.h"
 #include "plot/panel_texts.h"
 #include "plot/run_options.h"
 #include "plot/run_scheduler.h"
+#include "plot/scene.h"
 #include "plot/surface_plot_run.h"
 #include "plot/surface_style.h"
 #include "render/box3d.h"
 #include "ui/draw3d.h"
 #include "ui/panel_undo.h"
 #include "ui/picture_saves.h"
+#include "ui/surfaces_window.h"
 #include "ui/view_gestures.h"
 
 class QLineEdit;
@@ -130,6 +148,32 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   // The settings of the figure shown: the windows' choices, the picture's
   // size, and the settings kept from the surface file opened last.
   FigureSettings FigureNow() const;
+
+  // The scene shown: the surfaces with the selected one as the panel holds
+  // it, the view of the panel and FigureNow's settings.
+  Scene SceneNow() const;
+  // The surface the panel edits (an index into SceneNow().surfaces).
+  std::size_t SelectedSurface() const { return selected_; }
+  // The panel edits surface `index` from now on (nothing for an index out
+  // of range); draws nothing, and is no step of Undo.
+  void SelectSurface(std::size_t index);
+  // The edits of the Surfaces window (ui/scene_edits.h) on the scene: each
+  // draws again at once and is one step of Undo; one refused changes
+  // nothing. AddSurface and DuplicateSurface select the new surface.
+  void AddSurface();
+  void DuplicateSurface();
+  void RemoveSurface();
+  // Renames surface `index`, or shows in a box why not (an empty name, one
+  // another surface has); true when renamed.
+  bool RenameSurface(std::size_t index, const std::string& name);
+  void ShowSurface(std::size_t index, bool shown);
+  void SetSurfaceColor(std::size_t index, Color pen);
+  // Opens the Surfaces window (kept open for later sessions); null until
+  // first opened.
+  void OpenSurfacesWindow();
+  SurfacesWindow* Surfaces() const { return surfaces_window_.get(); }
+  // What the scheduler draws: SceneNow.
+  std::optional<Scene> ReadScene() const override;
   // Draws the picture shown again for a file in a vector or mesh format and
   // writes it on a thread of its own; pictureSaveEnded() follows.
   void SavePictureFile(const QString& path, OutputFormat format);
@@ -187,6 +231,9 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   void SaveSurfaceAs();
   // Fills the panel with loaded texts and starts their run.
   void LoadTexts(const PanelTexts& texts);
+  // Fills the panel and the scene from a surface file's document and draws
+  // it (a format-2 document with its settings, as OpenSurface says).
+  void ShowDocument(const SurfaceDocument& document);
   // Applies a format-2 file's settings before its texts run.
   void ApplyFigure(const FigureSettings& settings);
   void ShowControlPanel();
@@ -201,6 +248,16 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   }
   // A box under the scheduler's guard.
   void ShowErrorBox(std::string_view message);
+  // The scene's surfaces from now on, the panel editing `selected`; the
+  // caller then writes its texts into the edits and its look into figure_,
+  // and shows the list (ShowSurfacesList).
+  void UseSurfaces(std::vector<SceneSurface> surfaces, std::size_t selected);
+  // After an edit of the list: shows it, draws it and makes it a step.
+  void SurfacesEdited();
+  void ShowSurfacesList();
+  // Asks for the selected surface's name or line colour in a dialog.
+  void AskSurfaceName();
+  void AskSurfaceColor();
 
   // What the scheduler asks of the windows.
   ViewState& State() override { return draw3d_->State(); }
@@ -215,7 +272,10 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   void StartFrame() override;
   void StopFrame() override;
   void Wake() override { emit workWaiting(QPrivateSignal()); }
-  void RunEnded() override { emit runEnded(); }
+  void RunEnded() override {
+    end_box_surface_.clear();
+    emit runEnded();
+  }
   void RunFinished(const RunResult& result, const Box3D& bounds) override;
   void DrawCurve(const MappedCurve& curve) override;
   void PrepareCanvas() override;
@@ -247,6 +307,14 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   QString shown_name_;
   std::string shown_gaps_;
   PanelUndo* undo_ = nullptr;
+  // The scene's surfaces; the selected one's texts and look are the
+  // panel's (the edits and figure_.surface), not these.
+  std::vector<SceneSurface> surfaces_ = std::vector<SceneSurface>(1);
+  std::size_t selected_ = 0;
+  std::unique_ptr<SurfacesWindow> surfaces_window_;
+  // The surface of several whose message or fault ends the run now
+  // finishing, named in its box ("in torus: "); empty otherwise.
+  std::string end_box_surface_;
 };
 
 }  // namespace parsurf

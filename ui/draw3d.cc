@@ -154,6 +154,8 @@ TDraw3D::TDraw3D() {
   connect(save_picture_, &QAction::triggered, this, &TDraw3D::SavePictureAs);
   connect(AddItem(QStringLiteral("Control panel")), &QAction::triggered, this,
           &TDraw3D::controlPanelRequested);
+  surfaces_ = AddItem(QStringLiteral("Surfaces..."));
+  connect(surfaces_, &QAction::triggered, this, &TDraw3D::surfacesWindowRequested);
   AddViewActions();
   AddAxesMenu();
   AddSurfaceActions();
@@ -200,6 +202,8 @@ void TDraw3D::AddMenuBar() {
   view->addAction(smooth_lines_);
   view->addAction(exact_hidden_);
   view->addAction(gaps_);
+  view->addSeparator();
+  view->addAction(surfaces_);
   menu_bar_->addAction(settings_);
   QMenu* help = menu_bar_->addMenu(QStringLiteral("&Help"));
   connect(help->addAction(QStringLiteral("Keys")), &QAction::triggered, this,

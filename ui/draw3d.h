@@ -31,6 +31,8 @@
 // picture, which keeps its size: the window grows by the bar's height
 // (PictureArea is the window less the bar). Whether the Settings window was
 // open is kept too (kSettingsWindowKey); it opens again with the view.
+// "Surfaces..." (in the context menu and the View menu) asks for the
+// Surfaces window, which the control panel owns (kSurfacesWindowKey).
 #pragma once
 
 #include <QImage>
@@ -72,6 +74,7 @@ QString PictureFileFilters();
 // The keys of the menu bar shown and of the Settings window left open.
 inline constexpr const char* kMenuBarKey = "view/menuBar";
 inline constexpr const char* kSettingsWindowKey = "view/settingsWindow";
+inline constexpr const char* kSurfacesWindowKey = "view/surfacesWindow";
 
 class SettingsWindow;
 
@@ -160,6 +163,9 @@ class TDraw3D : public QWidget {
   // sessions); null until first opened.
   void OpenSettings();
   SettingsWindow* Settings() const { return settings_window_.get(); }
+  // Shows the figure as the source gives it now in the Settings window, if
+  // it is open (not while a choice of it is being applied).
+  void RefreshSettings();
   // The File menu's Recent files submenu (filled as it opens).
   QMenu* RecentMenu() const { return recent_menu_; }
   void FillRecentMenu();
@@ -231,6 +237,8 @@ class TDraw3D : public QWidget {
   void resized();
   // The Settings window chose a figure (one setting changed).
   void figureChosen(const parsurf::FigureSettings& settings);
+  // "Surfaces..." was chosen: the control panel opens the Surfaces window.
+  void surfacesWindowRequested();
   // A file of Recent files was chosen.
   void recentFileRequested(const QString& path);
   // A box of the Help menu: its title and text.
@@ -256,7 +264,6 @@ class TDraw3D : public QWidget {
   QAction* KeptCheckItem(const QString& text, std::string_view key, bool FigureSettings::*setting);
   void SavePictureAs();
   void AddMenuBar();
-  void RefreshSettings();
   int BarHeight() const;
 
   ViewState state_;
@@ -278,6 +285,7 @@ class TDraw3D : public QWidget {
   QAction* open_surface_ = nullptr;
   QAction* save_surface_ = nullptr;
   QAction* settings_ = nullptr;
+  QAction* surfaces_ = nullptr;
   QAction* show_menu_bar_ = nullptr;
   QMenu* surface_menu_ = nullptr;
   QMenu* axes_menu_ = nullptr;

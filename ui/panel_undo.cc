@@ -83,7 +83,8 @@ bool IsViewKey(const QKeyEvent& key) {
 
 bool SameState(const PanelState& a, const PanelState& b) {
   return a.texts.numeric == b.texts.numeric && a.texts.x == b.texts.x && a.texts.y == b.texts.y &&
-         a.texts.z == b.texts.z && a.settings == b.settings;
+         a.texts.z == b.texts.z && a.settings == b.settings && a.surfaces == b.surfaces &&
+         a.selected == b.selected;
 }
 
 PanelUndo::PanelUndo(std::function<PanelState()> now,
@@ -124,6 +125,21 @@ void PanelUndo::Reset() {
   scheduled_ = false;
   merge_ = kNoMerge;
   committed_ = now_();
+}
+
+void PanelUndo::WithoutStep(const std::function<void()>& change) {
+  if (restoring_) {
+    change();
+    return;
+  }
+  if (!dragging_) Commit();
+  restoring_ = true;
+  change();
+  restoring_ = false;
+  if (dragging_) return;
+  committed_ = now_();
+  scheduled_ = false;
+  merge_ = kNoMerge;
 }
 
 void PanelUndo::Schedule(Merge merge) {

@@ -1,5 +1,6 @@
-// PanelUndo: Undo and Redo of the control panel's seventeen texts and the
-// figure's settings, on Qt's undo stack (QUndoStack), for one session.
+// PanelUndo: Undo and Redo of the control panel's seventeen texts, the
+// figure's settings and the scene's other surfaces, on Qt's undo stack
+// (QUndoStack), for one session.
 //
 // Each step holds the whole state before and after it (PanelState); the
 // panel reports that something may have changed (Changed) and the step is
@@ -23,11 +24,13 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QUndoStack>
+#include <cstddef>
 #include <functional>
 #include <vector>
 
 #include "plot/figure_settings.h"
 #include "plot/panel_texts.h"
+#include "plot/scene.h"
 
 class QAction;
 class QLineEdit;
@@ -36,10 +39,14 @@ class QWidget;
 namespace parsurf {
 
 // What one step of undo brings back: the texts as typed and the figure's
-// settings (all but the picture's size, which the window's own size gives).
+// settings (all but the picture's size, which the window's own size gives),
+// the scene's surfaces (the selected one as the texts and the settings' look
+// give it) and which of them the panel edits.
 struct PanelState {
   PanelTexts texts;
   FigureSettings settings;
+  std::vector<SceneSurface> surfaces;
+  std::size_t selected = 0;
 };
 
 bool SameState(const PanelState& a, const PanelState& b);
@@ -64,6 +71,10 @@ class PanelUndo : public QObject {
   void Changed();
   // The state now as the bottom of the stack: no step to undo (at start).
   void Reset();
+  // What changed so far becomes a step; then `change` runs and what it
+  // changes (another surface selected) is no step of its own: the steps
+  // before and after it bring back the state each began from.
+  void WithoutStep(const std::function<void()>& change);
 
   void Undo();
   void Redo();
