@@ -42,11 +42,10 @@ PictureJob JobOf(const RenderRequest& request, const Scene& scene) {
 // whose messages name its surfaces, one line for each surface that left
 // points out ("parsurf: torus: 861 points left out, ...").
 void PrintGaps(const RunResult& result, const Scene& scene) {
-  if (NamesSurfaces(scene) && result.gapsBySurface.size() == scene.surfaces.size()) {
-    for (std::size_t i = 0; i < scene.surfaces.size(); ++i) {
-      const RunResult::SurfaceGaps& gaps = result.gapsBySurface[i];
+  if (NamesSurfaces(scene) && !result.gapsBySurface.empty()) {
+    for (const RunResult::SurfaceGaps& gaps : result.gapsBySurface) {
       if (gaps.count == 0) continue;
-      PrintError("parsurf: " + SurfaceLabel(scene, i) + ": " +
+      PrintError("parsurf: " + SurfaceLabel(scene, static_cast<std::size_t>(gaps.surface)) + ": " +
                  GapSummary(gaps.count, ShownMessage(gaps.firstMessage)));
     }
     return;

@@ -141,12 +141,12 @@ PictureResult WriteMesh(const PictureJob& job, const StopRequest* stop, PictureS
   } else {
     const std::vector<std::size_t> shown = ShownSurfaces(scene);
     grids.resize(shown.size());
-    written.run.gapsBySurface.resize(scene.surfaces.size());
     for (std::size_t k = 0; k < shown.size(); ++k) {
       const std::size_t index = shown[k];
       RunResult run = EvaluateSurfaceGrid(TextsOf(scene, index),
                                           RunOptionsFor(SettingsOf(scene, index)), grids[k], stop);
-      written.run.gapsBySurface[index] = {run.gapCount, run.firstGapMessage};
+      written.run.gapsBySurface.push_back(
+          {static_cast<int>(index), run.gapCount, run.firstGapMessage});
       if (written.run.gapCount == 0) written.run.firstGapMessage = run.firstGapMessage;
       written.run.gapCount += run.gapCount;
       if (run.outcome != RunOutcome::kComplete) {

@@ -555,8 +555,11 @@ namespace {
 
 // The points left out by each surface of a scene, and in all.
 struct SceneGaps {
-  explicit SceneGaps(std::size_t surfaces) : bySurface(surfaces) {}
+  explicit SceneGaps(std::span<const SurfacePass> surfaces) : bySurface(surfaces.size()) {
+    for (const SurfacePass& surface : surfaces) indexes.push_back(surface.surface);
+  }
   std::vector<GapTally> bySurface;
+  std::vector<int> indexes;
 
   RunResult Into(RunResult result) const {
     GapTally all;
@@ -565,10 +568,8 @@ struct SceneGaps {
       all.count += tally.count;
     }
     result = WithGaps(std::move(result), all);
-    if (bySurface.size() > 1) {
-      for (const GapTally& tally : bySurface) {
-        result.gapsBySurface.push_back({tally.count, tally.firstMessage});
-      }
+    for (std::size_t k = 0; k < bySurface.size(); ++k) {
+      result.gapsBySurface.push_back({indexes[k], bySurface[k].count, bySurface[k].firstMessage});
     }
     return result;
   }
@@ -711,7 +712,7 @@ RunResult ComputeCovered(std::span<const SurfacePass> surfaces, CurveSink& sink,
 RunResult ComputeSceneCurves(std::span<const SurfacePass> surfaces, CurveSink& sink,
                              const StopRequest* stop) {
   if (surfaces.empty()) return Ended(RunOutcome::kComplete);
-  SceneGaps gaps(surfaces.size());
+  SceneGaps gaps(surfaces);
   const RunOptions& options = surfaces.front().options;
   try {
     if (options.hideHiddenLines || options.shading != Shading::kNone) {

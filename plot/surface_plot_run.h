@@ -116,9 +116,10 @@ struct RunResult {
   // and the message or fault text of the first one.
   std::size_t gapCount = 0;
   std::string firstGapMessage;
-  // In a scene of several surfaces: the same for each surface, in the
-  // scene's order (empty for a run of one surface).
+  // The same for each surface drawn, in the order drawn, each naming its
+  // index in the scene (empty when the run ended before its curves).
   struct SurfaceGaps {
+    int surface = 0;
     std::size_t count = 0;
     std::string firstMessage;
   };

@@ -482,6 +482,7 @@ void TControl_Panel::RunFinished(const RunResult& result, const Box3D& bounds) {
   }
   if (result.outcome == RunOutcome::kComplete) {
     AxesRequest axes = AxesRequestFor(figure_);
+    if (scene != nullptr) axes.legend = LegendEntries(*scene);
     // A surface shaded by height gets, with axes, the colour bar of its z
     // range.
     BarColors colors = nullptr;
@@ -498,13 +499,12 @@ void TControl_Panel::RunFinished(const RunResult& result, const Box3D& bounds) {
   shown_gaps_ = GapSummary(result.gapCount, WindowMessage(result.firstGapMessage));
   const std::vector<std::size_t> drawn =
       scene != nullptr ? ShownSurfaces(*scene) : std::vector<std::size_t>{};
-  if (drawn.size() > 1 && result.gapsBySurface.size() == drawn.size()) {
+  if (drawn.size() > 1 && !result.gapsBySurface.empty()) {
     shown_gaps_.clear();
-    for (std::size_t k = 0; k < drawn.size(); ++k) {
-      const RunResult::SurfaceGaps& gaps = result.gapsBySurface[k];
+    for (const RunResult::SurfaceGaps& gaps : result.gapsBySurface) {
       if (gaps.count == 0) continue;
       if (!shown_gaps_.empty()) shown_gaps_ += "; ";
-      shown_gaps_ += SurfaceLabel(*scene, drawn[k]) + ": " +
+      shown_gaps_ += SurfaceLabel(*scene, static_cast<std::size_t>(gaps.surface)) + ": " +
                      GapSummary(gaps.count, WindowMessage(gaps.firstMessage));
     }
   }
@@ -670,9 +670,9 @@ void TControl_Panel::RestoreState(const PanelState& state) {
 
 bool TControl_Panel::OpenExample(const QString& name) {
   if (scheduler_->Phase() == RunPhase::kEnding) return false;
-  const Result<PanelTexts> texts = LoadExample(name.toStdString());
-  if (!texts) {
-    ShowErrorBox(FailureText(texts.failure()));
+  const Result<SurfaceDocument> document = LoadExampleDocument(name.toStdString());
+  if (!document) {
+    ShowErrorBox(FailureText(document.failure()));
     return false;
   }
   // The example's own spelling, whatever case it was asked in.
@@ -682,8 +682,14 @@ bool TControl_Panel::OpenExample(const QString& name) {
     if (known.compare(name, Qt::CaseInsensitive) == 0) shown = known;
   }
   NameShown(shown, false);
+  // An example of several surfaces opens as its file would, with its
+  // settings; one of one surface gives its texts alone, as it always has.
+  if (document->scene.surfaces.size() > 1) {
+    ShowDocument(*document);
+    return true;
+  }
   UseSurfaces({SceneSurface{}}, 0);
-  LoadTexts(*texts);
+  LoadTexts(document->texts);
   ShowSurfacesList();
   return true;
 }

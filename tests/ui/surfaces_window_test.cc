@@ -473,6 +473,22 @@ TEST_F(SurfacesWindowTest, TheTitleCountsThePointsEachSurfaceLeftOut) {
   EXPECT_FALSE(title.contains(QStringLiteral("surface 1"))) << title.toStdString();
 }
 
+TEST_F(SurfacesWindowTest, AnExampleOfSeveralSurfacesGivesItsListAndOneOfOneTheTextsAlone) {
+  Window();
+  ASSERT_TRUE(Panel().OpenExample(QStringLiteral("sphere-in-torus")));
+  Settle();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"torus", "sphere"}));
+  EXPECT_EQ(Panel().SelectedSurface(), 0u);
+  const Scene scene = Panel().SceneNow();
+  EXPECT_EQ(scene.surfaces[1].look.pen, (Color{0x1d, 0x4e, 0x8a}));
+  EXPECT_EQ(DifferentPixels(View().Picture(), DrawnWithoutWindows(scene)), 0);
+  ExpectSwatches(scene);
+  ASSERT_TRUE(Panel().OpenExample(QStringLiteral("klein")));
+  Settle();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"surface 1"}));
+  EXPECT_EQ(Panel().SceneNow(), SceneOf(Panel().ReadTexts(), Panel().FigureNow()));
+}
+
 TEST_F(SurfacesWindowTest, SaveSurfaceWritesTheSceneAndOpenGivesItBack) {
   QTemporaryDir directory;
   ASSERT_TRUE(directory.isValid());

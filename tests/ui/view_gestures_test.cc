@@ -601,6 +601,14 @@ TEST_F(ViewGesturesTest, ExamplesSubmenuFillsThePanelAndDraws) {
     QAction* item = examples->actions()[static_cast<qsizetype>(i)];
     EXPECT_EQ(item->text().toStdString(), listed[i].name);
     item->trigger();
+    // An example of several surfaces draws its scene (tests/ui/surfaces_window_test.cc).
+    const Result<SurfaceDocument> whole = LoadExampleDocument(listed[i].name);
+    ASSERT_TRUE(whole) << FailureText(whole.failure());
+    if (whole->scene.surfaces.size() > 1) {
+      EXPECT_EQ(Panel().SceneNow().surfaces.size(), whole->scene.surfaces.size());
+      ASSERT_TRUE(WaitForRunEnd(Panel()));
+      continue;
+    }
     const Result<PanelTexts> texts = LoadExample(listed[i].name);
     ASSERT_TRUE(texts) << FailureText(texts.failure());
     EXPECT_EQ(Panel().ReadTexts().numeric, texts->numeric);
