@@ -19,6 +19,11 @@ class ViewHost {
   virtual void ShowViewWindow() = 0;
   // Shows the message in a modal error box and returns when it is closed.
   virtual void ShowError(std::string_view message) = 0;
+  // The same for a message of surface `surface` (its index in the scene).
+  virtual void ShowErrorIn(int surface, std::string_view message) {
+    static_cast<void>(surface);
+    ShowError(message);
+  }
 };
 
 }  // namespace parsurf

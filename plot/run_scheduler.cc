@@ -24,6 +24,12 @@ class RunScheduler::PrepareHost final : public ViewHost {
   explicit PrepareHost(RunScheduler& scheduler) : scheduler_(scheduler) {}
 
   void ShowViewWindow() override { scheduler_.windows_.ShowViewWindow(); }
+  void ShowErrorIn(int surface, std::string_view message) override {
+    if (scheduler_.phase_ != RunPhase::kEnding && !scheduler_.quiet_) {
+      scheduler_.windows_.NameBoxSurface(surface);
+    }
+    ShowError(message);
+  }
   void ShowError(std::string_view message) override {
     // The box's own event loop then shows the canvas as the run left it.
     scheduler_.windows_.ShowPicture(true);
@@ -242,6 +248,7 @@ void RunScheduler::EndFit(const FitResult& fit) {
 }
 
 void RunScheduler::ShowEndBox(const RunResult& result) {
+  windows_.NameBoxSurface(result.surface);
   ShowBox(result.outcome == RunOutcome::kFault ? BoxKind::kFault : BoxKind::kError, result.message);
 }
 

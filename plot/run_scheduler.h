@@ -79,6 +79,9 @@ class SchedulerHost {
   virtual void ShowBox(BoxKind kind, std::string_view text) = 0;
   // A box is about to come up: a drag in progress ends.
   virtual void BoxOpening() = 0;
+  // The next box is of a message or fault in surface `surface` (its index in
+  // the scene of the run or fit), so that the box may name it.
+  virtual void NameBoxSurface(int surface) { static_cast<void>(surface); }
   virtual void FocusField(NumericField field) = 0;
   // After the box of a message about one of the expressions: the cursor
   // where reading stopped.

@@ -52,7 +52,7 @@ std::optional<RunResult> PrepareScene(ViewState& state, Canvas& canvas,
   // large still reads as one, and faults when it is stored).
   for (const SurfaceInput& input : inputs) {
     if (const std::optional<NumericField> bad = FirstNonNumber(input.texts)) {
-      host.ShowError(messages::kBadNumber);
+      host.ShowErrorIn(input.surface, messages::kBadNumber);
       return BadField(*bad, input.surface);
     }
   }
@@ -63,7 +63,7 @@ std::optional<RunResult> PrepareScene(ViewState& state, Canvas& canvas,
     surface.surface = inputs[k].surface;
     ViewState& read = k == 0 ? state : *surface.state;
     if (const std::optional<NumericField> bad = ReadInputs(read, inputs[k].texts)) {
-      host.ShowError(messages::kBadNumber);  // not reached: checked above
+      host.ShowErrorIn(inputs[k].surface, messages::kBadNumber);  // not reached: checked above
       return BadField(*bad, inputs[k].surface);
     }
   }
@@ -80,7 +80,7 @@ std::optional<RunResult> PrepareScene(ViewState& state, Canvas& canvas,
     int failed = -1;
     const std::string lastFailure = CompileSurface(inputs[k].texts, prepared[k].programs, &failed);
     if (!lastFailure.empty()) {
-      host.ShowError(lastFailure);
+      host.ShowErrorIn(inputs[k].surface, lastFailure);
       RunResult ended = CompileFailure(inputs[k].texts, lastFailure, failed);
       ended.surface = inputs[k].surface;
       return ended;
@@ -111,7 +111,7 @@ RunResult RunSceneOnThisThread(ViewState& state, Canvas& canvas,
   RunResult result = ComputeSceneCurves(passes, sink, stop);
   // The first surface's state is the caller's, as the run left it.
   if (!prepared.empty()) state = *prepared.front().state;
-  if (result.outcome == RunOutcome::kMessage) host.ShowError(result.message);
+  if (result.outcome == RunOutcome::kMessage) host.ShowErrorIn(result.surface, result.message);
   return result;
 }
 

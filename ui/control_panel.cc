@@ -474,12 +474,7 @@ void TControl_Panel::RedrawWithAxes() {
 }
 
 void TControl_Panel::RunFinished(const RunResult& result, const Box3D& bounds) {
-  end_box_surface_.clear();
   const Scene* scene = shown_picture_ ? &shown_picture_->scene : nullptr;
-  if (result.outcome != RunOutcome::kComplete && result.surface >= 0 && scene != nullptr &&
-      scene->surfaces.size() > 1) {
-    end_box_surface_ = SurfaceLabel(*scene, static_cast<std::size_t>(result.surface));
-  }
   if (result.outcome == RunOutcome::kComplete) {
     AxesRequest axes = AxesRequestFor(figure_);
     if (scene != nullptr) axes.legend = LegendEntries(*scene);
@@ -739,6 +734,15 @@ void TControl_Panel::ShowViewWindow() {
 void TControl_Panel::ShowPicture(bool whole) {
   draw3d_->UpdateChangedPicture();
   if (whole) draw3d_->Image()->update();
+}
+
+void TControl_Panel::NameBoxSurface(int surface) {
+  // The scene of the run being prepared or drawn, or of the fit.
+  const Scene scene = pending_picture_ ? pending_picture_->scene : SceneNow();
+  end_box_surface_.clear();
+  if (surface >= 0 && scene.surfaces.size() > 1) {
+    end_box_surface_ = SurfaceLabel(scene, static_cast<std::size_t>(surface));
+  }
 }
 
 void TControl_Panel::ShowBox(BoxKind kind, std::string_view text) {

@@ -278,6 +278,7 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   }
   void RunFinished(const RunResult& result, const Box3D& bounds) override;
   void DrawCurve(const MappedCurve& curve) override;
+  void NameBoxSurface(int surface) override;
   void PrepareCanvas() override;
   void FitEnded() override { emit fitEnded(); }
 

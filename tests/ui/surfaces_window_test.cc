@@ -439,8 +439,8 @@ TEST_F(SurfacesWindowTest, AMessageInAnotherSurfaceSelectsItAndItsBoxNamesIt) {
   EXPECT_EQ(List().currentRow(), 1);
   EXPECT_EQ(ExpressionX()->text(), "r/(s-s)");
 
-  // A field that is not a number in the first: it is selected, its text
-  // selected in the field.
+  // A field that is not a number in the first: the box names it, it is
+  // selected, its text selected in the field.
   Panel().NumericEdit(NumericField::R1)->setText(QStringLiteral("x"));
   ExpressionX()->setText(QStringLiteral("r"));
   List().setCurrentRow(0);
@@ -451,7 +451,7 @@ TEST_F(SurfacesWindowTest, AMessageInAnotherSurfaceSelectsItAndItsBoxNamesIt) {
   Panel().NumericEdit(NumericField::R1)->setText(QStringLiteral("0"));
   Panel().Plocha();
   Settle();
-  EXPECT_EQ(boxes_.Seen().back().text, QStringLiteral("Chybne cislo"));
+  EXPECT_EQ(boxes_.Seen().back().text, QStringLiteral("in surface 1: Chybne cislo"));
   EXPECT_EQ(Panel().SelectedSurface(), 0u);
   EXPECT_EQ(Panel().NumericEdit(NumericField::S1)->text(), "zero");
   EXPECT_EQ(Panel().NumericEdit(NumericField::S1)->selectedText(), "zero");
