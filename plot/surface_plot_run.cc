@@ -581,6 +581,24 @@ RunResult OfSurface(RunResult result, const SurfacePass& surface) {
   return result;
 }
 
+// One family of a surface's curves (ComputeFamily), its faults and a stop
+// inside an evaluation ending it as results that name the surface.
+RunResult SurfaceFamily(const SurfacePass& surface, CurveSink& sink, const StopRequest* stop,
+                        char family, FamilyPass& pass) {
+  ViewState& state = *surface.state;
+  const bool alongR = family == 'r';
+  try {
+    return OfSurface(
+        ComputeFamily(state, *surface.programs, &sink, stop, family,
+                      alongR ? kParameterR : kParameterS, alongR ? kParameterS : kParameterR, pass),
+        surface);
+  } catch (const EMathError& fault) {
+    return OfSurface(Faulted(fault), surface);
+  } catch (const EvaluationStopped&) {
+    return Ended(RunOutcome::kStopped);
+  }
+}
+
 // Wire: each surface's curves of constant r, evaluating each point once,
 // then its curves of constant s from those points.
 RunResult ComputeWire(std::span<const SurfacePass> surfaces, CurveSink& sink,
@@ -593,16 +611,14 @@ RunResult ComputeWire(std::span<const SurfacePass> surfaces, CurveSink& sink,
     pass.surface = surface.surface;
     PointGrid grid;
     pass.collect = &grid;
-    RunResult result =
-        ComputeFamily(state, *surface.programs, &sink, stop, 'r', kParameterR, kParameterS, pass);
-    if (result.outcome != RunOutcome::kComplete) return OfSurface(std::move(result), surface);
+    RunResult result = SurfaceFamily(surface, sink, stop, 'r', pass);
+    if (result.outcome != RunOutcome::kComplete) return result;
     pass.collect = nullptr;
     pass.source = &grid;
     pass.tally = nullptr;
     state.Vars.S = state.S1;
-    result =
-        ComputeFamily(state, *surface.programs, &sink, stop, 's', kParameterS, kParameterR, pass);
-    if (result.outcome != RunOutcome::kComplete) return OfSurface(std::move(result), surface);
+    result = SurfaceFamily(surface, sink, stop, 's', pass);
+    if (result.outcome != RunOutcome::kComplete) return result;
   }
   return Ended(RunOutcome::kComplete);
 }
@@ -696,13 +712,11 @@ RunResult ComputeCovered(std::span<const SurfacePass> surfaces, CurveSink& sink,
       pass.drawerGrid = k;
       pass.drawer = drawer;
     }
-    RunResult result =
-        ComputeFamily(state, *surface.programs, &sink, stop, 'r', kParameterR, kParameterS, pass);
-    if (result.outcome != RunOutcome::kComplete) return OfSurface(std::move(result), surface);
+    RunResult result = SurfaceFamily(surface, sink, stop, 'r', pass);
+    if (result.outcome != RunOutcome::kComplete) return result;
     state.Vars.S = state.S1;
-    result =
-        ComputeFamily(state, *surface.programs, &sink, stop, 's', kParameterS, kParameterR, pass);
-    if (result.outcome != RunOutcome::kComplete) return OfSurface(std::move(result), surface);
+    result = SurfaceFamily(surface, sink, stop, 's', pass);
+    if (result.outcome != RunOutcome::kComplete) return result;
   }
   return Ended(RunOutcome::kComplete);
 }

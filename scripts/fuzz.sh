@@ -11,7 +11,7 @@ out=${1:-fuzz-out}
 seconds=${2:-60}
 shift $(($# > 2 ? 2 : $#))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(evaluator expression integer_power numeric_field polyline program run title)
+[ ${#targets[@]} -gt 0 ] || targets=(evaluator expression integer_power numeric_field polyline program run scene title)
 
 CC=clang CXX=clang++ cmake -S fuzz -B "$out/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$out/build" -j "${JOBS:-2}" >/dev/null
@@ -26,7 +26,7 @@ for t in "${targets[@]}"; do
   options=(-max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1
            -artifact_prefix="$out/artifacts/$t-")
   [ -f "fuzz/$t.dict" ] && options+=(-dict="fuzz/$t.dict")
-  [ "$t" = run ] && options+=(-max_len=512)
+  { [ "$t" = run ] || [ "$t" = scene ]; } && options+=(-max_len=512)
   echo "== fuzz_$t for ${seconds}s"
   rc=0
   "$out/build/fuzz_$t" "${options[@]}" "$out/corpus/$t" "fuzz/corpus/$t" >"$out/$t.log" 2>&1 || rc=$?

@@ -209,6 +209,17 @@ TEST(SceneRun, AMessageNamesItsSurface) {
       EXPECT_EQ(drawn.curvesOf[0], 82);
     }
   }
+  // A fault names its surface too, in every style.
+  for (bool hidden : {false, true}) {
+    Scene scene = TorusFromAbove();
+    scene.settings.hidden = hidden;
+    SurfaceTexts overflowing = Sphere("1", "0");
+    overflowing.y = "exp(710+r)";
+    scene.surfaces.push_back(Named("ball", overflowing, kBlue));
+    const Drawn drawn = Draw(scene);
+    EXPECT_EQ(drawn.result.outcome, RunOutcome::kFault);
+    EXPECT_EQ(drawn.result.surface, 1);
+  }
   // A field that is not a number in the second surface: nothing is drawn.
   Scene scene = TorusFromAbove();
   SurfaceTexts bad = Sphere("1", "0");
