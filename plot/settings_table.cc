@@ -265,7 +265,7 @@ constexpr SettingRow kSettingRows[] = {
      "Name each surface in its colour in a corner of the picture",
      ReadBool<&FigureSettings::legend>, WriteBool<&FigureSettings::legend>},
     {"fit", kScene, "--fit", 0, "", "true", kOnOrOff, "", "Fit", kCheck, kDrawing,
-     "Fit the window to the surface (the window fields are then ignored): the same scale across and up, a margin of 5 %",
+     "Fit the window to the shown surfaces (the window fields are then ignored): the same scale across and up, a margin of 5 %",
      ReadBool<&FigureSettings::fit>, WriteBool<&FigureSettings::fit>},
     {"hidden", kScene, "--hidden", 0, "", "true", kOnOrOff, "view/surface", "Hidden lines",
      kCheck, kRenderTakes,
