@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,20 @@ namespace parsurf::fuzz {
 
 inline void Check(bool condition, const char* what) {
   if (!condition) Fail(what);
+}
+
+// The input's lines replace the texts in order; a line of only "=" and
+// every missing line keep the text as it is.
+inline void ReplaceByLines(std::string_view input, std::span<std::string* const> slots) {
+  std::size_t index = 0;
+  while (!input.empty() && index < slots.size()) {
+    const std::size_t end = input.find('\n');
+    const std::string_view line = input.substr(0, end);
+    if (line != "=") *slots[index] = std::string(line);
+    ++index;
+    if (end == std::string_view::npos) break;
+    input.remove_prefix(end + 1);
+  }
 }
 
 inline bool IsCompileMessage(std::string_view text) {

@@ -46,15 +46,7 @@ Scene SceneFrom(std::string_view input) {
     slots.push_back(&surface.texts.y);
     slots.push_back(&surface.texts.z);
   }
-  std::size_t index = 0;
-  while (!input.empty() && index < slots.size()) {
-    const std::size_t end = input.find('\n');
-    const std::string_view line = input.substr(0, end);
-    if (line != "=") *slots[index] = std::string(line);
-    ++index;
-    if (end == std::string_view::npos) break;
-    input.remove_prefix(end + 1);
-  }
+  fuzz::ReplaceByLines(input, slots);
   return scene;
 }
 

@@ -163,6 +163,9 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   void AddSurface();
   void DuplicateSurface();
   void RemoveSurface();
+  // One of the list's edits (ui/scene_edits.h) on the scene, the surface it
+  // gives then selected and shown in the panel.
+  void EditSurfaceList(std::optional<std::size_t> (*edit)(Scene&, std::size_t));
   // Renames surface `index`, or shows in a box why not (an empty name, one
   // another surface has); true when renamed.
   bool RenameSurface(std::size_t index, const std::string& name);

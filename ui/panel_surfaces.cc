@@ -62,43 +62,29 @@ void TControl_Panel::SurfacesEdited() {
   UndoableChange();
 }
 
-void TControl_Panel::AddSurface() {
+void TControl_Panel::EditSurfaceList(std::optional<std::size_t> (*edit)(Scene&, std::size_t)) {
   if (scheduler_->Phase() == RunPhase::kEnding) return;
   Scene scene = SceneNow();
-  const std::optional<std::size_t> added = parsurf::AddSurface(scene, selected_);
-  if (!added) return;
+  const std::optional<std::size_t> chosen = edit(scene, selected_);
+  if (!chosen) return;
   surfaces_ = scene.surfaces;
-  selected_ = *added;
-  WriteTexts(TextsOf(scene, *added));
-  figure_.surface = scene.surfaces[*added].look;
+  selected_ = *chosen;
+  WriteTexts(TextsOf(scene, *chosen));
+  figure_.surface = scene.surfaces[*chosen].look;
   UseFigure();
   SurfacesEdited();
+}
+
+void TControl_Panel::AddSurface() {
+  EditSurfaceList(&parsurf::AddSurface);
 }
 
 void TControl_Panel::DuplicateSurface() {
-  if (scheduler_->Phase() == RunPhase::kEnding) return;
-  Scene scene = SceneNow();
-  const std::optional<std::size_t> copy = parsurf::DuplicateSurface(scene, selected_);
-  if (!copy) return;
-  surfaces_ = scene.surfaces;
-  selected_ = *copy;
-  // The copy has the same texts: only its look differs.
-  figure_.surface = scene.surfaces[*copy].look;
-  UseFigure();
-  SurfacesEdited();
+  EditSurfaceList(&parsurf::DuplicateSurface);
 }
 
 void TControl_Panel::RemoveSurface() {
-  if (scheduler_->Phase() == RunPhase::kEnding) return;
-  Scene scene = SceneNow();
-  const std::optional<std::size_t> next = parsurf::RemoveSurface(scene, selected_);
-  if (!next) return;
-  surfaces_ = scene.surfaces;
-  selected_ = *next;
-  WriteTexts(TextsOf(scene, *next));
-  figure_.surface = scene.surfaces[*next].look;
-  UseFigure();
-  SurfacesEdited();
+  EditSurfaceList(&parsurf::RemoveSurface);
 }
 
 bool TControl_Panel::RenameSurface(std::size_t index, const std::string& name) {

@@ -189,47 +189,46 @@ TEST(SceneRun, AHiddenSurfaceChangesNothing) {
   }
 }
 
-// A message ends the run in its surface, naming it; in a wire picture the
-// curves of the surfaces before it stay drawn.
-TEST(SceneRun, AMessageNamesItsSurface) {
-  for (bool hidden : {false, true}) {
-    Scene scene = TorusFromAbove();
-    scene.settings.hidden = hidden;
-    SurfaceTexts broken = Sphere("1", "0");
-    broken.z = "1/(s-s)";
-    scene.surfaces.push_back(Named("ball", broken, kBlue));
-    const Drawn drawn = Draw(scene);
-    EXPECT_EQ(drawn.result.outcome, RunOutcome::kMessage);
-    EXPECT_EQ(drawn.result.surface, 1);
-    EXPECT_EQ(drawn.result.expression, 2);
-    if (hidden) {
-      EXPECT_TRUE(drawn.curvesOf.empty()) << "the grids come first";
-    } else {
-      ASSERT_FALSE(drawn.curvesOf.empty());
-      EXPECT_EQ(drawn.curvesOf[0], 82);
+// A message, a fault or a field that is not a number ends the run in its
+// surface, naming it; in a wire picture the curves of the surfaces before
+// it stay drawn, and with hidden lines the grids come first.
+TEST(SceneRun, AnEndInOneSurfaceNamesIt) {
+  struct Case {
+    const char* what;
+    void (*breaks)(SurfaceTexts&);
+    RunOutcome outcome;
+    int expression;
+  };
+  const Case cases[] = {
+      {"a message", [](SurfaceTexts& t) { t.z = "1/(s-s)"; }, RunOutcome::kMessage, 2},
+      {"a fault", [](SurfaceTexts& t) { t.y = "exp(710+r)"; }, RunOutcome::kFault, -1},
+      {"a bad field", [](SurfaceTexts& t) { t.bounds[3] = "1..2"; }, RunOutcome::kBadField, -1},
+  };
+  for (const Case& c : cases) {
+    for (bool hidden : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (hidden ? ", hidden lines" : ", wire"));
+      Scene scene = TorusFromAbove();
+      scene.settings.hidden = hidden;
+      SurfaceTexts ball = Sphere("1", "0");
+      c.breaks(ball);
+      scene.surfaces.push_back(Named("ball", ball, kBlue));
+      const Drawn drawn = Draw(scene);
+      EXPECT_EQ(drawn.result.outcome, c.outcome);
+      EXPECT_EQ(drawn.result.surface, 1);
+      if (c.outcome == RunOutcome::kMessage) {
+        EXPECT_EQ(drawn.result.expression, c.expression);
+      }
+      if (c.outcome == RunOutcome::kBadField) {
+        EXPECT_EQ(drawn.result.badField, NumericField::S2);
+      }
+      if (hidden || c.outcome == RunOutcome::kBadField) {
+        EXPECT_TRUE(drawn.curvesOf.empty());
+      } else {
+        ASSERT_FALSE(drawn.curvesOf.empty());
+        EXPECT_EQ(drawn.curvesOf[0], 82);
+      }
     }
   }
-  // A fault names its surface too, in every style.
-  for (bool hidden : {false, true}) {
-    Scene scene = TorusFromAbove();
-    scene.settings.hidden = hidden;
-    SurfaceTexts overflowing = Sphere("1", "0");
-    overflowing.y = "exp(710+r)";
-    scene.surfaces.push_back(Named("ball", overflowing, kBlue));
-    const Drawn drawn = Draw(scene);
-    EXPECT_EQ(drawn.result.outcome, RunOutcome::kFault);
-    EXPECT_EQ(drawn.result.surface, 1);
-  }
-  // A field that is not a number in the second surface: nothing is drawn.
-  Scene scene = TorusFromAbove();
-  SurfaceTexts bad = Sphere("1", "0");
-  bad.bounds[3] = "1..2";
-  scene.surfaces.push_back(Named("ball", bad, kBlue));
-  const Drawn drawn = Draw(scene);
-  EXPECT_EQ(drawn.result.outcome, RunOutcome::kBadField);
-  EXPECT_EQ(drawn.result.surface, 1);
-  EXPECT_EQ(drawn.result.badField, NumericField::S2);
-  EXPECT_TRUE(drawn.curvesOf.empty());
 }
 
 TEST(SceneRun, WithGapsEachSurfaceCountsItsOwn) {
