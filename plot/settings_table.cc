@@ -141,6 +141,12 @@ Written WriteStepsOf(const FigureSettings& settings) {
   if (!steps) return {};
   return {std::to_string(*steps)};
 }
+// The steps a parameter has, set for it alone or not.
+template <std::optional<int> SurfaceLook::*Member>
+Written ShownStepsOf(const FigureSettings& settings) {
+  return {std::to_string(settings.surface.*Member ? *(settings.surface.*Member)
+                                                  : settings.surface.steps)};
+}
 
 // Two whole numbers joined by "x" or "X" ("1200x1000"); no sign, no spaces.
 bool ReadSize(Texts texts, FigureSettings& settings) {
@@ -224,11 +230,13 @@ constexpr SettingRow kSettingRows[] = {
     {"stepsR", kSurface, "--steps-r", 1, "N", "", "a whole number from 1 to 800", "",
      "Steps of r", kWholeNumber, kDrawing,
      "Steps of r alone, 1 to 800",
-     ReadStepsOf<&SurfaceLook::stepsR>, WriteStepsOf<&SurfaceLook::stepsR>, kMinSteps, kMaxSteps},
+     ReadStepsOf<&SurfaceLook::stepsR>, WriteStepsOf<&SurfaceLook::stepsR>, kMinSteps, kMaxSteps,
+     {}, KeptForm::kAsControl, ShownStepsOf<&SurfaceLook::stepsR>},
     {"stepsS", kSurface, "--steps-s", 1, "N", "", "a whole number from 1 to 800", "",
      "Steps of s", kWholeNumber, kDrawing,
      "Steps of s alone, 1 to 800",
-     ReadStepsOf<&SurfaceLook::stepsS>, WriteStepsOf<&SurfaceLook::stepsS>, kMinSteps, kMaxSteps},
+     ReadStepsOf<&SurfaceLook::stepsS>, WriteStepsOf<&SurfaceLook::stepsS>, kMinSteps, kMaxSteps,
+     {}, KeptForm::kAsControl, ShownStepsOf<&SurfaceLook::stepsS>},
     {"turn", kScene, "--turn", 2, "DEG_Z DEG_TILT", "",
      "two plain decimal numbers of degrees, at most 36000", "", "Turn", kAngles, kDrawing,
      "Turn the view as a drag does: about the z axis, then tilt (degrees)",
@@ -314,6 +322,10 @@ const SettingRow* SettingOfOption(std::string_view option) {
     if (row.option == option) return &row;
   }
   return nullptr;
+}
+
+std::vector<std::string> ShownTexts(const SettingRow& row, const FigureSettings& settings) {
+  return row.shown != nullptr ? row.shown(settings) : row.write(settings);
 }
 
 std::vector<std::string> DefaultTexts(const SettingRow& row) {

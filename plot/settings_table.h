@@ -84,7 +84,13 @@ struct SettingRow {
   // each of valueNames; empty to show valueNames as they are.
   std::string_view choiceLabels = {};
   KeptForm keptForm = KeptForm::kAsControl;
+  // What the windows' control shows, when it is not what `write` gives: the
+  // steps of r alone, not set, show the steps r has. Null: `write`.
+  std::vector<std::string> (*shown)(const FigureSettings& settings) = nullptr;
 };
+
+// The texts the row's control in the windows shows for the settings.
+std::vector<std::string> ShownTexts(const SettingRow& row, const FigureSettings& settings);
 
 std::span<const SettingRow> SettingRows();
 

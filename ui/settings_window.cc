@@ -243,7 +243,7 @@ void SettingsWindow::ShowTexts(const Control& control, const std::vector<std::st
 void SettingsWindow::ShowSettings(const FigureSettings& settings) {
   settings_ = settings;
   showing_ = true;
-  for (const Control& control : controls_) ShowTexts(control, control.row->write(settings));
+  for (const Control& control : controls_) ShowTexts(control, ShownTexts(*control.row, settings));
   showing_ = false;
 }
 

@@ -190,6 +190,15 @@ TEST_F(MenuBarTest, SettingsWindowHasAControlPerRowAndAChangeDrawsWhatRenderDraw
   SettleAndWait();
   EXPECT_EQ(ReadKeptSettings().surface.steps, 12);
   ExpectRendered({"--steps", "12"});
+  // The steps of r alone show the steps r has; set, they are r's own.
+  auto* stepsR = qobject_cast<QSpinBox*>(settings->ControlOf("stepsR"));
+  ASSERT_NE(stepsR, nullptr);
+  EXPECT_EQ(stepsR->value(), 12);
+  stepsR->setValue(5);
+  SettleAndWait();
+  ExpectRendered({"--steps", "12", "--steps-r", "5"});
+  stepsR->setValue(12);
+  SettleAndWait();
 
   auto* shade = qobject_cast<QComboBox*>(settings->ControlOf("shade"));
   ASSERT_NE(shade, nullptr);
