@@ -86,6 +86,9 @@ class QPushButton;
 
 namespace parsurf {
 
+// A run in progress longer than this shows its progress line in the view.
+inline constexpr int kProgressAfterMilliseconds = 500;
+
 class TControl_Panel : public QWidget, private SchedulerHost {
   Q_OBJECT
 
@@ -267,7 +270,9 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   Canvas& Picture() override { return draw3d_->Picture(); }
   void ShowViewWindow() override;
   void ShowPicture(bool whole) override;
-  void ShowBusy(bool busy) override { draw3d_->ShowRunInProgress(busy); }
+  void ShowBusy(bool busy) override;
+  // The progress line of the run in progress, once it has run long enough.
+  void ShowRunProgress();
   void ShowBox(BoxKind kind, std::string_view text) override;
   void BoxOpening() override;
   void FocusField(NumericField field) override;
@@ -293,12 +298,16 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   std::array<QLineEdit*, 3> expression_edits_{};  // x, y, z
   bool run_started_ = false;                      // a run has been started since the windows opened
   QTimer* frame_timer_ = nullptr;
+  QTimer* progress_timer_ = nullptr;
   ViewGestures* gestures_ = nullptr;
   std::unique_ptr<RunScheduler> scheduler_;
   // The inputs of the run being prepared, and of the one whose picture is
   // shown (from the moment it began to draw).
   std::optional<PictureJob> pending_picture_;
   std::optional<PictureJob> shown_picture_;
+  // The run being prepared or drawn has begun to draw on the canvas; its
+  // picture is the one shown once the canvas is next shown.
+  bool pending_drawn_ = false;
   std::unique_ptr<PictureSaves> saves_;
   // The figure shown: the windows' choices (steps, style, smooth lines,
   // exact hidden lines, gaps, axes, language) and the settings of the
