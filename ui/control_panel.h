@@ -8,9 +8,11 @@
 // curve by curve while both windows answer at once. Start during a run
 // restarts; Exit, or closing the view window, stops the run and ends the
 // event loop; closing the panel only hides it. The view window's gestures
-// (ViewGestures), Fit and Reset view write the panel's view fields and
-// restart the run, so the picture is always the one Start would draw for the
-// panel's texts. Every box comes up under the scheduler's BoxGuard. The
+// (ViewGestures), Fit and Reset view write the panel's view fields and draw
+// again (a gesture's run waits for the one under way to be shown whole), so
+// once the picture has caught up it is the one Start would draw for the
+// panel's texts. A run under way for more than kProgressAfterMilliseconds
+// shows its progress line in the view. Every box comes up under the scheduler's BoxGuard. The
 // destructor joins the worker.
 //
 // The edits keep their texts as typed, of any length; the texts go to the
