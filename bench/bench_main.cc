@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
   parsurf::bench::RegisterExpressionBenchmarks();
   parsurf::bench::RegisterRunBenchmarks();
   parsurf::bench::RegisterPowerBenchmarks();
+  parsurf::bench::RegisterDragBenchmarks();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RecordingReporter reporter;

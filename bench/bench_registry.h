@@ -15,6 +15,7 @@ namespace parsurf::bench {
 void RegisterExpressionBenchmarks();
 void RegisterRunBenchmarks();
 void RegisterPowerBenchmarks();
+void RegisterDragBenchmarks();
 
 struct Measurement {
   double nanoseconds = 0.0;  // CPU time of one iteration

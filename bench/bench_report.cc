@@ -1,5 +1,7 @@
 // The comparison table: parsurf's figures as ratios to muparser and to the
 // hand-written C++ floor, the parts of a run beside the whole, and the goals.
+#include <sched.h>
+
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -48,6 +50,14 @@ void Line(std::ostream& out, const char* format, auto... cells) {
 const char* Verdict(std::optional<double> value, double limit) {
   if (!value) return "not measured";
   return *value <= limit ? "met" : "MISSED";
+}
+
+// The cores this process may run on (as taskset leaves them).
+int UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return CPU_COUNT(&set);
 }
 
 }  // namespace
@@ -153,6 +163,17 @@ void PrintComparisonTable(const Timings& timings, std::ostream& out) {
   const auto exact = Ratio(Find(timings, "run_options/hidden_exact_default"), plain);
   Line(out, "  %-34s %5s times the plain run (no goal)", "run_options/hidden_exact_default",
        Cell(exact, "%.2f").c_str());
+  // A drag at 1920 x 1080 and 200 steps: 30 complete pictures a second on 4
+  // cores, 15 on 2.
+  const int cores = UsableCores();
+  const double least = cores >= 4 ? 30.0 : 15.0;
+  for (const char* name : {"drag/wire", "drag/hidden", "drag/shaded_sides"}) {
+    const auto pictures = Counter(timings, name, "pictures_per_s");
+    const char* verdict = !pictures ? "not measured" : (*pictures >= least ? "met" : "MISSED");
+    if (cores < 2) verdict = "(no goal on one core)";
+    Line(out, "  %-34s %5s pictures/s on %d cores >= %.0f: %s", name,
+         Cell(pictures, "%.1f").c_str(), cores, least, verdict);
+  }
 }
 
 }  // namespace parsurf::bench

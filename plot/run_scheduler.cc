@@ -43,7 +43,9 @@ class RunScheduler::PrepareHost final : public ViewHost {
 
 RunScheduler::BoxGuard::BoxGuard(RunScheduler& scheduler) : scheduler_(scheduler) {
   ++scheduler_.boxes_open_;
-  if (scheduler_.phase_ == RunPhase::kRestartPending) scheduler_.phase_ = RunPhase::kGestureFrame;
+  if (scheduler_.phase_ == RunPhase::kRestartPending) {
+    scheduler_.phase_ = scheduler_.in_sight_ ? RunPhase::kRunning : RunPhase::kGestureFrame;
+  }
   scheduler_.windows_.BoxOpening();
 }
 
@@ -67,7 +69,7 @@ void RunScheduler::Start() {
 }
 
 void RunScheduler::Redraw() {
-  if (TakesViewChanges()) StartRun(true, true);
+  if (TakesViewChanges()) RestartForGesture(true);
 }
 
 void RunScheduler::EditView(const ViewEdit& edit) {
@@ -103,11 +105,12 @@ void RunScheduler::End() {
 }
 
 void RunScheduler::FrameElapsed() {
+  // With a later gesture waiting, the run stays out of sight until it is
+  // complete, so a drag shows no half picture.
   if (phase_ == RunPhase::kGestureFrame) {
     phase_ = RunPhase::kRunning;
+    in_sight_ = true;
     windows_.ShowPicture(false);
-  } else if (phase_ == RunPhase::kRestartPending) {
-    StartRun(true);
   }
 }
 
@@ -120,6 +123,7 @@ void RunScheduler::TakeWork() {
     } else if (auto* curve = std::get_if<MappedCurve>(&*taken.event)) {
       windows_.DrawCurve(*curve);
       run_bounds_.Add(curve->bounds);
+      ++progress_.curvesDrawn;
       ShowProgress();
       if (!curve->faulted && observer_ != nullptr) {
         observer_->CurveDrawn(curve->family, curve->points);
@@ -162,9 +166,15 @@ void RunScheduler::StartRun(bool gesture, bool quiet) {
     }
     if (!gesture) windows_.ShowPicture(false);
     run_bounds_ = Box3D{};
+    progress_ = RunProgress{0, 0, std::chrono::steady_clock::now()};
+    for (const PreparedSurface& surface : prepared) {
+      progress_.curvesTotal +=
+          ClampSteps(surface.options.stepsR) + 1 + ClampSteps(surface.options.stepsS) + 1;
+    }
     worker_.Start(std::move(prepared));
     ++runs_started_;
     phase_ = gesture ? RunPhase::kGestureFrame : RunPhase::kRunning;
+    in_sight_ = !gesture;
     windows_.ShowBusy(true);
   } catch (const std::exception& failure) {
     // A fault while preparing (a field too large, a 2D window of zero width
@@ -180,12 +190,14 @@ std::vector<SurfaceInput> RunScheduler::Inputs() const {
   return {SurfaceInput{windows_.ReadTexts(), options_, 0}};
 }
 
-void RunScheduler::RestartForGesture() {
-  if (phase_ == RunPhase::kGestureFrame || phase_ == RunPhase::kRestartPending) {
+void RunScheduler::RestartForGesture(bool quiet) {
+  if (RunInProgress()) {
+    // The run under way goes on and is shown whole; the latest texts follow.
+    quiet_restart_ = phase_ == RunPhase::kRestartPending ? quiet_restart_ && quiet : quiet;
     phase_ = RunPhase::kRestartPending;
     return;
   }
-  StartRun(true);
+  StartRun(true, quiet);
 }
 
 void RunScheduler::StopWork() {
@@ -193,11 +205,12 @@ void RunScheduler::StopWork() {
   ++runs_started_;
   windows_.StopFrame();
   windows_.ShowBusy(false);
+  in_sight_ = false;
   if (phase_ != RunPhase::kEnding) phase_ = RunPhase::kIdle;
 }
 
 void RunScheduler::ShowProgress() {
-  if (phase_ == RunPhase::kRunning) windows_.ShowPicture(false);
+  if (in_sight_) windows_.ShowPicture(false);
 }
 
 void RunScheduler::EndRun(RunEnd& end) {
@@ -208,6 +221,7 @@ void RunScheduler::EndRun(RunEnd& end) {
   windows_.StopFrame();
   // The frame is over; the run is in progress until its box has closed.
   phase_ = RunPhase::kRunning;
+  in_sight_ = true;
   if (end.state) windows_.State() = *end.state;
   windows_.RunFinished(end.result, run_bounds_);
   // The box's own event loop shows the picture up to date behind it.
@@ -221,9 +235,10 @@ void RunScheduler::EndRun(RunEnd& end) {
   // A Start, Fit or End while the box was up belongs to later work.
   if (run != runs_started_) return;
   phase_ = RunPhase::kIdle;
+  in_sight_ = false;
   // The latest gesture is drawn now; the run that follows ends in its turn.
   if (restart) {
-    StartRun(true);
+    StartRun(true, quiet_restart_);
     return;
   }
   windows_.RunEnded();

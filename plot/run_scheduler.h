@@ -7,21 +7,25 @@
 //   kIdle            nothing is computed;
 //   kRunning         a run's curves are computed and each is drawn and shown
 //                    as it arrives (until the box of its end has closed);
-//   kGestureFrame    a run started by a gesture, in its first frame: drawn
-//                    but not yet shown, so a fast gesture shows no half
-//                    picture;
-//   kRestartPending  the same, with a later gesture waiting: one restart
-//                    waits for the frame's end or the run's end, whichever
-//                    comes first, and reads the texts as they are then;
+//   kGestureFrame    a run started by a gesture: drawn but not shown until
+//                    it is complete, or until its first frame has passed
+//                    with no later gesture waiting (it is then kRunning);
+//   kRestartPending  a run (of either kind) with a later gesture waiting:
+//                    the run goes on to its end and is shown whole, then
+//                    one restart reads the texts as they are then;
 //   kFitting         the worker evaluates the grid for Fit;
 //   kEnding          the program is ending: nothing starts any more.
-// Start (a click, hidden lines, a loaded file) restarts at once; so does a
-// gesture outside a gesture's first frame. A restart stops the job in
-// progress at its next curve boundary or inside a long evaluation, and
-// nothing more of it is drawn. Fit gives up the run in progress, as any
-// gesture does; a gesture, Start or another Fit gives up a fit in progress,
-// and a fit whose texts were edited meanwhile is dropped. End stops
-// everything at once; the destructor joins the worker.
+// So during a continuous drag every run started completes and is shown:
+// the picture lags the panel's fields by at most the run under way, and
+// when the drag stops the run of its last view is drawn and shown. (A run
+// of another view of the same scene takes as long as the one under way, so
+// giving that one up would never show a picture sooner.)
+// Start (a click, hidden lines, a loaded file) restarts at once. A restart
+// stops the job in progress at its next curve boundary or inside a long
+// evaluation, and nothing more of it is drawn. Fit gives up the run in
+// progress; a gesture, Start or another Fit gives up a fit in progress, and
+// a fit whose texts were edited meanwhile is dropped. End stops everything
+// at once; the destructor joins the worker.
 //
 // Boxes: every modal box the windows show is bracketed by a BoxGuard. While
 // one is up, no gesture and no Fit acts, and a waiting restart is dropped, so
@@ -31,6 +35,7 @@
 // shows the fault box.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -49,8 +54,18 @@
 
 namespace parsurf {
 
-// A run started by a gesture is first shown when complete, or after this.
+// A run started by a gesture is first shown when complete, or after this
+// with no later gesture waiting.
 inline constexpr int kGestureFrameMilliseconds = 16;
+
+// How far the run in progress has come: its curves drawn of all it draws
+// (over every shown surface, the rows and the columns of each grid), and
+// when it started.
+struct RunProgress {
+  int curvesDrawn = 0;
+  int curvesTotal = 0;
+  std::chrono::steady_clock::time_point started;
+};
 
 enum class RunPhase { kIdle, kRunning, kGestureFrame, kRestartPending, kFitting, kEnding };
 
@@ -140,6 +155,8 @@ class RunScheduler {
   // its box, if it shows one) or was stopped.
   bool RunInProgress() const;
   bool FitInProgress() const { return phase_ == RunPhase::kFitting; }
+  // Of the run in progress (while RunInProgress; the last run's after).
+  const RunProgress& Progress() const { return progress_; }
   // Neither ending nor under a box: gestures, Fit and redraws may act.
   bool TakesViewChanges() const { return phase_ != RunPhase::kEnding && boxes_open_ == 0; }
 
@@ -151,12 +168,13 @@ class RunScheduler {
 
   // Start: gives up what is in progress and starts a run of the texts.
   void Start();
-  // Draws the same texts again at once, as a gesture's run but quiet: its
-  // message or fault shows no box and moves no focus (the run before showed
-  // them). Nothing happens under a box or once ending.
+  // Draws the same texts again as a gesture's run but quiet: its message or
+  // fault shows no box and moves no focus (the run before showed them). It
+  // waits for a run in progress as a gesture does. Nothing happens under a
+  // box or once ending.
   void Redraw();
   // A gesture's edit of the texts: writes the texts it gives and restarts,
-  // now or once the current frame or run ends. Nothing happens when it gives
+  // now or once the run in progress ends. Nothing happens when it gives
   // nullopt, under a box, or once ending.
   void EditView(const ViewEdit& edit);
   // Fit: evaluates the grid on the worker, then writes the fitted window and
@@ -179,7 +197,8 @@ class RunScheduler {
 
   // A quiet run shows no box and moves no focus.
   void StartRun(bool gesture, bool quiet = false);
-  void RestartForGesture();
+  // Starts a gesture's run now, or once the run in progress ends.
+  void RestartForGesture(bool quiet = false);
   // What a run or a fit reads: the host's scene, or its one surface.
   std::vector<SurfaceInput> Inputs() const;
   // Stops the job in progress; nothing of it is drawn any more.
@@ -194,10 +213,13 @@ class RunScheduler {
   RunOptions options_;
   CurveObserver* observer_ = nullptr;
   RunPhase phase_ = RunPhase::kIdle;
-  bool quiet_ = false;  // the run in progress shows no box
+  bool quiet_ = false;          // the run in progress shows no box
+  bool quiet_restart_ = false;  // the waiting restart is quiet (only redraws wait)
+  bool in_sight_ = false;       // the run in progress is shown as it grows
   int boxes_open_ = 0;
   std::uint64_t runs_started_ = 0;  // tells a run's end from a later run's
   Box3D run_bounds_;                // of the points of the curves drawn so far
+  RunProgress progress_;
   BackgroundRun worker_;
 };
 

@@ -211,6 +211,9 @@ TControl_Panel::TControl_Panel() {
   frame_timer_->setSingleShot(true);
   frame_timer_->setInterval(kGestureFrameMilliseconds);
   connect(frame_timer_, &QTimer::timeout, this, [this] { scheduler_->FrameElapsed(); });
+  progress_timer_ = new QTimer(this);
+  progress_timer_->setInterval(100);
+  connect(progress_timer_, &QTimer::timeout, this, &TControl_Panel::ShowRunProgress);
   saves_ = std::make_unique<PictureSaves>();
   connect(saves_.get(), &PictureSaves::finished, this,
           [this](const QString&, const std::string& failure) {
@@ -305,6 +308,7 @@ void TControl_Panel::SetDrawCaption() {
   draw3d_->setWindowTitle(QString::fromLatin1(kViewTitle));
   draw3d_->SetupCanvas(kPictureWidth, kPictureHeight);
   FillCanvas(draw3d_->Picture(), 255, 255, 255);
+  draw3d_->PresentPicture(true);
   draw3d_->show();
   connect(draw3d_.get(), &TDraw3D::closed, this, &TControl_Panel::EndProgram);
   connect(draw3d_.get(), &TDraw3D::controlPanelRequested, this, &TControl_Panel::ShowControlPanel);
@@ -361,6 +365,7 @@ void TControl_Panel::ViewResized() {
   if (!scheduler_->TakesViewChanges()) return;
   if (!run_started_) {
     MatchCanvasToWindow();
+    draw3d_->PresentPicture(true);
     return;
   }
   scheduler_->Redraw();
@@ -372,6 +377,7 @@ void TControl_Panel::PrepareCanvas() {
   draw3d_->ClearStartHint();
   MatchCanvasToWindow();
   pending_picture_ = PictureJobNow();
+  pending_drawn_ = false;
 }
 
 PictureJob TControl_Panel::PictureJobNow() const {
@@ -725,15 +731,40 @@ void TControl_Panel::ShowErrorBox(std::string_view message) {
 }
 
 void TControl_Panel::ShowViewWindow() {
-  // The run begins to draw: its picture is the one shown from now on.
-  if (pending_picture_) shown_picture_ = pending_picture_;
+  // The run begins to draw: its picture is the one shown once the canvas is.
+  pending_drawn_ = pending_picture_.has_value();
   draw3d_->show();
   draw3d_->raise();
 }
 
+void TControl_Panel::ShowBusy(bool busy) {
+  draw3d_->ShowRunInProgress(busy);
+  if (busy) {
+    progress_timer_->start();
+  } else {
+    progress_timer_->stop();
+    draw3d_->ClearProgress();
+  }
+}
+
+void TControl_Panel::ShowRunProgress() {
+  if (!scheduler_->RunInProgress()) return;
+  const RunProgress& progress = scheduler_->Progress();
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - progress.started;
+  if (elapsed < std::chrono::milliseconds(kProgressAfterMilliseconds)) return;
+  draw3d_->ShowProgress(progress.curvesDrawn, progress.curvesTotal, elapsed.count());
+}
+
 void TControl_Panel::ShowPicture(bool whole) {
-  draw3d_->UpdateChangedPicture();
-  if (whole) draw3d_->Image()->update();
+  if (pending_drawn_) shown_picture_ = pending_picture_;
+  pending_drawn_ = false;
+  // A run's picture is shown whole at once (it is complete, or a box comes
+  // up); a growing one at most once a frame.
+  if (whole) {
+    draw3d_->PresentPicture(true);
+  } else {
+    draw3d_->UpdateChangedPicture();
+  }
 }
 
 void TControl_Panel::NameBoxSurface(int surface) {

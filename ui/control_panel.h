@@ -8,9 +8,11 @@
 // curve by curve while both windows answer at once. Start during a run
 // restarts; Exit, or closing the view window, stops the run and ends the
 // event loop; closing the panel only hides it. The view window's gestures
-// (ViewGestures), Fit and Reset view write the panel's view fields and
-// restart the run, so the picture is always the one Start would draw for the
-// panel's texts. Every box comes up under the scheduler's BoxGuard. The
+// (ViewGestures), Fit and Reset view write the panel's view fields and draw
+// again (a gesture's run waits for the one under way to be shown whole), so
+// once the picture has caught up it is the one Start would draw for the
+// panel's texts. A run under way for more than kProgressAfterMilliseconds
+// shows its progress line in the view. Every box comes up under the scheduler's BoxGuard. The
 // destructor joins the worker.
 //
 // The edits keep their texts as typed, of any length; the texts go to the
@@ -85,6 +87,9 @@ class QTimer;
 class QPushButton;
 
 namespace parsurf {
+
+// A run in progress longer than this shows its progress line in the view.
+inline constexpr int kProgressAfterMilliseconds = 500;
 
 class TControl_Panel : public QWidget, private SchedulerHost {
   Q_OBJECT
@@ -267,7 +272,9 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   Canvas& Picture() override { return draw3d_->Picture(); }
   void ShowViewWindow() override;
   void ShowPicture(bool whole) override;
-  void ShowBusy(bool busy) override { draw3d_->ShowRunInProgress(busy); }
+  void ShowBusy(bool busy) override;
+  // The progress line of the run in progress, once it has run long enough.
+  void ShowRunProgress();
   void ShowBox(BoxKind kind, std::string_view text) override;
   void BoxOpening() override;
   void FocusField(NumericField field) override;
@@ -293,12 +300,16 @@ class TControl_Panel : public QWidget, private SchedulerHost {
   std::array<QLineEdit*, 3> expression_edits_{};  // x, y, z
   bool run_started_ = false;                      // a run has been started since the windows opened
   QTimer* frame_timer_ = nullptr;
+  QTimer* progress_timer_ = nullptr;
   ViewGestures* gestures_ = nullptr;
   std::unique_ptr<RunScheduler> scheduler_;
   // The inputs of the run being prepared, and of the one whose picture is
   // shown (from the moment it began to draw).
   std::optional<PictureJob> pending_picture_;
   std::optional<PictureJob> shown_picture_;
+  // The run being prepared or drawn has begun to draw on the canvas; its
+  // picture is the one shown once the canvas is next shown.
+  bool pending_drawn_ = false;
   std::unique_ptr<PictureSaves> saves_;
   // The figure shown: the windows' choices (steps, style, smooth lines,
   // exact hidden lines, gaps, axes, language) and the settings of the

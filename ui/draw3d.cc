@@ -18,6 +18,9 @@
 #include <QResizeEvent>
 #include <QSettings>
 #include <QShowEvent>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -94,29 +97,67 @@ PictureView::PictureView(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PictureView::ShowCanvas(const Canvas& canvas) {
-  // The const constructor keeps the image read-only over the canvas's bytes:
-  // painting it never detaches a copy.
-  image_ = QImage(canvas.Bytes(), canvas.Width(), canvas.Height(),
-                  static_cast<qsizetype>(canvas.Stride()), QImage::Format_BGR888);
-  update();
+void PictureView::ShowCanvas(const Canvas& canvas, PixelRect changed) {
+  if (canvas.Width() <= 0 || canvas.Height() <= 0) return;
+  QRect area(changed.Left, changed.Top, changed.Right - changed.Left, changed.Bottom - changed.Top);
+  if (image_.width() != canvas.Width() || image_.height() != canvas.Height()) {
+    image_ = QImage(canvas.Width(), canvas.Height(), QImage::Format_RGB32);
+    area = image_.rect();
+    update();
+  }
+  area &= image_.rect();
+  if (area.isEmpty()) return;
+  // Read-only over the canvas's bytes; the painter converts the part into
+  // the picture's own 32-bit pixels, exactly.
+  const QImage source(canvas.Bytes(), canvas.Width(), canvas.Height(),
+                      static_cast<qsizetype>(canvas.Stride()), QImage::Format_BGR888);
+  QPainter painter(&image_);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(area.topLeft(), source, area);
+  painter.end();
+  update(area);
 }
 
 void PictureView::paintEvent(QPaintEvent* event) {
+  ++paints_;
   QPainter painter(this);
-  if (image_.isNull()) {
-    painter.fillRect(rect(), Qt::white);
-    return;
-  }
   const QRect area = event->rect();
-  painter.drawImage(area, image_, area);
-  // Outside the picture (never, once the sizes match) the window is white.
-  const QRegion rest = QRegion(area) - QRegion(image_.rect());
-  for (const QRect& r : rest) painter.fillRect(r, Qt::white);
+  if (image_.isNull()) {
+    painter.fillRect(area, Qt::white);
+  } else {
+    painter.drawImage(area, image_, area);
+    // Outside the picture (until a new size is first shown) the window is white.
+    const QRegion rest = QRegion(area) - QRegion(image_.rect());
+    for (const QRect& r : rest) painter.fillRect(r, Qt::white);
+  }
   if (!hint_.isEmpty()) {
     painter.setPen(palette().color(QPalette::PlaceholderText));
     painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, hint_);
   }
+  if (!progress_.isEmpty()) {
+    // Over the picture, never into it: a pale strip with the text and a bar.
+    const QRect strip = ProgressArea();
+    painter.fillRect(strip, QColor(255, 255, 255, 200));
+    painter.fillRect(QRect(strip.left(), strip.top(), strip.width(), 1), QColor(0, 0, 0, 60));
+    const int bar = static_cast<int>(fraction_ * strip.width() + 0.5);
+    painter.fillRect(QRect(strip.left(), strip.bottom() - 2, bar, 3),
+                     palette().color(QPalette::Highlight));
+    painter.setPen(QColor(40, 40, 40));
+    painter.drawText(strip.adjusted(6, 0, -6, -3), Qt::AlignLeft | Qt::AlignVCenter, progress_);
+  }
+}
+
+QRect PictureView::ProgressArea() const {
+  const int height = fontMetrics().height() + 6;
+  return QRect(0, this->height() - height, width(), height);
+}
+
+void PictureView::SetProgress(const QString& text, double fraction) {
+  fraction = std::clamp(fraction, 0.0, 1.0);
+  if (text == progress_ && fraction == fraction_) return;
+  progress_ = text;
+  fraction_ = fraction;
+  update(ProgressArea());
 }
 
 void PictureView::SetHint(const QString& hint) {
@@ -149,6 +190,11 @@ TDraw3D::TDraw3D() {
   image_ = new PictureView(panel_);
   image_->setGeometry(1, 1, 498, 498);
   image_->SetHint(QString::fromLatin1(kStartHint));
+  // The changes of one screen frame are shown together.
+  present_timer_ = new QTimer(this);
+  present_timer_->setSingleShot(true);
+  present_timer_->setInterval(kPresentMilliseconds);
+  connect(present_timer_, &QTimer::timeout, this, [this] { PresentPicture(false); });
 
   save_picture_ = AddItem(QStringLiteral("Save picture..."), {QKeySequence::Save});
   connect(save_picture_, &QAction::triggered, this, &TDraw3D::SavePictureAs);
@@ -450,7 +496,31 @@ void TDraw3D::DrawCurve(const MappedCurve& curve, bool smooth, double line_width
     for (const UnroundedPixel& p : piece) points.push_back({p.X, p.Y});
   }
   DrawSmoothCurves(canvas_, picture);
-  image_->update();  // painted past the canvas's changed rectangle
+  // The canvas's changed rectangle gets the curve's reach: its points, the
+  // half width and a pixel of antialiasing around them.
+  double left = canvas_.Width();
+  double top = canvas_.Height();
+  double right = -1;
+  double bottom = -1;
+  for (const auto& piece : curve.pieces) {
+    for (const UnroundedPixel& p : piece) {
+      left = std::min(left, p.X);
+      top = std::min(top, p.Y);
+      right = std::max(right, p.X);
+      bottom = std::max(bottom, p.Y);
+    }
+  }
+  const double reach = line_width / 2 + 2;
+  const auto clamped = [](double v, std::int32_t size) {
+    return static_cast<std::int32_t>(std::clamp(v, 0.0, static_cast<double>(size - 1)));
+  };
+  if (right + reach >= 0 && bottom + reach >= 0 && left - reach < canvas_.Width() &&
+      top - reach < canvas_.Height() && canvas_.Width() > 0 && canvas_.Height() > 0) {
+    canvas_.MarkChanged(clamped(std::floor(left - reach), canvas_.Width()),
+                        clamped(std::floor(top - reach), canvas_.Height()),
+                        clamped(std::ceil(right + reach), canvas_.Width()),
+                        clamped(std::ceil(bottom + reach), canvas_.Height()));
+  }
 }
 
 void TDraw3D::ShowSurfaceStyle(SurfaceStyle style) {
@@ -478,15 +548,44 @@ void TDraw3D::SetupCanvas(std::int32_t width, std::int32_t height) {
   parsurf::SetupCanvas(canvas_, width, height);
   panel_->resize(canvas_.Width(), canvas_.Height());
   image_->resize(canvas_.Width(), canvas_.Height());
-  image_->ShowCanvas(canvas_);
 }
 
+namespace {
+
+PixelRect Union(PixelRect a, PixelRect b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+          std::max(a.Bottom, b.Bottom)};
+}
+
+}  // namespace
+
 void TDraw3D::UpdateChangedPicture() {
-  const PixelRect changed = canvas_.TakeChangedRect();
-  if (changed.Empty()) return;
+  unshown_ = Union(unshown_, canvas_.TakeChangedRect());
+  if (unshown_.Empty() || present_timer_->isActive()) return;
+  present_timer_->start();
+}
+
+void TDraw3D::PresentPicture(bool whole) {
+  present_timer_->stop();
+  PixelRect changed = Union(unshown_, canvas_.TakeChangedRect());
+  unshown_ = PixelRect{};
+  if (whole) changed = PixelRect{0, 0, canvas_.Width(), canvas_.Height()};
   // Canvas pixel (x, y) is the image control's point (x, y).
-  image_->update(
-      QRect(changed.Left, changed.Top, changed.Right - changed.Left, changed.Bottom - changed.Top));
+  image_->ShowCanvas(canvas_, changed);
+}
+
+void TDraw3D::ShowProgress(int drawn, int total, double seconds) {
+  const QString text = QStringLiteral("Drawing: %1 of %2 curves, %3 s")
+                           .arg(drawn)
+                           .arg(total)
+                           .arg(seconds, 0, 'f', 1);
+  image_->SetProgress(text, total > 0 ? static_cast<double>(drawn) / total : 0.0);
+}
+
+void TDraw3D::ClearProgress() {
+  image_->SetProgress(QString(), 0);
 }
 
 void TDraw3D::ClearStartHint() {

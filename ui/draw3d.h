@@ -1,12 +1,18 @@
 // TDraw3D: the view window. It owns the view state and the canvas for the
 // life of the program and shows the canvas in its image control.
 //
-// The image control (PictureView, object name "Image") paints a QImage laid
-// over the canvas's own bytes, so a repaint never copies the picture; until
-// the first run it paints over it how to begin (ClearStartHint). The
-// window never draws on the canvas itself; the control panel does, on the
-// window's thread. While a run is in progress the picture shows the busy
-// cursor. Closing the window emits closed() (the program then ends). Its
+// The image control (PictureView, object name "Image") paints its own
+// 32-bit copy of the canvas, so a repaint is a plain copy and a run drawing
+// on the canvas shows nothing until the picture is brought up to date: at
+// once (PresentPicture: a run complete, or a box about to come up), or
+// gathered, at most once a screen frame and only the part that changed
+// (UpdateChangedPicture: a run growing curve by curve). Until the first run
+// it paints over the picture how to begin (ClearStartHint); while a long
+// run is in progress, a thin line at its foot says how far it has come
+// (ShowProgress). Neither is ever part of the canvas or of a saved picture.
+// The window never draws on the canvas itself; the control panel does, on
+// the window's thread. While a run is in progress the picture shows the
+// busy cursor. Closing the window emits closed() (the program then ends). Its
 // context menu saves the picture (Ctrl+S; the format the name's extension
 // names, see SavePictureNamed; written whole or not at all, never into a
 // named pipe or a device), asks for the control panel
@@ -60,6 +66,7 @@ class QAction;
 class QFrame;
 class QMenu;
 class QMenuBar;
+class QTimer;
 class QKeyEvent;
 
 namespace parsurf {
@@ -76,20 +83,33 @@ inline constexpr const char* kMenuBarKey = "view/menuBar";
 inline constexpr const char* kSettingsWindowKey = "view/settingsWindow";
 inline constexpr const char* kSurfacesWindowKey = "view/surfacesWindow";
 
+// A screen frame: a growing picture is shown at most this often.
+inline constexpr int kPresentMilliseconds = 16;
+
 class SettingsWindow;
 
 class PictureView : public QWidget {
  public:
   explicit PictureView(QWidget* parent);
 
-  // Shows the canvas's pixels from now on, reading its memory at every
-  // paint. The canvas must keep its size while it is shown.
-  void ShowCanvas(const Canvas& canvas);
+  // Copies the part `changed` of the canvas into the picture shown and
+  // repaints it; all of it when the canvas's size differs from the
+  // picture's. Shows a white picture until the first copy.
+  void ShowCanvas(const Canvas& canvas, PixelRect changed);
+  // The picture shown (Format_RGB32), a copy of the canvas as last shown.
   const QImage& Picture() const { return image_; }
   // A line painted over the picture, centred (never part of the canvas);
   // empty for none.
   void SetHint(const QString& hint);
   const QString& Hint() const { return hint_; }
+  // A thin line at the foot of the picture, over it: the text, and a bar
+  // `fraction` (0 .. 1) of the width long. An empty text removes it.
+  void SetProgress(const QString& text, double fraction);
+  const QString& Progress() const { return progress_; }
+  // The part of the control the progress line covers.
+  QRect ProgressArea() const;
+  // The paint events so far (for tests).
+  int Paints() const { return paints_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -97,6 +117,9 @@ class PictureView : public QWidget {
  private:
   QImage image_;
   QString hint_;
+  QString progress_;
+  double fraction_ = 0;
+  int paints_ = 0;
 };
 
 class TDraw3D : public QWidget {
@@ -172,13 +195,23 @@ class TDraw3D : public QWidget {
 
   // Gives the panel, the image control and the canvas width x height pixels
   // (the image control stays at (1, 1) inside the panel). The canvas's
-  // pixels are zero until filled.
+  // pixels are zero until filled; the picture shown stays as it was until
+  // it is next brought up to date.
   void SetupCanvas(std::int32_t width, std::int32_t height);
 
-  // Schedules a repaint of the part of the image control that the canvas's
-  // verbs changed since the last call (nothing when none changed). Other
-  // paths that show the canvas update the whole image control.
+  // Brings the picture shown up to date with the part of the canvas that
+  // the canvas's verbs changed since it last was, within a screen frame
+  // (kPresentMilliseconds): the changes of a frame are gathered into one
+  // copy and one paint.
   void UpdateChangedPicture();
+  // Brings the picture shown up to date now: the part changed, or the
+  // whole canvas with `whole`.
+  void PresentPicture(bool whole);
+
+  // The progress line of a run in progress: its curves drawn of all and
+  // the time so far; ClearProgress removes it.
+  void ShowProgress(int drawn, int total, double seconds);
+  void ClearProgress();
 
   // Until the first run the image control says how to begin, over the
   // picture (the canvas stays white); once cleared it never comes back.
@@ -295,6 +328,10 @@ class TDraw3D : public QWidget {
   bool applying_figure_ = false;
   bool shown_once_ = false;
   QSize picture_area_;
+  // The part of the canvas changed and not yet shown, and the frame that
+  // shows it.
+  PixelRect unshown_;
+  QTimer* present_timer_ = nullptr;
   std::function<FigureSettings()> figure_source_;
   std::unique_ptr<SettingsWindow> settings_window_;
 };

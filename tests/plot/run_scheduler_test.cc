@@ -31,7 +31,7 @@ class FakeWindows : public SchedulerHost {
   PanelTexts ReadTexts() const override { return texts; }
   void WriteTexts(const PanelTexts& written) override { texts = written; }
   void ShowViewWindow() override {}
-  void ShowPicture(bool) override {}
+  void ShowPicture(bool whole) override { ++(whole ? shown_whole : shown_part); }
   void ShowBusy(bool is_busy) override { busy = is_busy; }
   void ShowBox(BoxKind, std::string_view text) override {
     boxes.emplace_back(text);
@@ -42,6 +42,7 @@ class FakeWindows : public SchedulerHost {
   void StartFrame() override {
     frame_running = true;
     ++frames_started;
+    started_texts.push_back(texts);
   }
   void StopFrame() override { frame_running = false; }
   void Wake() override {
@@ -50,6 +51,9 @@ class FakeWindows : public SchedulerHost {
       ++wakes_;
     }
     woken_.notify_all();
+  }
+  void RunFinished(const RunResult& result, const Box3D&) override {
+    if (on_finished) on_finished(result);
   }
   void RunEnded() override { ++runs_ended; }
   void FitEnded() override { ++fits_ended; }
@@ -74,8 +78,12 @@ class FakeWindows : public SchedulerHost {
   int drags_cancelled = 0;
   int runs_ended = 0;
   int fits_ended = 0;
+  int shown_whole = 0;
+  int shown_part = 0;
+  std::vector<PanelTexts> started_texts;  // as each gesture's run started
   std::vector<std::string> boxes;
   std::function<void()> on_box;
+  std::function<void(const RunResult&)> on_finished;
 
  private:
   std::mutex mutex_;
@@ -158,7 +166,7 @@ TEST_F(RunSchedulerTest, RestartDuringARunDrawsOnlyTheNewRun) {
   EXPECT_TRUE(windows_.boxes.empty());
 }
 
-TEST_F(RunSchedulerTest, GesturesDuringTheFirstFrameWaitAsOneRestart) {
+TEST_F(RunSchedulerTest, GesturesDuringARunWaitAsOneRestart) {
   const struct {
     const char* name;
     bool frame_ends_first;  // else the run ends first
@@ -180,14 +188,128 @@ TEST_F(RunSchedulerTest, GesturesDuringTheFirstFrameWaitAsOneRestart) {
         *TurnView(*TurnView(*TurnView(DefaultPanelTexts(), 10, 0), 10, 0), 10, 0);
     EXPECT_EQ(windows_.texts.numeric, latest.numeric);
     if (c.frame_ends_first) {
+      // The run goes on out of sight: a later gesture waits.
       scheduler_->FrameElapsed();
-      EXPECT_EQ(scheduler_->Phase(), RunPhase::kGestureFrame);
+      EXPECT_EQ(scheduler_->Phase(), RunPhase::kRestartPending);
+      EXPECT_EQ(windows_.frames_started, 1);
     }
     TurnUntil([&] { return windows_.runs_ended == 1; });
-    // One restart, for the latest texts, whose run ends by itself.
+    // The first run completed; one restart, for the latest texts, whose run
+    // ends by itself.
     EXPECT_EQ(windows_.frames_started, 2);
     EXPECT_EQ(scheduler_->Phase(), RunPhase::kIdle);
     EXPECT_TRUE(SamePixels(windows_.canvas, *PictureOf(latest)));
+  }
+}
+
+// A drag whose moves come faster than a run: each frame elapses with a later
+// move waiting. Every run it starts completes and is shown whole, never in
+// part, and is the picture of the view it started with; once the drag stops
+// the last view is drawn and the fields say it.
+TEST_F(RunSchedulerTest, EveryRunOfAContinuousDragCompletesAndIsShown) {
+  int complete = 0;
+  int wrong_pictures = 0;
+  windows_.on_finished = [&](const RunResult& result) {
+    ASSERT_EQ(result.outcome, RunOutcome::kComplete);
+    ++complete;
+    wrong_pictures += !SamePixels(windows_.canvas, *PictureOf(windows_.started_texts.back()));
+  };
+  const PanelTexts at_press = windows_.texts;
+  constexpr int kMoves = 40;
+  for (int move = 1; move <= kMoves; ++move) {
+    scheduler_->EditView(
+        [&](const PanelTexts&) { return TurnView(at_press, 0.5 * move, 0.25 * move); });
+    // The frame of the run under way ends after this move.
+    if (move > 1 && windows_.frame_running) scheduler_->FrameElapsed();
+    const int before = curves_.curves;
+    TurnUntil([&] { return curves_.curves >= before + 10 || windows_.runs_ended == 1; });
+  }
+  const PanelTexts last = *TurnView(at_press, 0.5 * kMoves, 0.25 * kMoves);
+  EXPECT_EQ(windows_.texts.numeric, last.numeric);
+  TurnUntil([&] { return windows_.runs_ended == 1; });
+  EXPECT_GE(windows_.frames_started, 4);
+  EXPECT_EQ(complete, windows_.frames_started);
+  EXPECT_EQ(windows_.shown_whole, complete);
+  EXPECT_EQ(windows_.shown_part, 0);
+  EXPECT_EQ(wrong_pictures, 0);
+  EXPECT_EQ(windows_.started_texts.back().numeric, last.numeric);
+  EXPECT_EQ(scheduler_->Phase(), RunPhase::kIdle);
+  EXPECT_TRUE(SamePixels(windows_.canvas, *PictureOf(last)));
+}
+
+// A gesture's run that its first frame sees through with no move waiting
+// grows in sight, as Start's does.
+TEST_F(RunSchedulerTest, AGestureRunWithNoMoveWaitingIsShownAfterItsFrame) {
+  windows_.texts = LongEvaluation();
+  scheduler_->EditView(Turn(10));
+  TurnUntil([&] { return curves_.curves == 1; });
+  EXPECT_EQ(windows_.shown_part, 0);
+  scheduler_->FrameElapsed();
+  EXPECT_EQ(scheduler_->Phase(), RunPhase::kRunning);
+  EXPECT_EQ(windows_.shown_part, 1);
+  // A move now waits for this run too.
+  scheduler_->EditView(Turn(10));
+  EXPECT_EQ(scheduler_->Phase(), RunPhase::kRestartPending);
+  scheduler_->End();
+  EXPECT_EQ(scheduler_->Phase(), RunPhase::kEnding);
+}
+
+TEST_F(RunSchedulerTest, StartAndExitActAtOnceOnADragsWaitingRestart) {
+  const struct {
+    const char* name;
+    bool exit;
+  } cases[] = {{"Start", false}, {"Exit", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    windows_.texts = LongEvaluation();
+    windows_.frames_started = 0;
+    windows_.runs_ended = 0;
+    curves_.curves = 0;
+    scheduler_->EditView(Turn(10));
+    scheduler_->EditView(Turn(10));
+    ASSERT_EQ(scheduler_->Phase(), RunPhase::kRestartPending);
+    const auto begun = std::chrono::steady_clock::now();
+    if (c.exit) {
+      scheduler_->End();
+      EXPECT_EQ(scheduler_->Phase(), RunPhase::kEnding);
+      scheduler_.reset();  // joins the worker, inside a long evaluation
+      EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(5));
+      EXPECT_EQ(windows_.frames_started, 1);
+      EXPECT_EQ(windows_.runs_ended, 0);
+      continue;
+    }
+    // Start gives up the long run at once and draws the texts as they are.
+    windows_.texts = DefaultPanelTexts();
+    scheduler_->Start();
+    EXPECT_EQ(scheduler_->Phase(), RunPhase::kRunning);
+    TurnUntil([&] { return windows_.runs_ended == 1; });
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(5));
+    EXPECT_EQ(windows_.frames_started, 1);  // no gesture's run followed
+    EXPECT_EQ(scheduler_->Phase(), RunPhase::kIdle);
+    EXPECT_TRUE(SamePixels(windows_.canvas, *PictureOf(DefaultPanelTexts())));
+  }
+}
+
+TEST_F(RunSchedulerTest, ProgressCountsTheCurvesOfEveryGrid) {
+  const struct {
+    int steps_r;
+    int steps_s;
+    int curves;
+  } cases[] = {{40, 40, 82}, {10, 5, 17}, {1, 1, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.curves);
+    RunOptions options;
+    options.stepsR = c.steps_r;
+    options.stepsS = c.steps_s;
+    scheduler_->SetOptions(options);
+    windows_.runs_ended = 0;
+    const auto before = std::chrono::steady_clock::now();
+    scheduler_->Start();
+    EXPECT_EQ(scheduler_->Progress().curvesTotal, c.curves);
+    EXPECT_EQ(scheduler_->Progress().curvesDrawn, 0);
+    EXPECT_GE(scheduler_->Progress().started, before);
+    TurnUntil([&] { return windows_.runs_ended == 1; });
+    EXPECT_EQ(scheduler_->Progress().curvesDrawn, c.curves);
   }
 }
 

@@ -126,9 +126,10 @@ TEST_F(WindowsTest, ViewWindowAtStartUp) {
   ASSERT_EQ(canvas.Width(), kWidth);
   ASSERT_EQ(canvas.Height(), kHeight);
   EXPECT_TRUE(AllWhite(canvas));
-  // The image control shows the canvas's own memory, not a copy.
-  EXPECT_EQ(image->Picture().constBits(), canvas.Bytes());
-  EXPECT_EQ(image->Picture().format(), QImage::Format_BGR888);
+  // The image control shows its own 32-bit copy of the canvas.
+  EXPECT_EQ(image->Picture().format(), QImage::Format_RGB32);
+  EXPECT_EQ(image->Picture().convertToFormat(QImage::Format_BGR888).pixelColor(0, 0), Qt::white);
+  EXPECT_EQ(image->Picture().size(), QSize(kWidth, kHeight));
 }
 
 TEST_F(WindowsTest, ControlPanelAtStartUp) {
