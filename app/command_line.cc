@@ -149,6 +149,7 @@ int RunRender(const ParsedArguments& args) {
     return UsageError(read.failure());
   }
   request.printCurves = args.Has("--curves");
+  request.quiet = args.Has("--quiet");
   NoteIdleOptions(request.view.scene.settings);
   return RenderCommand(request);
 }

@@ -71,6 +71,8 @@ struct RenderRequest {
   std::string outputPath;
   OutputFormat format = OutputFormat::kPng;
   bool printCurves = false;  // one line "r 40" per curve drawn, on stdout
+  // No progress line on a terminal's standard error (app/render_progress.h).
+  bool quiet = false;
 };
 
 // Performs Start on a fresh view state and a canvas of the request's size,

@@ -40,6 +40,7 @@ constexpr OptionRow kOptionRows[] = {
     {"--surface", 1, "NAME", "Start another surface of the scene, named NAME (a surface of the file or example of that name is edited): the options of a surface after it (--x --y --z --r --s, its steps and colours) are its own", kRender | kSave | kView, false, {}, true},
     {"", 0, "", "", 0},
     {"--curves", 0, "", "Print one line per curve drawn: its family (r or s) and its number of points", kRender, false, "--gaps"},
+    {"--quiet", 0, "", "Print no progress line: without it, a render that works for more than a second shows one on standard error when that is a terminal", kRender, false, "--gaps"},
     {"--output", 1, "FILE", "The file: *.png, *.ppm, *.svg, *.pdf or *.obj", kRender, true},
     {"--output", 1, "FILE", "The surface file: *.json", kSave, true},
     {"--version", 0, "", "Print the program's name and version", kNoCommand},

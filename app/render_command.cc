@@ -1,12 +1,15 @@
 // The render command: Start without windows, the picture or the mesh written
 // to a file (io/picture_writer.h, which the view window's Save picture uses
 // too).
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
 #include "app/commands.h"
 #include "app/line_output.h"
 #include "app/prepared_view.h"
+#include "app/render_progress.h"
 #include "app/shown_messages.h"
 #include "io/picture_writer.h"
 #include "plot/surface_plot_run.h"
@@ -65,8 +68,14 @@ int RenderCommand(const RenderRequest& request) {
   LineOutput out(stdout);
   CurvePrinter printer(out);
   const bool mesh = request.format == OutputFormat::kObj;
+  const bool printing = request.printCurves && !mesh;
+  // The curves' lines on the same terminal would break the progress line.
+  const bool showsProgress = !request.quiet && !(printing && ::isatty(STDOUT_FILENO) == 1);
+  RenderProgress progress(showsProgress, mesh ? 0 : CurvesToDraw(*scene),
+                          printing ? &printer : nullptr);
   const PictureResult written =
-      WritePictureFile(JobOf(request, *scene), request.printCurves && !mesh ? &printer : nullptr);
+      WritePictureFile(JobOf(request, *scene), &progress, nullptr, &progress);
+  progress.Finish();
   const RunResult& result = written.run;
   // A fault ends the run before its gaps are counted; a mesh that is not
   // whole counts none either.

@@ -5,7 +5,8 @@
 // ".ppm" in any case, and gives nullopt for any other name.
 //
 // WriteImageFile encodes every pixel of the canvas in memory (padding bytes
-// are never read; a PNG states 100 dots per inch, whatever the screen), writes the bytes to a
+// are never read; a PNG is 8-bit RGB, unfiltered, at zlib's fastest level,
+// and states 100 dots per inch, whatever the screen), writes the bytes to a
 // temporary file in the target's folder and renames it over the target only once all of them are
 // written and flushed to disk. It returns Ok() on success. On any failure the target is
 // left as it was, no temporary file remains, and the failure (plot/failure.h) names the file and

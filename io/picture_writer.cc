@@ -213,6 +213,26 @@ void AddAxes(const PictureJob& job, const ViewState& state, const Box3D& bounds,
   }
 }
 
+// The SVG file written as it is painted, part by part: the temporary file
+// grows while the picture is encoded and replaces the target at the end.
+Status StreamSvg(const PictureJob& job, const VectorPicture& picture, const StopRequest* stop,
+                 PictureStages* stages) {
+  WholeFileWriter file;
+  if (Status opened = file.Open(job.path, job.special, stop); !opened) return opened;
+  Status written = Ok();
+  const auto write = [&file, &written](std::string_view piece) {
+    written = file.Write(piece);
+    return static_cast<bool>(written);
+  };
+  const auto completing = [stages] { Report(stages, PictureStage::kCompleting); };
+  const bool encoded = WriteSvgPieces(picture, write, stop, completing);
+  if (IsStopRequested(stop)) return StoppedWriting(job.path);
+  if (!written) return written;
+  if (!encoded) return FileFailure(job.path, "the picture cannot be encoded");
+  Report(stages, PictureStage::kWriting);
+  return file.Commit();
+}
+
 // Encodes and writes the picture: an empty string on success, else the
 // reason (kWriteStopped when stopped).
 Status WriteDrawnPicture(const PictureJob& job, const Canvas& canvas, const VectorPicture& picture,
@@ -226,8 +246,7 @@ Status WriteDrawnPicture(const PictureJob& job, const Canvas& canvas, const Vect
     case OutputFormat::kPpm:
       return WriteImageFile(canvas, job.path, ImageFormat::kPpm, job.special, stop);
     case OutputFormat::kSvg:
-      bytes = EncodeVector(picture, VectorFormat::kSvg, stop, completing);
-      break;
+      return StreamSvg(job, picture, stop, stages);
     case OutputFormat::kPdf:
       bytes = EncodeVector(picture, VectorFormat::kPdf, stop, completing);
       break;

@@ -21,8 +21,11 @@
 // nothing is written: the run, the smooth lines and the axes, the painting
 // of the cells and curves into the file's format, its encoding and the
 // writing and renaming of the file each look at it every few milliseconds
-// of work. Only Qt's SVG or PDF writer completing its document cannot be
-// interrupted (io/vector_file.h); the stop is looked at again right after.
+// of work. Only Qt's PDF writer completing its document cannot be
+// interrupted (io/vector_file.h), nor Qt's SVG writer completing one part
+// of a few megabytes; the stop is looked at again right after. An SVG file
+// is written as it is painted, part by part (WriteSvgPieces), into the
+// temporary file that replaces the target at the end.
 // The file is written whole or left as it was (io/whole_file.h); `special`
 // says what is done with a target that is not a regular file. `stages`,
 // when given, is told each stage as the save reaches it, on its thread.

@@ -41,6 +41,7 @@
 
 #include <QByteArray>
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -94,6 +95,23 @@ QByteArray EncodeVector(const VectorPicture& picture, VectorFormat format,
                         const StopRequest* stop = nullptr,
                         const std::function<void()>& completing = {});
 std::string EncodeSvg(const VectorPicture& picture);
+
+// The SVG file of EncodeVector, handed to `write` piece by piece as it is
+// painted, so that a large picture is never held whole: its fills are
+// painted in parts of about `fillsPerPart` (0: one part, as EncodeVector
+// paints it), each through a writer of its own, whose drawings are passed on
+// as soon as the part is done; the pieces put together are the bytes of
+// EncodeVector. A part ends only where Qt's writer begins a new state in
+// one document too: before a fill of another colour than the one before it,
+// of the same surface. `write` gives false to end the writing (a failed
+// write). False when the picture is refused, Qt cannot paint it, `write`
+// failed or a stop came (looked at as EncodeVector does); `completing` is
+// called before the last part is completed.
+using SvgPieceSink = std::function<bool(std::string_view)>;
+inline constexpr std::size_t kSvgFillsPerPart = 4096;
+bool WriteSvgPieces(const VectorPicture& picture, const SvgPieceSink& write,
+                    const StopRequest* stop = nullptr, const std::function<void()>& completing = {},
+                    std::size_t fillsPerPart = kSvgFillsPerPart);
 std::string EncodePdf(const VectorPicture& picture);
 
 // Draws the picture's curves on the canvas as its vector files draw them:

@@ -45,51 +45,83 @@ Status WriteAll(const std::string& path, QFileDevice& file, std::string_view byt
   return Ok();
 }
 
-// A device or a named pipe: written where it is.
-Status WriteInPlace(const std::string& path, const QString& name, std::string_view bytes,
-                    const StopRequest* stop) {
-  QFile file(name);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return FailureOf(path, file);
-  if (Status written = WriteAll(path, file, bytes, stop); !written) return written;
-  file.close();
-  if (file.error() != QFileDevice::NoError) return FailureOf(path, file);
-  return Ok();
-}
-
-Status ReplaceFile(const std::string& path, const QString& name, std::string_view bytes,
-                   const StopRequest* stop) {
-  QSaveFile file(name);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return FailureOf(path, file);
-  // Leaving without commit() removes the temporary file.
-  if (Status written = WriteAll(path, file, bytes, stop); !written) return written;
-  if (stop != nullptr) {
-    // On disk first, then a last look: commit() is then only the rename.
-    if (IsStopRequested(stop)) return StoppedWriting(path);
-    if (::fsync(file.handle()) != 0) return SystemFailure(path, errno);
-    if (IsStopRequested(stop)) return StoppedWriting(path);
-  }
-  if (!file.commit()) return FailureOf(path, file);
-  return Ok();
-}
-
 }  // namespace
 
-Status WriteWholeFile(const std::string& path, std::string_view bytes, NonRegularFiles special,
-                      const StopRequest* stop) {
-  if (IsStopRequested(stop)) return StoppedWriting(path);
+// The file being written: a temporary one beside the target (`save`), or a
+// device or named pipe written where it is (`inPlace`).
+struct WholeFileWriter::Target {
+  std::unique_ptr<QSaveFile> save;
+  std::unique_ptr<QFile> inPlace;
+  QFileDevice& File() { return save ? static_cast<QFileDevice&>(*save) : *inPlace; }
+};
+
+WholeFileWriter::WholeFileWriter() = default;
+// A QSaveFile dropped without commit() removes its temporary file.
+WholeFileWriter::~WholeFileWriter() = default;
+
+Status WholeFileWriter::Open(const std::string& path, NonRegularFiles special,
+                             const StopRequest* stop) {
+  path_ = path;
+  stop_ = stop;
+  target_.reset();
+  status_ = Ok();
+  if (IsStopRequested(stop)) return status_ = StoppedWriting(path);
   // QSaveFile words some refusals its own way; these are asked first so that
   // the system's reason is given.
   const QString name = QFile::decodeName(QByteArray::fromStdString(path));
   const QFileInfo target(name);
-  if (target.isDir()) return SystemFailure(path, EISDIR);
-  if (target.exists()) {
-    if (!target.isFile()) {
-      if (special == NonRegularFiles::kRefuse) return FileFailure(path, kNotRegularFile);
-      return WriteInPlace(path, name, bytes, stop);
+  if (target.isDir()) return status_ = SystemFailure(path, EISDIR);
+  auto opened = std::make_unique<Target>();
+  if (target.exists() && !target.isFile()) {
+    if (special == NonRegularFiles::kRefuse) return status_ = FileFailure(path, kNotRegularFile);
+    opened->inPlace = std::make_unique<QFile>(name);
+  } else {
+    if (target.exists() && ::access(path.c_str(), W_OK) != 0) {
+      return status_ = SystemFailure(path, errno);
     }
-    if (::access(path.c_str(), W_OK) != 0) return SystemFailure(path, errno);
+    opened->save = std::make_unique<QSaveFile>(name);
   }
-  return ReplaceFile(path, name, bytes, stop);
+  if (!opened->File().open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    return status_ = FailureOf(path, opened->File());
+  }
+  target_ = std::move(opened);
+  return status_;
+}
+
+Status WholeFileWriter::Write(std::string_view bytes) {
+  if (!status_) return status_;
+  if (target_ == nullptr) return status_ = SystemFailure(path_, EBADF);
+  return status_ = WriteAll(path_, target_->File(), bytes, stop_);
+}
+
+Status WholeFileWriter::Commit() {
+  if (!status_) return status_;
+  if (target_ == nullptr) return status_ = SystemFailure(path_, EBADF);
+  if (target_->inPlace) {
+    QFile& file = *target_->inPlace;
+    file.close();
+    if (file.error() != QFileDevice::NoError) status_ = FailureOf(path_, file);
+    target_.reset();
+    return status_;
+  }
+  QSaveFile& file = *target_->save;
+  if (stop_ != nullptr) {
+    // On disk first, then a last look: commit() is then only the rename.
+    if (IsStopRequested(stop_)) return status_ = StoppedWriting(path_);
+    if (::fsync(file.handle()) != 0) return status_ = SystemFailure(path_, errno);
+    if (IsStopRequested(stop_)) return status_ = StoppedWriting(path_);
+  }
+  if (!file.commit()) status_ = FailureOf(path_, file);
+  target_.reset();
+  return status_;
+}
+
+Status WriteWholeFile(const std::string& path, std::string_view bytes, NonRegularFiles special,
+                      const StopRequest* stop) {
+  WholeFileWriter file;
+  if (Status opened = file.Open(path, special, stop); !opened) return opened;
+  if (Status written = file.Write(bytes); !written) return written;
+  return file.Commit();
 }
 
 }  // namespace parsurf

@@ -17,6 +17,7 @@
 // and the failure is StoppedWriting's.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -43,5 +44,33 @@ inline Failure StoppedWriting(const std::string& path) {
 [[nodiscard]] Status WriteWholeFile(const std::string& path, std::string_view bytes,
                                     NonRegularFiles special = NonRegularFiles::kUse,
                                     const StopRequest* stop = nullptr);
+
+// The same, for a file written as it is made, piece by piece: Open, then
+// Write each piece, then Commit. The target is replaced only by Commit;
+// until then (a failure, a stop, or the writer dropped without Commit) it
+// keeps what it held and the temporary file is removed. A target that is
+// not a regular file is written in place as the pieces come (kUse). After
+// a failure every later call gives it again. Never throws (except
+// std::bad_alloc).
+class WholeFileWriter {
+ public:
+  WholeFileWriter();
+  ~WholeFileWriter();
+  WholeFileWriter(const WholeFileWriter&) = delete;
+  WholeFileWriter& operator=(const WholeFileWriter&) = delete;
+
+  [[nodiscard]] Status Open(const std::string& path,
+                            NonRegularFiles special = NonRegularFiles::kUse,
+                            const StopRequest* stop = nullptr);
+  [[nodiscard]] Status Write(std::string_view bytes);
+  [[nodiscard]] Status Commit();
+
+ private:
+  struct Target;
+  std::unique_ptr<Target> target_;
+  std::string path_;
+  const StopRequest* stop_ = nullptr;
+  Status status_ = Ok();
+};
 
 }  // namespace parsurf

@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
   cmake make g++ pkg-config
-  qt6-base-dev qt6-svg-dev libgl-dev libxcb1-dev procps
+  qt6-base-dev qt6-svg-dev libpng-dev libgl-dev libxcb1-dev procps
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
   xvfb xdotool x11-apps imagemagick fonts-dejavu-core fonts-liberation
   poppler-utils librsvg2-bin

@@ -82,6 +82,39 @@ TEST(WriteImageFile, PngDecodesToTheCanvas) {
   }
 }
 
+// Canvases of odd widths (row padding), of one row or one column, and one
+// of noise, which no compression shortens: each decodes to its pixels.
+TEST(WriteImageFile, PngKeepsEveryPixel) {
+  const struct { std::int32_t width, height; } sizes[] = {{1, 1}, {1, 300}, {777, 3}, {1001, 613}};
+  std::uint32_t noise = 12345;
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+    Canvas canvas;
+    SetupCanvas(canvas, size.width, size.height);
+    for (std::int32_t y = 0; y < size.height; ++y) {
+      for (std::int32_t x = 0; x < 3 * size.width; ++x) {
+        noise = noise * 1664525u + 1013904223u;
+        canvas.Row(y)[x] = static_cast<std::uint8_t>(noise >> 24);
+      }
+    }
+    const QTemporaryDir dir;
+    const std::string path = dir.filePath("noise.png").toStdString();
+    ASSERT_TRUE(WriteImageFile(canvas, path, ImageFormat::kPng));
+    const QImage image(QString::fromStdString(path), "PNG");
+    ASSERT_EQ(image.size(), QSize(size.width, size.height));
+    EXPECT_EQ(image.dotsPerMeterX(), 3937);
+    EXPECT_EQ(image.dotsPerMeterY(), 3937);
+    int wrong = 0;
+    for (std::int32_t y = 0; y < size.height; ++y) {
+      for (std::int32_t x = 0; x < size.width; ++x) {
+        const std::uint8_t* pixel = canvas.Row(y) + 3 * x;
+        wrong += image.pixel(x, y) != qRgb(pixel[2], pixel[1], pixel[0]) ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 TEST(WriteImageFile, ReplacesAnExistingFileWhole) {
   const QTemporaryDir dir;
   const std::string path = dir.filePath("old.ppm").toStdString();
