@@ -378,7 +378,10 @@ std::optional<PartDocument> PaintedPart(const VectorPicture& picture, const Pain
   if (!painter.begin(&writer.Device())) return std::nullopt;
   GroupMarks marks(grouped ? &painter : nullptr);
   if (!Paint(painter, picture, part, stop, grouped ? &marks : nullptr, open)) {
-    writer.Device().GiveUp(painter);
+    // A part is small: Qt completes it at once (into a buffer that refuses
+    // bytes once stopped) and frees its engine's state, which giving up
+    // would leave behind.
+    painter.end();
     return std::nullopt;
   }
   if (completing) completing();
