@@ -23,6 +23,7 @@
 #include "render/depth_buffer.h"
 #include "render/hidden_lines.h"
 #include "render/lighting.h"
+#include "render/parallel_rows.h"
 #include "render/projection.h"
 
 namespace parsurf {
@@ -728,16 +729,21 @@ RunResult ComputeSceneCurves(std::span<const SurfacePass> surfaces, CurveSink& s
   if (surfaces.empty()) return Ended(RunOutcome::kComplete);
   SceneGaps gaps(surfaces);
   const RunOptions& options = surfaces.front().options;
-  try {
-    if (options.hideHiddenLines || options.shading != Shading::kNone) {
-      return gaps.Into(ComputeCovered(surfaces, sink, stop, gaps));
+  RunResult result;
+  WithThreads(options.threads, [&] {
+    try {
+      if (options.hideHiddenLines || options.shading != Shading::kNone) {
+        result = gaps.Into(ComputeCovered(surfaces, sink, stop, gaps));
+      } else {
+        result = gaps.Into(ComputeWire(surfaces, sink, stop, gaps));
+      }
+    } catch (const EMathError& fault) {
+      result = gaps.Into(Faulted(fault));
+    } catch (const EvaluationStopped&) {
+      result = gaps.Into(Ended(RunOutcome::kStopped));
     }
-    return gaps.Into(ComputeWire(surfaces, sink, stop, gaps));
-  } catch (const EMathError& fault) {
-    return gaps.Into(Faulted(fault));
-  } catch (const EvaluationStopped&) {
-    return gaps.Into(Ended(RunOutcome::kStopped));
-  }
+  });
+  return result;
 }
 
 ShadedCells::ShadedCells(std::shared_ptr<const HiddenLineDrawer> drawer, ShadeStyle style,
