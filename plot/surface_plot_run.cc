@@ -308,13 +308,11 @@ std::vector<double> WalkValues(const ViewState& state, const Parameter& p, doubl
 // its points (evaluated, or taken from the pass's grid) and, when they are
 // handed over or collected, its mapped curves. Reads the state and the
 // pass, writes only `work`; what ends the walk is kept in `work` for the
-// hand-over. `base` holds the variables at the family's start (the state's
-// are changed meanwhile by the hand-over); `quit` ends the walk as a stop
-// does.
+// hand-over. `base` holds the variables at the family's start.
 void WorkOutCurve(const ViewState& state, const Variables& base, const SurfacePrograms& programs,
-                  bool mapped, const StopRequest* stop, const std::atomic<bool>& quit, char family,
-                  const Parameter& outer, const Parameter& inner, const FamilyPass& pass,
-                  std::size_t index, double outer_value, CurveWork& work) {
+                  bool mapped, const StopRequest* stop, char family, const Parameter& outer,
+                  const Parameter& inner, const FamilyPass& pass, std::size_t index,
+                  double outer_value, CurveWork& work) {
   Variables vars = base;
   vars.*outer.value = outer_value;
   vars.*inner.value = state.*inner.lower;
@@ -332,7 +330,7 @@ void WorkOutCurve(const ViewState& state, const Variables& base, const SurfacePr
   work.fault = RunResult{};
   std::string errorText;
   do {
-    if (IsStopRequested(stop) || quit.load(std::memory_order_relaxed)) {
+    if (IsStopRequested(stop)) {
       work.end = CurveWork::End::kStopped;
       return;
     }
@@ -375,8 +373,9 @@ void WorkOutCurve(const ViewState& state, const Variables& base, const SurfacePr
   }
 }
 
-// The curves worked out ahead of their hand-over, for each thread.
-constexpr std::size_t kCurvesPerThread = 2;
+// The most curves worked out at a time before they are handed over, for
+// each thread.
+constexpr std::size_t kMostCurvesPerThread = 16;
 
 // One family of curves: for each value of `outer` (its current value on
 // entry first), the curve over `inner` from its lower bound. After each
@@ -385,8 +384,8 @@ constexpr std::size_t kCurvesPerThread = 2;
 // A pass with no sink only evaluates and maps.
 //
 // The curves are worked out on every thread the run may use (WorkOutCurve),
-// a few ahead of the one handed over, and handed over in order on the
-// caller's thread as one walk over them would: a message, a fault or a stop
+// a chunk at a time, and handed over in order on the caller's thread as one
+// walk over them would: a message, a fault or a stop
 // that one curve meets ends the run there, the curves before it handed
 // over and those after it never.
 RunResult ComputeFamily(ViewState& state, const SurfacePrograms& programs, CurveSink* sink,
@@ -398,8 +397,6 @@ RunResult ComputeFamily(ViewState& state, const SurfacePrograms& programs, Curve
   const std::size_t count = outerValues.size();
   const bool mapped = sink != nullptr || pass.collectPixels != nullptr;
   const std::size_t threads = static_cast<std::size_t>(CurrentThreads());
-  std::vector<CurveWork> works(threads == 1 ? 1 : threads * kCurvesPerThread);
-  std::atomic<bool> quit = false;
   const Variables base = state.Vars;
 
   // Hands over curve `index`; nullopt while the run goes on.
@@ -454,17 +451,17 @@ RunResult ComputeFamily(ViewState& state, const SurfacePrograms& programs, Curve
     return std::nullopt;
   };
 
-  if (sink == nullptr && threads > 1) {
-    // Nothing is shown before the whole family is walked: every curve is
-    // worked out at once on every thread, those after the first that ends
-    // the walk left out, and handed over in order.
-    std::vector<CurveWork> all(count);
-    std::atomic<std::size_t> firstEnd = count;
-    ForEachPiece(count, 1, [&](std::size_t from, std::size_t to) {
-      for (std::size_t k = from; k < to; ++k) {
+  // Works out curves first .. end - 1 on every thread, those after the
+  // first that ends the walk left out.
+  std::vector<CurveWork> works;
+  auto workOut = [&](std::size_t first, std::size_t end) {
+    works.resize(std::max(works.size(), end - first));
+    std::atomic<std::size_t> firstEnd = end;
+    ForEachPiece(end - first, 1, [&](std::size_t from, std::size_t to) {
+      for (std::size_t k = first + from; k < first + to; ++k) {
         if (k > firstEnd.load(std::memory_order_relaxed)) continue;
-        CurveWork& work = all[k];
-        WorkOutCurve(state, base, programs, mapped, stop, quit, family, outer, inner, pass, k,
+        CurveWork& work = works[k - first];
+        WorkOutCurve(state, base, programs, mapped, stop, family, outer, inner, pass, k,
                      outerValues[k], work);
         if (work.end == CurveWork::End::kWalked &&
             (work.curves.empty() || !work.curves.back().faulted)) {
@@ -475,29 +472,22 @@ RunResult ComputeFamily(ViewState& state, const SurfacePrograms& programs, Curve
         }
       }
     });
-    for (std::size_t k = 0; k < count; ++k) {
-      if (std::optional<RunResult> ended = handOver(k, all[k])) return std::move(*ended);
+  };
+  // Nothing is shown before the whole family is walked without a sink: all
+  // its curves at once. With one, the first curve alone, so that it shows
+  // at once, then ever more at a time.
+  std::size_t chunk = sink == nullptr && threads > 1 ? count : 1;
+  for (std::size_t first = 0; first < count;) {
+    const std::size_t end = std::min(count, first + chunk);
+    workOut(first, end);
+    for (std::size_t k = first; k < end; ++k) {
+      if (std::optional<RunResult> ended = handOver(k, works[k - first])) {
+        return std::move(*ended);
+      }
     }
-    return Ended(RunOutcome::kComplete);
+    first = end;
+    chunk = std::min(chunk == 1 ? threads : 2 * chunk, threads * kMostCurvesPerThread);
   }
-  std::optional<RunResult> ended;
-  HandOverInOrder(
-      count, works.size(),
-      [&](std::size_t index, std::size_t slot) {
-        WorkOutCurve(state, base, programs, mapped, stop, quit, family, outer, inner, pass, index,
-                     outerValues[index], works[slot]);
-      },
-      [&](std::size_t index, std::size_t slot) {
-        try {
-          ended = handOver(index, works[slot]);
-        } catch (...) {
-          quit.store(true, std::memory_order_relaxed);
-          throw;
-        }
-        if (ended) quit.store(true, std::memory_order_relaxed);
-        return !ended;
-      });
-  if (ended) return std::move(*ended);
   return Ended(RunOutcome::kComplete);
 }
 

@@ -11,17 +11,6 @@
 // exception that a body throws ends the remaining pieces and is thrown
 // again to the caller (the first one thrown, if several are).
 //
-// HandOverInOrder(count, slots, work, hand) works items 0 .. count - 1 out
-// on the pool, at most `slots` of them ahead of the one handed over, and
-// hands each over on the calling thread in order: work(item, slot) runs on
-// any thread, hand(item, slot) on the caller once that item's work is done,
-// `slot` (item % slots) naming the caller's storage that the two share.
-// Once hand returns false, no later item is handed over; the work under way
-// ends before HandOverInOrder returns. With one thread, each item is worked
-// out on the caller right before it is handed over; with more, the items
-// are worked out on the other cores while the caller hands over. An exception of work or
-// hand is thrown again once all work has ended.
-//
 // WithThreads(threads, work) runs `work` on the calling thread with every
 // ForEachPiece inside it limited to `threads` threads (the caller among
 // them); 0, or more than the cores the process may use (its CPU affinity),
@@ -47,10 +36,6 @@ int CurrentThreads();
 
 void ForEachPiece(std::size_t count, std::size_t grain,
                   const std::function<void(std::size_t first, std::size_t end)>& body);
-
-void HandOverInOrder(std::size_t count, std::size_t slots,
-                     const std::function<void(std::size_t item, std::size_t slot)>& work,
-                     const std::function<bool(std::size_t item, std::size_t slot)>& hand);
 
 // Runs `work` with at most `threads` threads for the pieces inside it
 // (clamped to 1 .. kMostThreads; 0 for all cores).
