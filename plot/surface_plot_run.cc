@@ -456,6 +456,11 @@ RunResult ComputeFamily(ViewState& state, const SurfacePrograms& programs, Curve
   std::vector<CurveWork> works;
   auto workOut = [&](std::size_t first, std::size_t end) {
     works.resize(std::max(works.size(), end - first));
+    if (end - first == 1) {
+      WorkOutCurve(state, base, programs, mapped, stop, family, outer, inner, pass, first,
+                   outerValues[first], works[0]);
+      return;
+    }
     std::atomic<std::size_t> firstEnd = end;
     ForEachPiece(end - first, 1, [&](std::size_t from, std::size_t to) {
       for (std::size_t k = first + from; k < first + to; ++k) {
