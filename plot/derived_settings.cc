@@ -15,6 +15,7 @@ RunOptions RunOptionsFor(const FigureSettings& settings) {
   options.shading = settings.shading;
   options.mesh = settings.mesh;
   options.leaveGaps = settings.gaps;
+  options.threads = settings.threads.value_or(0);
   return options;
 }
 

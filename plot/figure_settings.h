@@ -73,6 +73,8 @@ struct FigureSettings {
   // Leave out the points whose evaluation ends with a message or a fault.
   bool gaps = false;
   bool english = false;  // the messages in English, not Czech
+  // The threads a run may use, 1 .. 256; unset, every core.
+  std::optional<int> threads;
   friend bool operator==(const FigureSettings&, const FigureSettings&) = default;
 };
 

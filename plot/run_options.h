@@ -59,6 +59,9 @@ struct RunOptions {
   // the cells that touch it, and the run goes on. RunResult then counts the
   // points left out and keeps the first message met.
   bool leaveGaps = false;
+  // The threads the run may use (render/parallel_rows.h), 1 .. 256; 0 for
+  // every core. The picture is the same for any number.
+  int threads = 0;
 
   void SetSteps(int steps) { stepsR = stepsS = steps; }
 };

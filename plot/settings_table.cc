@@ -7,6 +7,7 @@
 
 #include "plot/line_width.h"
 #include "plot/plain_number.h"
+#include "render/parallel_rows.h"
 
 namespace parsurf {
 namespace {
@@ -146,6 +147,17 @@ template <std::optional<int> SurfaceLook::*Member>
 Written ShownStepsOf(const FigureSettings& settings) {
   return {std::to_string(settings.surface.*Member ? *(settings.surface.*Member)
                                                   : settings.surface.steps)};
+}
+
+// The threads of a run; unset (every core) is not written.
+bool ReadThreads(Texts texts, FigureSettings& settings) {
+  const std::optional<int> value = ReadWhole(texts[0], 1, kMostThreads);
+  if (value) settings.threads = *value;
+  return value.has_value();
+}
+Written WriteThreads(const FigureSettings& settings) {
+  if (!settings.threads) return {};
+  return {std::to_string(*settings.threads)};
 }
 
 // Two whole numbers joined by "x" or "X" ("1200x1000"); no sign, no spaces.
@@ -302,6 +314,10 @@ constexpr SettingRow kSettingRows[] = {
      "Leave gaps at undefined points", kCheck, kDrawing,
      "Leave out the points whose evaluation ends with a message or a fault, break their curves there and go on; one line on standard error then counts them",
      ReadBool<&FigureSettings::gaps>, WriteBool<&FigureSettings::gaps>},
+    {"threads", kScene, "--threads", 1, "N", "", "a whole number from 1 to 256", "",
+     "Threads", kWholeNumber, kDrawing,
+     "The threads a run uses, for scripts that share a machine (default: one for each core); the picture is the same for any number",
+     ReadThreads, WriteThreads, 1, kMostThreads},
     {"lang", kScene, "--lang", 1, "cs|en", "", "cs or en", "view/englishMessages",
      "Language of messages", kChoice, kEveryCommand,
      "The language of the messages: cs (Czech, the default) or en (English)",

@@ -1,8 +1,11 @@
 #include "plot/surface_plot_run.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -23,6 +26,7 @@
 #include "render/depth_buffer.h"
 #include "render/hidden_lines.h"
 #include "render/lighting.h"
+#include "render/parallel_rows.h"
 #include "render/projection.h"
 
 namespace parsurf {
@@ -61,19 +65,18 @@ GridWalk WalkOf(const ViewState& state, const Parameter& p) {
   return GridWalk(state.*p.lower, state.*p.upper, state.*p.step);
 }
 
-// Evaluates x, y and z at the current r and s into Points[n], each value
+// Evaluates x, y and z at the r and s of `vars` into `point`, each value
 // stored before the message is looked at. False at the first message.
-bool EvaluatePoint(ViewState& state, const SurfacePrograms& programs, std::size_t n,
+bool EvaluatePoint(const Variables& vars, const SurfacePrograms& programs, Point3D& point,
                    std::string& errorText, const StopRequest* stop, int& failed) {
-  Point3D& point = state.Points[n];
   failed = 0;
-  point.X = EvaluatePostfix(state.Vars, programs.x, errorText, stop);
+  point.X = EvaluatePostfix(vars, programs.x, errorText, stop);
   if (!errorText.empty()) return false;
   failed = 1;
-  point.Y = EvaluatePostfix(state.Vars, programs.y, errorText, stop);
+  point.Y = EvaluatePostfix(vars, programs.y, errorText, stop);
   if (!errorText.empty()) return false;
   failed = 2;
-  point.Z = EvaluatePostfix(state.Vars, programs.z, errorText, stop);
+  point.Z = EvaluatePostfix(vars, programs.z, errorText, stop);
   return errorText.empty();
 }
 
@@ -166,12 +169,13 @@ bool TakePixels(const FamilyPass& pass, char family, std::size_t index, std::siz
   return true;
 }
 
-// Maps the n points of the buffer from `first` on into curve `index` of the
-// family to hand over (a stretch of it, with gaps); on a fault, the curve
-// keeps the pixels before it and `fault` is set.
-MappedCurve MapCurve(const ViewState& state, char family, std::size_t index, std::size_t first,
-                     std::size_t n, RunResult& fault, FamilyPass& pass) {
-  const std::span<const Point3D> points(state.Points.data() + first, n);
+// Maps the n points of the curve's `row` from `first` on into curve `index`
+// of the family to hand over (a stretch of it, with gaps); on a fault, the
+// curve keeps the pixels before it and `fault` is set.
+MappedCurve MapCurve(const ViewState& state, std::span<const Point3D> row, char family,
+                     std::size_t index, std::size_t first, std::size_t n, RunResult& fault,
+                     const FamilyPass& pass) {
+  const std::span<const Point3D> points = row.subspan(first, n);
   MappedCurve curve;
   curve.family = family;
   curve.surface = pass.surface;
@@ -217,43 +221,41 @@ enum class PointTaken {
   kMessage,  // the run ends with the message in errorText
 };
 
-// Evaluates point n; with gaps, a message or a fault leaves it out and is
-// noted in the pass's tally.
-PointTaken EvaluateOrLeaveOut(ViewState& state, const SurfacePrograms& programs,
-                              const FamilyPass& pass, std::size_t n, std::string& errorText,
-                              const StopRequest* stop, int& failed) {
+// Evaluates a point; with gaps, a message or a fault leaves it out and is
+// noted in the tally.
+PointTaken EvaluateOrLeaveOut(const Variables& vars, const SurfacePrograms& programs,
+                              const FamilyPass& pass, Point3D& point, GapTally& tally,
+                              std::string& errorText, const StopRequest* stop, int& failed) {
   if (!pass.options.leaveGaps) {
-    return EvaluatePoint(state, programs, n, errorText, stop, failed) ? PointTaken::kDefined
-                                                                      : PointTaken::kMessage;
+    return EvaluatePoint(vars, programs, point, errorText, stop, failed) ? PointTaken::kDefined
+                                                                         : PointTaken::kMessage;
   }
   try {
-    if (EvaluatePoint(state, programs, n, errorText, stop, failed)) return PointTaken::kDefined;
+    if (EvaluatePoint(vars, programs, point, errorText, stop, failed)) return PointTaken::kDefined;
   } catch (const EMathError& fault) {
     errorText = fault.what();
   }
-  if (GapTally* tally = pass.tally) {
-    if (tally->count++ == 0) tally->firstMessage = errorText;
-  }
+  if (tally.count++ == 0) tally.firstMessage = errorText;
   errorText.clear();
-  state.Points[n] = Point3D{};
+  point = Point3D{};
   return PointTaken::kGap;
 }
 
-// Puts point n of the current curve into Points[n]: from the pass's grid
+// Puts point n of the current curve into `point`: from the pass's grid
 // when it has one (the curve's row for a curve of constant r, its column
 // for one of constant s), else evaluated.
-PointTaken TakePoint(ViewState& state, const SurfacePrograms& programs, const FamilyPass& pass,
-                     char family, std::size_t curve, std::size_t n, std::string& errorText,
-                     const StopRequest* stop, int& failed) {
+PointTaken TakePoint(const Variables& vars, const SurfacePrograms& programs, const FamilyPass& pass,
+                     char family, std::size_t curve, std::size_t n, Point3D& point, GapTally& tally,
+                     std::string& errorText, const StopRequest* stop, int& failed) {
   if (const PointGrid* grid = pass.source) {
     const std::size_t row = family == 'r' ? curve : n;
     const std::size_t column = family == 'r' ? n : curve;
     if (row < grid->Rows && column < grid->Columns) {
-      state.Points[n] = grid->At(row, column);
+      point = grid->At(row, column);
       return grid->IsGap(row * grid->Columns + column) ? PointTaken::kGap : PointTaken::kDefined;
     }
   }
-  return EvaluateOrLeaveOut(state, programs, pass, n, errorText, stop, failed);
+  return EvaluateOrLeaveOut(vars, programs, pass, point, tally, errorText, stop, failed);
 }
 
 // The stretches of consecutive points that were not left out, as [first,
@@ -270,79 +272,227 @@ std::vector<std::pair<std::size_t, std::size_t>> DefinedStretches(
   return stretches;
 }
 
+// One curve of a family as it is worked out, on any thread, before it is
+// handed over in order: its points, which were left out, how its walk
+// ended, and the curves it hands over.
+struct CurveWork {
+  enum class End { kWalked, kStopped, kMessage, kThrown };
+
+  std::vector<Point3D> points;  // up to the one that ended the walk
+  std::vector<std::uint8_t> gaps;
+  std::size_t n = 0;  // the points walked
+  bool hasGap = false;
+  GapTally tally;  // the points this curve left out
+  End end = End::kWalked;
+  std::string message;
+  int failed = -1;
+  std::exception_ptr thrown;  // a fault or a stop inside an evaluation
+  double innerLast = 0.0;     // the inner parameter where the walk ended
+  std::vector<MappedCurve> curves;
+  RunResult fault;  // when the last of `curves` faulted
+};
+
+// The values of one parameter's walk from `first` on, and the sum it ends
+// on (past the second bound).
+std::vector<double> WalkValues(const ViewState& state, const Parameter& p, double first,
+                               double& last) {
+  std::vector<double> values{first};
+  GridWalk walk = WalkOf(state, p);
+  double value = first;
+  while (walk.Next(value)) values.push_back(value);
+  last = value;
+  return values;
+}
+
+// Works out curve `index` of the family at the outer value `outer_value`:
+// its points (evaluated, or taken from the pass's grid) and, when they are
+// handed over or collected, its mapped curves. Reads the state and the
+// pass, writes only `work`; what ends the walk is kept in `work` for the
+// hand-over. `base` holds the variables at the family's start.
+void WorkOutCurve(const ViewState& state, const Variables& base, const SurfacePrograms& programs,
+                  bool mapped, const StopRequest* stop, char family, const Parameter& outer,
+                  const Parameter& inner, const FamilyPass& pass, std::size_t index,
+                  double outer_value, CurveWork& work) {
+  Variables vars = base;
+  vars.*outer.value = outer_value;
+  vars.*inner.value = state.*inner.lower;
+  GridWalk innerWalk = WalkOf(state, inner);
+  work.points.clear();
+  work.gaps.clear();
+  work.n = 0;
+  work.hasGap = false;
+  work.tally = GapTally{};
+  work.end = CurveWork::End::kWalked;
+  work.message.clear();
+  work.failed = -1;
+  work.thrown = nullptr;
+  work.curves.clear();
+  work.fault = RunResult{};
+  std::string errorText;
+  do {
+    if (IsStopRequested(stop)) {
+      work.end = CurveWork::End::kStopped;
+      return;
+    }
+    int failed = -1;
+    work.points.emplace_back();
+    PointTaken taken = PointTaken::kDefined;
+    try {
+      taken = TakePoint(vars, programs, pass, family, index, work.n, work.points.back(), work.tally,
+                        errorText, stop, failed);
+    } catch (...) {
+      work.end = CurveWork::End::kThrown;
+      work.thrown = std::current_exception();
+      work.innerLast = vars.*inner.value;
+      return;
+    }
+    if (taken == PointTaken::kMessage) {
+      work.end = CurveWork::End::kMessage;
+      work.message = std::move(errorText);
+      work.failed = failed;
+      work.innerLast = vars.*inner.value;
+      return;
+    }
+    work.gaps.push_back(taken == PointTaken::kGap ? 1 : 0);
+    work.hasGap = work.hasGap || taken == PointTaken::kGap;
+    ++work.n;
+  } while (innerWalk.Next(vars.*inner.value));
+  work.innerLast = vars.*inner.value;
+
+  // A curve with gaps is handed over as its stretches, each mapped alone.
+  if (!mapped) return;
+  const std::span<const Point3D> row(work.points);
+  if (work.hasGap) {
+    for (const auto& [first, end] : DefinedStretches(work.gaps)) {
+      work.curves.push_back(
+          MapCurve(state, row, family, index, first, end - first, work.fault, pass));
+      if (work.curves.back().faulted) break;
+    }
+  } else {
+    work.curves.push_back(MapCurve(state, row, family, index, 0, work.n, work.fault, pass));
+  }
+}
+
+// The most curves worked out at a time before they are handed over, for
+// each thread.
+constexpr std::size_t kMostCurvesPerThread = 16;
+
 // One family of curves: for each value of `outer` (its current value on
 // entry first), the curve over `inner` from its lower bound. After each
 // curve: step the outer parameter, hand the curve over, stop if asked, and
 // go on while the outer walk takes another value.
 // A pass with no sink only evaluates and maps.
+//
+// The curves are worked out on every thread the run may use (WorkOutCurve),
+// a chunk at a time, and handed over in order on the caller's thread as one
+// walk over them would: a message, a fault or a stop
+// that one curve meets ends the run there, the curves before it handed
+// over and those after it never.
 RunResult ComputeFamily(ViewState& state, const SurfacePrograms& programs, CurveSink* sink,
                         const StopRequest* stop, char family, const Parameter& outer,
                         const Parameter& inner, FamilyPass& pass) {
-  std::string errorText;
-  GridWalk outerWalk = WalkOf(state, outer);
-  bool more = true;
-  std::size_t index = 0;
-  // With gaps: which points of the current curve were left out.
-  std::vector<std::uint8_t> gaps;
-  do {
-    state.Vars.*inner.value = state.*inner.lower;
-    GridWalk innerWalk = WalkOf(state, inner);
-    std::size_t n = 0;
-    bool curveHasGap = false;
-    gaps.clear();
-    do {
-      if (IsStopRequested(stop)) return Ended(RunOutcome::kStopped);
-      int failed = -1;
-      const PointTaken taken =
-          TakePoint(state, programs, pass, family, index, n, errorText, stop, failed);
-      if (taken == PointTaken::kMessage) {
-        RunResult ended = Ended(RunOutcome::kMessage, errorText);
-        ended.expression = failed;
+  double outerLast = 0.0;
+  const std::vector<double> outerValues =
+      WalkValues(state, outer, state.Vars.*outer.value, outerLast);
+  const std::size_t count = outerValues.size();
+  const bool mapped = sink != nullptr || pass.collectPixels != nullptr;
+  const std::size_t threads = static_cast<std::size_t>(CurrentThreads());
+  const Variables base = state.Vars;
+
+  // Hands over curve `index`; nullopt while the run goes on.
+  auto handOver = [&](std::size_t index, CurveWork& work) -> std::optional<RunResult> {
+    std::copy(work.points.begin(), work.points.end(), state.Points.begin());
+    if (GapTally* tally = pass.tally; tally != nullptr && work.tally.count > 0) {
+      if (tally->count == 0) tally->firstMessage = work.tally.firstMessage;
+      tally->count += work.tally.count;
+    }
+    switch (work.end) {
+      case CurveWork::End::kStopped:
+        return Ended(RunOutcome::kStopped);
+      case CurveWork::End::kMessage: {
+        state.Vars.*inner.value = work.innerLast;
+        RunResult ended = Ended(RunOutcome::kMessage, work.message);
+        ended.expression = work.failed;
         return ended;
       }
-      gaps.push_back(taken == PointTaken::kGap ? 1 : 0);
-      curveHasGap = curveHasGap || taken == PointTaken::kGap;
-      ++n;
-    } while (innerWalk.Next(state.Vars.*inner.value));
-
-    // A curve with gaps is handed over as its stretches, each mapped alone.
-    std::vector<MappedCurve> curves;
-    if (sink != nullptr || pass.collectPixels != nullptr) {
-      RunResult fault;
-      if (curveHasGap) {
-        for (const auto& [first, end] : DefinedStretches(gaps)) {
-          curves.push_back(MapCurve(state, family, index, first, end - first, fault, pass));
-          if (curves.back().faulted) break;
-        }
-      } else {
-        curves.push_back(MapCurve(state, family, index, 0, n, fault, pass));
+      case CurveWork::End::kThrown:
+        state.Vars.*inner.value = work.innerLast;
+        std::rethrow_exception(work.thrown);
+      case CurveWork::End::kWalked:
+        break;
+    }
+    state.Vars.*inner.value = work.innerLast;
+    const std::size_t n = work.n;
+    if (!work.curves.empty() && work.curves.back().faulted) {
+      if (sink != nullptr) {
+        for (MappedCurve& curve : work.curves) sink->TakeCurve(std::move(curve));
       }
-      if (!curves.empty() && curves.back().faulted) {
-        if (sink != nullptr) {
-          for (MappedCurve& curve : curves) sink->TakeCurve(std::move(curve));
-        }
-        return fault;
-      }
+      return std::move(work.fault);
     }
     if (PointGrid* grid = pass.collect) {
-      grid->Points.insert(grid->Points.end(), state.Points.begin(), state.Points.begin() + n);
-      if (pass.options.leaveGaps) grid->Gaps.insert(grid->Gaps.end(), gaps.begin(), gaps.end());
+      grid->Points.insert(grid->Points.end(), work.points.begin(), work.points.begin() + n);
+      if (pass.options.leaveGaps) {
+        grid->Gaps.insert(grid->Gaps.end(), work.gaps.begin(), work.gaps.end());
+      }
       grid->Columns = n;
       ++grid->Rows;
       // Pixels for every point, or (a curve with gaps) none from now on, so
       // that the curves map their points again.
-      if (pass.collectPixels != nullptr && n >= 2 && !curveHasGap && curves.size() == 1) {
-        pass.collectPixels->insert(pass.collectPixels->end(), curves.front().pixels.begin(),
-                                   curves.front().pixels.end());
+      if (pass.collectPixels != nullptr && n >= 2 && !work.hasGap && work.curves.size() == 1) {
+        pass.collectPixels->insert(pass.collectPixels->end(), work.curves.front().pixels.begin(),
+                                   work.curves.front().pixels.end());
       }
     }
-    more = outerWalk.Next(state.Vars.*outer.value);
+    state.Vars.*outer.value = index + 1 < count ? outerValues[index + 1] : outerLast;
     if (sink != nullptr) {
-      for (MappedCurve& curve : curves) sink->TakeCurve(std::move(curve));
+      for (MappedCurve& curve : work.curves) sink->TakeCurve(std::move(curve));
     }
     if (IsStopRequested(stop)) return Ended(RunOutcome::kStopped);
-    ++index;
-  } while (more);
+    return std::nullopt;
+  };
+
+  // Works out curves first .. end - 1 on every thread, those after the
+  // first that ends the walk left out.
+  std::vector<CurveWork> works;
+  auto workOut = [&](std::size_t first, std::size_t end) {
+    works.resize(std::max(works.size(), end - first));
+    if (end - first == 1) {
+      WorkOutCurve(state, base, programs, mapped, stop, family, outer, inner, pass, first,
+                   outerValues[first], works[0]);
+      return;
+    }
+    std::atomic<std::size_t> firstEnd = end;
+    ForEachPiece(end - first, 1, [&](std::size_t from, std::size_t to) {
+      for (std::size_t k = first + from; k < first + to; ++k) {
+        if (k > firstEnd.load(std::memory_order_relaxed)) continue;
+        CurveWork& work = works[k - first];
+        WorkOutCurve(state, base, programs, mapped, stop, family, outer, inner, pass, k,
+                     outerValues[k], work);
+        if (work.end == CurveWork::End::kWalked &&
+            (work.curves.empty() || !work.curves.back().faulted)) {
+          continue;
+        }
+        std::size_t seen = firstEnd.load(std::memory_order_relaxed);
+        while (k < seen && !firstEnd.compare_exchange_weak(seen, k)) {
+        }
+      }
+    });
+  };
+  // Nothing is shown before the whole family is walked without a sink: all
+  // its curves at once. With one, the first curve alone, so that it shows
+  // at once, then ever more at a time.
+  std::size_t chunk = sink == nullptr && threads > 1 ? count : 1;
+  for (std::size_t first = 0; first < count;) {
+    const std::size_t end = std::min(count, first + chunk);
+    workOut(first, end);
+    for (std::size_t k = first; k < end; ++k) {
+      if (std::optional<RunResult> ended = handOver(k, works[k - first])) {
+        return std::move(*ended);
+      }
+    }
+    first = end;
+    chunk = std::min(chunk == 1 ? threads : 2 * chunk, threads * kMostCurvesPerThread);
+  }
   return Ended(RunOutcome::kComplete);
 }
 
@@ -728,16 +878,21 @@ RunResult ComputeSceneCurves(std::span<const SurfacePass> surfaces, CurveSink& s
   if (surfaces.empty()) return Ended(RunOutcome::kComplete);
   SceneGaps gaps(surfaces);
   const RunOptions& options = surfaces.front().options;
-  try {
-    if (options.hideHiddenLines || options.shading != Shading::kNone) {
-      return gaps.Into(ComputeCovered(surfaces, sink, stop, gaps));
+  RunResult result;
+  WithThreads(options.threads, [&] {
+    try {
+      if (options.hideHiddenLines || options.shading != Shading::kNone) {
+        result = gaps.Into(ComputeCovered(surfaces, sink, stop, gaps));
+      } else {
+        result = gaps.Into(ComputeWire(surfaces, sink, stop, gaps));
+      }
+    } catch (const EMathError& fault) {
+      result = gaps.Into(Faulted(fault));
+    } catch (const EvaluationStopped&) {
+      result = gaps.Into(Ended(RunOutcome::kStopped));
     }
-    return gaps.Into(ComputeWire(surfaces, sink, stop, gaps));
-  } catch (const EMathError& fault) {
-    return gaps.Into(Faulted(fault));
-  } catch (const EvaluationStopped&) {
-    return gaps.Into(Ended(RunOutcome::kStopped));
-  }
+  });
+  return result;
 }
 
 ShadedCells::ShadedCells(std::shared_ptr<const HiddenLineDrawer> drawer, ShadeStyle style,

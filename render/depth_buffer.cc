@@ -8,6 +8,7 @@
 
 #include "numeric/fp_faults.h"
 #include "render/depth_fill.h"
+#include "render/parallel_rows.h"
 #include "render/scratch_stash.h"
 
 namespace parsurf {
@@ -195,16 +196,111 @@ bool DepthBuffer::Fill(const AxisImages& axes, const PlaneMapping& mapping, std:
   return filled;
 }
 
+namespace {
+
+// The cells of one row of a grid's cells taken together, kSpanCells at a
+// time, and the rows of the picture their usable corners reach: a band of
+// rows passes over the spans that cannot touch it.
+constexpr std::size_t kSpanCells = 16;
+
+// The picture's rows cut into bands, several for each thread so that a
+// surface that covers only some rows still keeps every thread busy.
+constexpr std::int32_t kBandsPerThread = 4;
+constexpr std::int32_t kFewestBandRows = 8;
+
+}  // namespace
+
+struct DepthBuffer::CellSpan {
+  double top = std::numeric_limits<double>::infinity();
+  double bottom = -std::numeric_limits<double>::infinity();
+
+  bool Meets(std::int32_t first, std::int32_t last) const { return bottom >= first && top <= last; }
+};
+
 bool DepthBuffer::RaiseCells(const DepthCells& cells, std::span<const PointGrid> grids,
                              const TriangleShader* shader, const std::atomic<bool>* stop) const {
+  const int threads = CurrentThreads();
+  const std::int32_t bands = threads == 1 ? 1
+                                          : std::clamp<std::int32_t>(height_ / kFewestBandRows, 1,
+                                                                     threads * kBandsPerThread);
+  if (bands == 1) return RaiseBand(cells, grids, shader, stop, CoveredRows{0, height_ - 1}, {});
+
+  // Where each span of cells reaches, worked out once for all bands.
+  std::vector<std::size_t> grid_firsts;
+  std::vector<std::size_t> span_firsts;
+  std::size_t first = 0;
+  std::size_t span_count = 0;
+  for (const PointGrid& grid : grids) {
+    if (!grid.Complete()) continue;
+    grid_firsts.push_back(first);
+    span_firsts.push_back(span_count);
+    const std::size_t per_row = (grid.Columns - 1 + kSpanCells - 1) / kSpanCells;
+    span_count += (grid.Rows - 1) * per_row;
+    first += grid.Points.size();
+  }
+  std::vector<CellSpan> spans(span_count);
+  std::size_t k = 0;
+  for (const PointGrid& grid : grids) {
+    if (!grid.Complete()) continue;
+    const std::size_t grid_first = grid_firsts[k];
+    CellSpan* grid_spans = spans.data() + span_firsts[k];
+    ++k;
+    const std::size_t per_row = (grid.Columns - 1 + kSpanCells - 1) / kSpanCells;
+    ForEachPiece(grid.Rows - 1, 16, [&](std::size_t row_first, std::size_t row_end) {
+      for (std::size_t i = row_first; i < row_end; ++i) {
+        for (std::size_t j = 0; j + 1 < grid.Columns; ++j) {
+          CellSpan& span = grid_spans[i * per_row + j / kSpanCells];
+          for (std::size_t corner : {i * grid.Columns + j, i * grid.Columns + j + 1,
+                                     (i + 1) * grid.Columns + j, (i + 1) * grid.Columns + j + 1}) {
+            const Vertex& v = vertices_[grid_first + corner];
+            if (!v.valid) continue;
+            span.top = std::min(span.top, v.y);
+            span.bottom = std::max(span.bottom, v.y);
+          }
+        }
+      }
+    });
+  }
+  if (stop != nullptr && stop->load(std::memory_order_relaxed)) return false;
+
+  // Each band raises its own rows from every triangle that meets them, in
+  // the one order of the triangles: every cell then ends as one pass over
+  // all of them leaves it, however the rows are cut.
+  const std::int32_t band_rows = (height_ + bands - 1) / bands;
+  std::atomic<bool> stopped = false;
+  ForEachPiece(static_cast<std::size_t>(bands), 1,
+               [&](std::size_t band_first, std::size_t band_end) {
+                 for (std::size_t band = band_first; band < band_end; ++band) {
+                   const auto top = static_cast<std::int32_t>(band) * band_rows;
+                   const CoveredRows rows{top, std::min(height_ - 1, top + band_rows - 1)};
+                   if (rows.Empty()) continue;
+                   if (!RaiseBand(cells, grids, shader, stop, rows, spans)) {
+                     stopped.store(true, std::memory_order_relaxed);
+                     return;
+                   }
+                 }
+               });
+  return !stopped.load(std::memory_order_relaxed);
+}
+
+bool DepthBuffer::RaiseBand(const DepthCells& cells, std::span<const PointGrid> grids,
+                            const TriangleShader* shader, const std::atomic<bool>* stop,
+                            CoveredRows band, std::span<const CellSpan> spans) const {
   // Two triangles per cell, split along the diagonal from (i, j) to
   // (i + 1, j + 1); a cell with a corner left out is left out. One cell can
   // cover the whole picture: the stop is looked at before each.
   std::size_t first = 0;
+  std::size_t span_first = 0;
   for (const PointGrid& grid : grids) {
     if (!grid.Complete()) continue;
+    const std::size_t per_row = (grid.Columns - 1 + kSpanCells - 1) / kSpanCells;
     for (std::size_t i = 0; i + 1 < grid.Rows; ++i) {
       for (std::size_t j = 0; j + 1 < grid.Columns; ++j) {
+        if (!spans.empty() && j % kSpanCells == 0 &&
+            !spans[span_first + i * per_row + j / kSpanCells].Meets(band.First, band.Last)) {
+          j += kSpanCells - 1;
+          continue;
+        }
         if (stop != nullptr && stop->load(std::memory_order_relaxed)) return false;
         const Vertex& v00 = vertices_[first + i * grid.Columns + j];
         const Vertex& v01 = vertices_[first + i * grid.Columns + j + 1];
@@ -212,24 +308,27 @@ bool DepthBuffer::RaiseCells(const DepthCells& cells, std::span<const PointGrid>
         const Vertex& v11 = vertices_[first + (i + 1) * grid.Columns + j + 1];
         if (!v00.valid || !v01.valid || !v10.valid || !v11.valid) continue;
         const auto id = static_cast<std::int32_t>(2 * (first + i * grid.Columns + j));
-        AddTriangle(cells, v00, v01, v11, id, shader);
-        AddTriangle(cells, v00, v11, v10, id + 1, shader);
+        AddTriangle(cells, v00, v01, v11, id, shader, band);
+        AddTriangle(cells, v00, v11, v10, id + 1, shader, band);
       }
     }
     first += grid.Points.size();
+    span_first += (grid.Rows - 1) * per_row;
   }
   return true;
 }
 
 void DepthBuffer::AddTriangle(const DepthCells& cells, const Vertex& a, const Vertex& b,
-                              const Vertex& c, std::int32_t id,
-                              const TriangleShader* shader) const {
+                              const Vertex& c, std::int32_t id, const TriangleShader* shader,
+                              CoveredRows band) const {
   const UnroundedPixel pa{a.x, a.y};
   const UnroundedPixel pb{b.x, b.y};
   const UnroundedPixel pc{c.x, c.y};
   // A triangle between two rows covers no pixel centre; in a fine mesh most
   // of them do.
-  const CoveredRows rows = RowsCovered(cells, pa, pb, pc);
+  CoveredRows rows = RowsCovered(cells, pa, pb, pc);
+  rows.First = std::max(rows.First, band.First);
+  rows.Last = std::min(rows.Last, band.Last);
   if (rows.Empty()) return;
 
   const double bx = b.x - a.x;

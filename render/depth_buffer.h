@@ -174,11 +174,20 @@ class DepthBuffer {
  private:
   using Vertex = MappedVertex;
 
-  // Raises the cells of the grids' triangles; false once `stop` is set.
+  struct CellSpan;
+
+  // Raises the cells of the grids' triangles, by bands of rows on as many
+  // threads as the run may use (render/parallel_rows.h); false once `stop`
+  // is set.
   bool RaiseCells(const DepthCells& cells, std::span<const PointGrid> grids,
                   const TriangleShader* shader, const std::atomic<bool>* stop) const;
+  // Raises the cells of the rows of `band` alone, from every triangle in
+  // order; `spans`, when given, says which cells can reach which rows.
+  bool RaiseBand(const DepthCells& cells, std::span<const PointGrid> grids,
+                 const TriangleShader* shader, const std::atomic<bool>* stop, CoveredRows band,
+                 std::span<const CellSpan> spans) const;
   void AddTriangle(const DepthCells& cells, const Vertex& a, const Vertex& b, const Vertex& c,
-                   std::int32_t id, const TriangleShader* shader) const;
+                   std::int32_t id, const TriangleShader* shader, CoveredRows band) const;
 
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;

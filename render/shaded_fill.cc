@@ -15,6 +15,7 @@
 #include "numeric/fp_faults.h"
 #include "render/color_map.h"
 #include "render/lighting.h"
+#include "render/parallel_rows.h"
 
 namespace parsurf {
 
@@ -359,8 +360,12 @@ class BlockColourer {
   const FloatColour* surfaces_;  // SurfaceTable's entries, by surfaces
 };
 
+// The rows a thread colours at a time.
+constexpr std::size_t kFillBandRows = 16;
+
 // Colours each pixel that a triangle covers from the shade the buffer kept
-// there, four pixels at a time, passing over blocks of the background at
+// there, four pixels at a time, bands of rows on as many threads as the run
+// may use, passing over blocks of the background at
 // once.
 template <Colouring kColouring>
 bool ColourNearest(Canvas& canvas, const DepthBuffer& buffer, SurfaceColors sides,
@@ -371,25 +376,39 @@ bool ColourNearest(Canvas& canvas, const DepthBuffer& buffer, SurfaceColors side
   const std::int32_t width = std::min(canvas.Width(), buffer.Width());
   const __m128 none = _mm_set1_ps(-std::numeric_limits<float>::infinity());
   const BlockColourer<kColouring> colourer(ViridisTable(), sides, surfaces);
-  for (std::int32_t y = 0; y < height; ++y) {
-    if (StopRequested(stop)) return false;
-    const DepthBuffer::ShadeRow shades = buffer.Shades(y);
-    // Each row holds DepthCells::kBlock values beyond the picture.
+  if (height <= 0 || StopRequested(stop)) return !StopRequested(stop);
+  {
+    // Every row holds as many values as the first, DepthCells::kBlock
+    // beyond the picture.
+    const DepthBuffer::ShadeRow shades = buffer.Shades(0);
     const auto needed = static_cast<std::size_t>(width) + 4;
     if (shades.Covered.size() < needed || shades.Light.size() < needed) return true;
     if (kByHeight && shades.Level.size() < needed) return true;
     if (kBySurface && shades.Surface.size() < needed) return true;
-    std::uint8_t* row = canvas.Row(y);
-    for (std::int32_t x = 0; x < width; x += 4) {
-      int covered = _mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(shades.Covered.data() + x), none));
-      if (width - x < 4) covered &= (1 << (width - x)) - 1;
-      if (covered == 0) continue;
-      colourer.Colour(row + 3 * static_cast<std::size_t>(x), covered, shades.Light.data() + x,
-                      kByHeight ? shades.Level.data() + x : nullptr,
-                      kBySurface ? shades.Surface.data() + x : nullptr, width - x);
-    }
   }
-  return true;
+  // Each row is coloured on its own, so bands of rows run on any thread.
+  std::atomic<bool> stopped = false;
+  ForEachPiece(
+      static_cast<std::size_t>(height), kFillBandRows, [&](std::size_t first, std::size_t end) {
+        for (auto y = static_cast<std::int32_t>(first); y < static_cast<std::int32_t>(end); ++y) {
+          if (StopRequested(stop)) {
+            stopped.store(true, std::memory_order_relaxed);
+            return;
+          }
+          const DepthBuffer::ShadeRow shades = buffer.Shades(y);
+          std::uint8_t* row = canvas.Row(y);
+          for (std::int32_t x = 0; x < width; x += 4) {
+            int covered =
+                _mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(shades.Covered.data() + x), none));
+            if (width - x < 4) covered &= (1 << (width - x)) - 1;
+            if (covered == 0) continue;
+            colourer.Colour(row + 3 * static_cast<std::size_t>(x), covered, shades.Light.data() + x,
+                            kByHeight ? shades.Level.data() + x : nullptr,
+                            kBySurface ? shades.Surface.data() + x : nullptr, width - x);
+          }
+        }
+      });
+  return !stopped.load(std::memory_order_relaxed);
 }
 
 }  // namespace

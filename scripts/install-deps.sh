@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-svg-dev libpng-dev libgl-dev libxcb1-dev procps
-  libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev libtbb-dev
   xvfb xdotool x11-apps imagemagick fonts-dejavu-core fonts-liberation
   poppler-utils librsvg2-bin
   desktop-file-utils man-db dpkg-dev file lintian

@@ -68,6 +68,8 @@ const Sample kSamples[] = {
     {"--antialias", {"false"}, {"true"}, {"true"}, Texts{"yes"}, "--antialias takes no value"},
     {"--gaps", {"false"}, {"true"}, {"true"}, Texts{"yes"}, "--gaps takes no value"},
     {"--lang", {"cs"}, {"en"}, {"en"}, Texts{"EN"}, "--lang needs cs or en, not 'EN'"},
+    {"--threads", {}, {"256"}, {"256"}, Texts{"257"},
+     "--threads needs a whole number from 1 to 256, not '257'"},
 };
 // clang-format on
 

@@ -502,9 +502,9 @@ TEST(ComputeCurvesTest, StopRequestEndsTheRunAtOnce) {
 
 // Runs a surface whose cells each cover much of the picture (r and s
 // alternate between the picture's sides), asks it to stop after 300 ms, and
-// checks that it ends stopped within 2 s of the request, long before a fill
-// of such cells would end on its own (it takes seconds).
-void ExpectStopEndsTheFillAtOnce(RunOptions options) {
+// checks that it ends stopped within `limit` s of the request, long before a
+// fill of such cells would end on its own (it takes seconds).
+void ExpectStopEndsTheFillAtOnce(RunOptions options, double limit = 2.0) {
   PanelTexts texts = DefaultPanelTexts();
   texts.x = "8*COS(R*200)";
   texts.y = "8*COS(S*400)";
@@ -528,7 +528,7 @@ void ExpectStopEndsTheFillAtOnce(RunOptions options) {
   asker.join();
   EXPECT_EQ(result.outcome, RunOutcome::kStopped);
   EXPECT_TRUE(sink.curves.empty());
-  EXPECT_LT(std::chrono::duration<double>(ended - asked).count(), 2.0);
+  EXPECT_LT(std::chrono::duration<double>(ended - asked).count(), limit);
 }
 
 // The hidden lines' depth fill looks at the stop request before each cell.
@@ -545,6 +545,18 @@ TEST(ComputeCurvesTest, StopRequestEndsTheShadedFillAtOnce) {
   options.SetSteps(800);
   options.shading = Shading::kSides;
   ExpectStopEndsTheFillAtOnce(options);
+}
+
+// On several threads, each band of rows looks at it before each cell.
+TEST(ComputeCurvesTest, StopRequestEndsAThreadedFillAtOnce) {
+  for (const Shading shading : {Shading::kNone, Shading::kHeight}) {
+    RunOptions options;
+    options.SetSteps(800);
+    options.hideHiddenLines = true;
+    options.shading = shading;
+    options.threads = 4;
+    ExpectStopEndsTheFillAtOnce(options, 0.1);
+  }
 }
 
 // The default surface, pixel for pixel, against the picture kept in
