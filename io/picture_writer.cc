@@ -20,6 +20,7 @@
 #include "render/canvas.h"
 #include "render/color_map.h"
 #include "render/lighting.h"
+#include "render/parallel_rows.h"
 
 namespace parsurf {
 namespace {
@@ -321,7 +322,9 @@ PictureResult WritePictureFile(const PictureJob& job, CurveObserver* observer,
   if (IsStopRequested(stop)) return Stopped();
   AddAxes(job, *state, complete ? sink.Bounds() : Box3D{}, canvas, picture);
   if (IsStopRequested(stop)) return Stopped();
-  written.write = WriteDrawnPicture(job, canvas, picture, stop, stages);
+  // The encoding takes as many threads as the run.
+  WithThreads(options.threads,
+              [&] { written.write = WriteDrawnPicture(job, canvas, picture, stop, stages); });
   if (!written.write && IsStopped(written.write.failure())) return Stopped();
   return written;
 }

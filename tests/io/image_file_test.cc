@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <string>
 
+#include "render/parallel_rows.h"
+
 namespace parsurf {
 namespace {
 
@@ -84,6 +86,11 @@ TEST(WriteImageFile, PngDecodesToTheCanvas) {
 
 // Canvases of odd widths (row padding), of one row or one column, and one
 // of noise, which no compression shortens: each decodes to its pixels.
+QByteArray ReadBytes(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 TEST(WriteImageFile, PngKeepsEveryPixel) {
   const struct { std::int32_t width, height; } sizes[] = {{1, 1}, {1, 300}, {777, 3}, {1001, 613}};
   std::uint32_t noise = 12345;
@@ -112,6 +119,14 @@ TEST(WriteImageFile, PngKeepsEveryPixel) {
       }
     }
     EXPECT_EQ(wrong, 0);
+    // The rows are compressed in bands on every core: the same file
+    // whatever the number of threads.
+    const std::string one = dir.filePath("one.png").toStdString();
+    WithThreads(1, [&] { ASSERT_TRUE(WriteImageFile(canvas, one, ImageFormat::kPng)); });
+    const std::string four = dir.filePath("four.png").toStdString();
+    WithThreads(4, [&] { ASSERT_TRUE(WriteImageFile(canvas, four, ImageFormat::kPng)); });
+    EXPECT_EQ(ReadBytes(one), ReadBytes(path));
+    EXPECT_EQ(ReadBytes(four), ReadBytes(path));
   }
 }
 
