@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "bench/render_run.h"
+#include "bench/timed_runs.h"
 #include "numeric/fp_faults.h"
 #include "plot/panel_texts.h"
 #include "plot/picture_size.h"
@@ -25,18 +26,7 @@ void RunWithOptions(benchmark::State& state, const RunOptions& options) {
   Canvas canvas;
   SetupCanvas(canvas, kPictureWidth, kPictureHeight);
   const PanelTexts texts = DefaultPanelTexts();
-  try {
-    for (auto _ : state) {
-      RunResult result = RenderRun(*view, canvas, texts, options);
-      if (result.outcome != RunOutcome::kComplete) {
-        state.SkipWithError(("run did not complete: " + result.message).c_str());
-        return;
-      }
-      benchmark::DoNotOptimize(canvas.Bytes());
-    }
-  } catch (const EMathError& e) {
-    state.SkipWithError(e.what());
-  }
+  TimeRuns(state, canvas, [&] { return RenderRun(*view, canvas, texts, options); });
 }
 
 void Plain(benchmark::State& state) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/render_run.h"
-#include "numeric/fp_faults.h"
+#include "bench/timed_runs.h"
 #include "plot/derived_settings.h"
 #include "plot/panel_texts.h"
 #include "plot/picture_size.h"
@@ -50,18 +50,7 @@ void SceneRun(benchmark::State& state, Shading shading, bool hidden) {
   const auto view = std::make_unique<ViewState>();
   Canvas canvas;
   SetupCanvas(canvas, kPictureWidth, kPictureHeight);
-  try {
-    for (auto _ : state) {
-      const RunResult result = RenderSceneRun(*view, canvas, inputs);
-      if (result.outcome != RunOutcome::kComplete) {
-        state.SkipWithError(("run did not complete: " + result.message).c_str());
-        return;
-      }
-      benchmark::DoNotOptimize(canvas.Bytes());
-    }
-  } catch (const EMathError& e) {
-    state.SkipWithError(e.what());
-  }
+  TimeRuns(state, canvas, [&] { return RenderSceneRun(*view, canvas, inputs); });
 }
 
 void SceneArgs(benchmark::internal::Benchmark* b) {

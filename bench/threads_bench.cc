@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "bench/render_run.h"
-#include "numeric/fp_faults.h"
+#include "bench/timed_runs.h"
 #include "plot/panel_texts.h"
 #include "plot/run_options.h"
 #include "plot/surface_plot_run.h"
@@ -42,18 +42,7 @@ void RunOnThreads(benchmark::State& state, int width, int height, int steps) {
   Canvas canvas;
   SetupCanvas(canvas, width, height);
   const PanelTexts texts = DefaultPanelTexts();
-  try {
-    for (auto _ : state) {
-      const RunResult result = RenderRun(*view, canvas, texts, options);
-      if (result.outcome != RunOutcome::kComplete) {
-        state.SkipWithError(("run did not complete: " + result.message).c_str());
-        return;
-      }
-      benchmark::DoNotOptimize(canvas.Bytes());
-    }
-  } catch (const EMathError& e) {
-    state.SkipWithError(e.what());
-  }
+  TimeRuns(state, canvas, [&] { return RenderRun(*view, canvas, texts, options); });
 }
 
 void Full(benchmark::State& state) {
