@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +49,9 @@ class CollectingSink final : public DrawingSink {
   // `several`: the picture's curves say their surfaces.
   CollectingSink(Canvas& canvas, CurveObserver* observer, VectorPicture* picture, bool several)
       : DrawingSink(canvas, observer), picture_(picture), several_(several) {}
+  // A vector picture's: nothing is drawn, the picture keeps the pieces.
+  CollectingSink(CurveObserver* observer, VectorPicture* picture, bool several)
+      : DrawingSink(observer), picture_(picture), several_(several) {}
 
   // The bounding box of every point evaluated, for axes.
   const Box3D& Bounds() const { return bounds_; }
@@ -62,6 +66,9 @@ class CollectingSink final : public DrawingSink {
     // (VectorPicture::surfaceNames).
     const bool grouped = !picture_->surfaceNames.empty();
     if (shading.triangles) {
+      // Reserved at once: growing would hold two copies of a large list.
+      picture_->fills.reserve(picture_->fills.size() + shading.triangles->size());
+      if (grouped) picture_->fillSurfaces.reserve(picture_->fills.capacity());
       for (const ShadedTriangle& t : *shading.triangles) {
         VectorTriangle& fill = picture_->fills.emplace_back();
         for (std::size_t k = 0; k < 3; ++k) fill.corners[k] = {t.corners[k].X, t.corners[k].Y};
@@ -205,7 +212,7 @@ void AddAxes(const PictureJob& job, const ViewState& state, const Box3D& bounds,
   const BarColors colors = axes.colorBar ? &ViridisColor : nullptr;
   if (!DrawsAnything(axes) || !EnsureTextSupport()) return;
   if (IsVector(job.format)) {
-    const AxesFrame frame{state.Axes, state.Mapping, canvas.Width(), canvas.Height()};
+    const AxesFrame frame{state.Axes, state.Mapping, picture.width, picture.height};
     picture.axes = LayoutAxes(axes, bounds, frame, AxesMeasure());
     picture.barColors = colors;
   } else {
@@ -280,9 +287,11 @@ PictureResult WritePictureFile(const PictureJob& job, CurveObserver* observer,
   const RunOptions options = OptionsFor(job);
   const std::vector<SurfaceInput> inputs = SceneInputs(job.scene, options);
   // PrepareScene paints the canvas with the background once the run has
-  // started, before anything can be drawn or written.
+  // started, before anything can be drawn or written. A vector picture
+  // needs none: its pieces are kept as the curves come.
+  const bool vector = IsVector(job.format);
   Canvas canvas;
-  SetupCanvas(canvas, settings.size.width, settings.size.height);
+  if (!vector) SetupCanvas(canvas, settings.size.width, settings.size.height);
   const Color background = options.background;
   const auto state = std::make_unique<ViewState>();
   StartRecordingHost host;
@@ -302,10 +311,18 @@ PictureResult WritePictureFile(const PictureJob& job, CurveObserver* observer,
   picture.background = background;
   picture.lineWidth = settings.lineWidth;
   picture.surfaceNames = GroupNames(job.scene);
-  CollectingSink sink(canvas, observer, options.collectPieces ? &picture : nullptr, several);
+  VectorPicture* const kept = options.collectPieces ? &picture : nullptr;
+  std::optional<CollectingSink> sinks;
+  if (vector) {
+    sinks.emplace(observer, kept, several);
+  } else {
+    sinks.emplace(canvas, observer, kept, several);
+  }
+  CollectingSink& sink = *sinks;
 
   try {
-    written.run = RunSceneOnThisThread(*state, canvas, inputs, host, sink, stop);
+    written.run = RunSceneOnThisThread(*state, settings.size.width, settings.size.height,
+                                       vector ? nullptr : &canvas, inputs, host, sink, stop);
   } catch (const EMathError& fault) {
     written.run = FaultResult(fault);
   }

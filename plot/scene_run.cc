@@ -44,9 +44,13 @@ std::vector<SurfacePass> PassesOf(PreparedScene& scene) {
   return passes;
 }
 
-std::optional<RunResult> PrepareScene(ViewState& state, Canvas& canvas,
-                                      std::span<const SurfaceInput> inputs, ViewHost& host,
-                                      PreparedScene& prepared) {
+namespace {
+
+// PrepareScene on a picture of width x height, painting `canvas` (of that
+// size) when there is one.
+std::optional<RunResult> Prepare(ViewState& state, std::int32_t width, std::int32_t height,
+                                 Canvas* canvas, std::span<const SurfaceInput> inputs,
+                                 ViewHost& host, PreparedScene& prepared) {
   prepared.clear();
   // Every surface's fields are numbers before any is read (a field too
   // large still reads as one, and faults when it is stored).
@@ -70,10 +74,10 @@ std::optional<RunResult> PrepareScene(ViewState& state, Canvas& canvas,
   host.ShowViewWindow();
   const Color background =
       inputs.empty() ? RunOptions{}.background : inputs.front().options.background;
-  FillCanvas(canvas, background.red, background.green, background.blue);
+  if (canvas != nullptr) FillCanvas(*canvas, background.red, background.green, background.blue);
   for (std::size_t k = 0; k < inputs.size(); ++k) {
     ViewState& set = k == 0 ? state : *prepared[k].state;
-    SetUpRun(set, canvas.Width(), canvas.Height(), inputs[k].options);
+    SetUpRun(set, width, height, inputs[k].options);
     if (k == 0) *prepared[0].state = state;
   }
   for (std::size_t k = 0; k < inputs.size(); ++k) {
@@ -87,6 +91,20 @@ std::optional<RunResult> PrepareScene(ViewState& state, Canvas& canvas,
     }
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<RunResult> PrepareScene(ViewState& state, Canvas& canvas,
+                                      std::span<const SurfaceInput> inputs, ViewHost& host,
+                                      PreparedScene& prepared) {
+  return Prepare(state, canvas.Width(), canvas.Height(), &canvas, inputs, host, prepared);
+}
+
+std::optional<RunResult> PrepareScene(ViewState& state, std::int32_t width, std::int32_t height,
+                                      std::span<const SurfaceInput> inputs, ViewHost& host,
+                                      PreparedScene& prepared) {
+  return Prepare(state, width, height, nullptr, inputs, host, prepared);
 }
 
 std::optional<RunResult> PrepareRun(ViewState& state, Canvas& canvas, const PanelTexts& texts,
@@ -103,8 +121,16 @@ std::optional<RunResult> PrepareRun(ViewState& state, Canvas& canvas, const Pane
 RunResult RunSceneOnThisThread(ViewState& state, Canvas& canvas,
                                std::span<const SurfaceInput> inputs, ViewHost& host,
                                CurveSink& sink, const StopRequest* stop) {
+  return RunSceneOnThisThread(state, canvas.Width(), canvas.Height(), &canvas, inputs, host, sink,
+                              stop);
+}
+
+RunResult RunSceneOnThisThread(ViewState& state, std::int32_t width, std::int32_t height,
+                               Canvas* canvas, std::span<const SurfaceInput> inputs, ViewHost& host,
+                               CurveSink& sink, const StopRequest* stop) {
   PreparedScene prepared;
-  if (std::optional<RunResult> ended = PrepareScene(state, canvas, inputs, host, prepared)) {
+  if (std::optional<RunResult> ended =
+          Prepare(state, width, height, canvas, inputs, host, prepared)) {
     return *ended;
   }
   const std::vector<SurfacePass> passes = PassesOf(prepared);

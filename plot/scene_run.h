@@ -50,6 +50,7 @@
 // from PrepareRun.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -101,10 +102,20 @@ std::optional<RunResult> PrepareScene(ViewState& state, Canvas& canvas,
                                       std::span<const SurfaceInput> inputs, ViewHost& host,
                                       PreparedScene& prepared);
 
+// The same for a picture of width x height without a canvas (a vector
+// picture's): nothing is painted, the mapping is the picture's.
+std::optional<RunResult> PrepareScene(ViewState& state, std::int32_t width, std::int32_t height,
+                                      std::span<const SurfaceInput> inputs, ViewHost& host,
+                                      PreparedScene& prepared);
+
 // The whole run of the inputs on the caller's thread, as RunOnThisThread
-// runs one surface.
+// runs one surface; with a null canvas, for a picture of width x height
+// without one.
 RunResult RunSceneOnThisThread(ViewState& state, Canvas& canvas,
                                std::span<const SurfaceInput> inputs, ViewHost& host,
+                               CurveSink& sink, const StopRequest* stop);
+RunResult RunSceneOnThisThread(ViewState& state, std::int32_t width, std::int32_t height,
+                               Canvas* canvas, std::span<const SurfaceInput> inputs, ViewHost& host,
                                CurveSink& sink, const StopRequest* stop);
 
 }  // namespace parsurf

@@ -911,12 +911,12 @@ void ShadedCells::PaintOn(Canvas& canvas) const {
 }
 
 void DrawingSink::TakeShading(SceneShading shading) {
-  if (shading.cells) shading.cells->PaintOn(canvas_);
+  if (shading.cells && canvas_ != nullptr) shading.cells->PaintOn(*canvas_);
   Kept(shading);
 }
 
 void DrawingSink::TakeCurve(MappedCurve curve) {
-  DrawMappedCurve(canvas_, curve);
+  if (canvas_ != nullptr) DrawMappedCurve(*canvas_, curve);
   Kept(curve);
   if (observer_ == nullptr) return;
   observer_->CurveMapped(curve);

@@ -304,17 +304,20 @@ void DrawMappedCurve(Canvas& canvas, const MappedCurve& curve);
 class DrawingSink : public CurveSink {
  public:
   explicit DrawingSink(Canvas& canvas, CurveObserver* observer = nullptr)
-      : canvas_(canvas), observer_(observer) {}
+      : canvas_(&canvas), observer_(observer) {}
   // Paints the shaded cells on the canvas.
   void TakeShading(SceneShading shading) final;
   void TakeCurve(MappedCurve curve) final;
 
  protected:
+  // A sink that draws nothing, for a writer of a vector picture, which
+  // keeps what it needs of each curve (Kept) and has no canvas.
+  explicit DrawingSink(CurveObserver* observer) : canvas_(nullptr), observer_(observer) {}
   virtual void Kept(const SceneShading&) {}
   virtual void Kept(const MappedCurve&) {}
 
  private:
-  Canvas& canvas_;
+  Canvas* canvas_;
   CurveObserver* observer_;
 };
 
