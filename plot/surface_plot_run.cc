@@ -207,6 +207,16 @@ MappedCurve MapCurve(const ViewState& state, std::span<const Point3D> row, char 
       curve.depths = curve.drawer->Depths(points);
       if (curve.drawer->Exact()) curve.unrounded = curve.drawer->Unrounded(points);
     }
+    // With several threads, which of its pixels are seen is decided here,
+    // where the curve is worked out on any of them, and only set where it
+    // is drawn, in order (8192 x 8192 at 800 steps shaded by height to PNG
+    // on 8 cores: 0.97 s before, 0.88 s). One thread decides and draws in
+    // one walk (DrawMapped), the reference the tests compare with: both set
+    // the same pixels.
+    if (CurrentThreads() > 1) {
+      curve.decided = curve.drawer->DecideMapped(curve.pixels, curve.depths, curve.unrounded,
+                                                 curve.red, curve.green, curve.blue);
+    }
   }
   if (pass.options.collectPieces) {
     curve.pieces = curve.drawer ? curve.drawer->VisiblePieces(points)
@@ -925,6 +935,10 @@ void DrawingSink::TakeCurve(MappedCurve curve) {
 }
 
 void DrawMappedCurve(Canvas& canvas, const MappedCurve& curve) {
+  if (curve.drawer && curve.decided && curve.drawer->DrawsDecidedOn(canvas)) {
+    curve.drawer->DrawDecided(canvas, *curve.decided);
+    return;
+  }
   if (curve.drawer) {
     curve.drawer->DrawMapped(canvas, curve.pixels, curve.depths, curve.unrounded, curve.red,
                              curve.green, curve.blue);

@@ -71,6 +71,7 @@
 namespace parsurf {
 
 class HiddenLineDrawer;
+struct DecidedLine;
 
 // A run's shaded cells, coloured onto a canvas when they are drawn: the
 // shades its drawer's depth buffer kept (FillShadedSurface). They need no
@@ -172,6 +173,10 @@ struct MappedCurve {
   std::shared_ptr<const HiddenLineDrawer> drawer;
   std::vector<double> depths;
   std::vector<UnroundedPixel> unrounded;
+  // With a drawer, when the run has several threads: which of its pixels
+  // are seen, decided where the curve was worked out (DrawMappedCurve then
+  // only sets them). Null otherwise.
+  std::shared_ptr<const DecidedLine> decided;
   // With RunOptions::collectPieces: the polylines this curve draws, in
   // unrounded pixel coordinates. Plain: each maximal run of consecutive
   // segments with both ends inside the picture; hidden: the seen parts

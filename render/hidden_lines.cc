@@ -122,25 +122,18 @@ void HiddenLineDrawer::DrawMapped(Canvas& canvas, std::span<const PixelPoint> pi
   DrawMapped(canvas, pixels, depths, {}, red, green, blue);
 }
 
-void HiddenLineDrawer::DrawMapped(Canvas& canvas, std::span<const PixelPoint> pixels,
+bool HiddenLineDrawer::SegmentsOf(std::span<const PixelPoint> pixels,
                                   std::span<const double> depths,
-                                  std::span<const UnroundedPixel> unrounded, std::uint8_t red,
-                                  std::uint8_t green, std::uint8_t blue) const {
+                                  std::span<const UnroundedPixel> unrounded,
+                                  std::vector<PolylineSegment>& segments) const {
   const std::size_t n = std::min(pixels.size(), depths.size());
-  if (!HidesOn(canvas)) {
-    DrawPixelPolyline(canvas, pixels.first(n), red, green, blue);
-    return;
-  }
   const bool exact = Exact() && unrounded.size() >= n;
-  // Scratch kept per thread: a run draws many curves.
-  thread_local std::vector<PolylineSegment> segments;
-  thread_local SeenPixels seen;
   segments.resize(n > 0 ? n - 1 : 0);
   for (std::size_t i = 0; i + 1 < n; ++i) {
     PolylineSegment& s = segments[i];
     s.A = pixels[i];
     s.B = pixels[i + 1];
-    s.Inside = canvas.Contains(s.A) && canvas.Contains(s.B);
+    s.Inside = buffer_.Contains(s.A) && buffer_.Contains(s.B);
     const UnroundedPixel from =
         exact ? unrounded[i]
               : UnroundedPixel{static_cast<double>(s.A.X), static_cast<double>(s.A.Y)};
@@ -150,7 +143,39 @@ void HiddenLineDrawer::DrawMapped(Canvas& canvas, std::span<const PixelPoint> pi
     s.From = MappedVertex{from.X, from.Y, depths[i], true};
     s.To = MappedVertex{to.X, to.Y, depths[i + 1], true};
   }
+  return exact;
+}
+
+void HiddenLineDrawer::DrawMapped(Canvas& canvas, std::span<const PixelPoint> pixels,
+                                  std::span<const double> depths,
+                                  std::span<const UnroundedPixel> unrounded, std::uint8_t red,
+                                  std::uint8_t green, std::uint8_t blue) const {
+  if (!HidesOn(canvas)) {
+    DrawPixelPolyline(canvas, pixels.first(std::min(pixels.size(), depths.size())), red, green,
+                      blue);
+    return;
+  }
+  // Scratch kept per thread: a run draws many curves.
+  thread_local std::vector<PolylineSegment> segments;
+  thread_local SeenPixels seen;
+  const bool exact = SegmentsOf(pixels, depths, unrounded, segments);
   seen.DecideAndDraw(buffer_, segments, exact, canvas, LineColour{red, green, blue});
+}
+
+std::unique_ptr<const DecidedLine> HiddenLineDrawer::DecideMapped(
+    std::span<const PixelPoint> pixels, std::span<const double> depths,
+    std::span<const UnroundedPixel> unrounded, std::uint8_t red, std::uint8_t green,
+    std::uint8_t blue) const {
+  if (!buffer_.Hides()) return nullptr;
+  auto line = std::make_unique<DecidedLine>();
+  const bool exact = SegmentsOf(pixels, depths, unrounded, line->segments);
+  line->seen.DecideForLater(buffer_, line->segments, exact, LineColour{red, green, blue});
+  return line;
+}
+
+void HiddenLineDrawer::DrawDecided(Canvas& canvas, const DecidedLine& line) const {
+  if (!HidesOn(canvas)) return;
+  line.seen.DrawDecided(canvas, line.segments);
 }
 
 bool HiddenLineDrawer::HidesOn(const Canvas& canvas) const {

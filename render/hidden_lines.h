@@ -37,6 +37,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -44,6 +45,7 @@
 #include "render/depth_buffer.h"
 #include "render/point3d.h"
 #include "render/projection.h"
+#include "render/seen_pixels.h"
 
 namespace parsurf {
 
@@ -51,6 +53,14 @@ namespace parsurf {
 // buffer and, where it may be wrong, exactly against the mesh's triangles
 // (which costs an index of them and a test per pixel near a change).
 enum class LineTest { kDepthBuffer, kExact };
+
+// A polyline's seen pixels decided against a drawer's buffer, to be set on
+// a canvas later (HiddenLineDrawer::DrawDecided), so that the deciding can
+// be done on any thread and the drawing in order on one.
+struct DecidedLine {
+  std::vector<PolylineSegment> segments;
+  SeenPixels seen;
+};
 
 class HiddenLineDrawer {
  public:
@@ -104,6 +114,19 @@ class HiddenLineDrawer {
                   std::span<const double> depths, std::span<const UnroundedPixel> unrounded,
                   std::uint8_t red, std::uint8_t green, std::uint8_t blue) const;
 
+  // DrawMapped in two halves: which pixels are seen, decided without a
+  // canvas (nullptr when nothing is hidden: the plain polyline is drawn),
+  // and then set on a canvas of the buffer's size (on another canvas, the
+  // caller draws with DrawMapped instead). Together they set exactly the
+  // pixels DrawMapped sets.
+  std::unique_ptr<const DecidedLine> DecideMapped(std::span<const PixelPoint> pixels,
+                                                  std::span<const double> depths,
+                                                  std::span<const UnroundedPixel> unrounded,
+                                                  std::uint8_t red, std::uint8_t green,
+                                                  std::uint8_t blue) const;
+  void DrawDecided(Canvas& canvas, const DecidedLine& line) const;
+  bool DrawsDecidedOn(const Canvas& canvas) const { return HidesOn(canvas); }
+
   // The seen parts of the polyline, in its order, each a polyline of at
   // least two points (which may coincide when a segment is a single pixel).
   // A seen run of a segment's pixels spans from half a pixel step before its
@@ -115,6 +138,11 @@ class HiddenLineDrawer {
   // Whether drawing on the canvas hides anything: the buffer hides, and the
   // canvas has its size (on another canvas the plain lines are drawn).
   bool HidesOn(const Canvas& canvas) const;
+  // The segments of the mapped polyline for SeenPixels, in `segments`; false
+  // when exact tests are to be made (the unrounded positions given).
+  bool SegmentsOf(std::span<const PixelPoint> pixels, std::span<const double> depths,
+                  std::span<const UnroundedPixel> unrounded,
+                  std::vector<PolylineSegment>& segments) const;
   // GridCurve of the grid at the buffer's grid span `span`.
   bool SpanCurve(std::size_t span, bool along_row, std::size_t index, std::size_t n,
                  std::vector<double>& depths, std::vector<UnroundedPixel>& unrounded) const;

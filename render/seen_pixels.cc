@@ -61,6 +61,15 @@ void SeenPixels::Decide(const DepthBuffer& buffer, std::span<const PolylineSegme
   if (exact) DecideExactly(buffer, segments);
 }
 
+void SeenPixels::DecideForLater(const DepthBuffer& buffer,
+                                std::span<const PolylineSegment> segments, bool exact,
+                                LineColour colour) {
+  colour_ = colour;
+  Decide(buffer, segments, exact);
+  // No walk drew anything: DrawHeld draws every seen pixel.
+  ends_.assign(segments.size(), HeldEnds{});
+}
+
 void SeenPixels::DecideAndDraw(const DepthBuffer& buffer, std::span<const PolylineSegment> segments,
                                bool exact, Canvas& canvas, LineColour colour) {
   colour_ = colour;

@@ -66,6 +66,17 @@ class SeenPixels {
   void DecideAndDraw(const DepthBuffer& buffer, std::span<const PolylineSegment> segments,
                      bool exact, Canvas& canvas, LineColour colour);
 
+  // Decides every pixel of the segments, to be drawn later in `colour`
+  // (DrawDecided), perhaps on another thread: the pixels DecideAndDraw
+  // would set.
+  void DecideForLater(const DepthBuffer& buffer, std::span<const PolylineSegment> segments,
+                      bool exact, LineColour colour);
+  // Sets the seen pixels that DecideForLater decided, on a canvas of the
+  // buffer's size, for the same segments.
+  void DrawDecided(Canvas& canvas, std::span<const PolylineSegment> segments) const {
+    DrawHeld(canvas, segments);
+  }
+
   // Whether the k-th pixel of segment s, in the order of WalkPixelLine, is
   // seen; false for a segment left out.
   bool Seen(std::size_t s, std::int64_t k) const {
