@@ -148,6 +148,17 @@ struct HiddenView {
     drawer.DrawMapped(canvas, std::span(pixels).first(mapped), drawer.Depths(points),
                       drawer.Unrounded(points), 255, 0, 0);
   }
+  // The same in two halves: the seen pixels decided, then set.
+  void DecideThenDraw(Canvas& canvas, std::span<const Point3D> points) const {
+    std::vector<PixelPoint> pixels(points.size());
+    std::size_t mapped = 0;
+    MapPolyline(axes, mapping, points, pixels, mapped);
+    const auto decided = drawer.DecideMapped(std::span(pixels).first(mapped), drawer.Depths(points),
+                                             drawer.Unrounded(points), 255, 0, 0);
+    ASSERT_NE(decided, nullptr);
+    ASSERT_TRUE(drawer.DrawsDecidedOn(canvas));
+    drawer.DrawDecided(canvas, *decided);
+  }
   std::vector<std::vector<UnroundedPixel>> VisiblePieces(std::span<const Point3D> points) const {
     return drawer.VisiblePieces(points);
   }
@@ -516,6 +527,39 @@ TEST(HiddenLinesTest, DefaultTorusDrawsPartOfThePlainMesh) {
   EXPECT_EQ(RedNotIn(pictures.hidden, pictures.plain), 0);
   EXPECT_LT(RedCount(pictures.hidden), RedCount(pictures.plain) * 9 / 10);
   EXPECT_GT(RedCount(pictures.hidden), RedCount(pictures.plain) / 2);
+}
+
+// Deciding a curve's seen pixels apart from drawing them (as a run on
+// several threads does) sets exactly the pixels the one walk sets, by the
+// depth buffer and exactly, on a mesh with folds, crossings and outlines.
+TEST(HiddenLinesTest, DecidingApartSetsThePixelsDrawingSets) {
+  const Surface klein = MakeSurface(41, 41, 0, 6.28, 0, 6.28, [](double r, double s) {
+    return Point3D{
+        (2 + std::cos(r / 2) * std::sin(s) - std::sin(r / 2) * std::sin(2 * s)) * std::cos(r),
+        (2 + std::cos(r / 2) * std::sin(s) - std::sin(r / 2) * std::sin(2 * s)) * std::sin(r),
+        std::sin(r / 2) * std::sin(s) + std::cos(r / 2) * std::sin(2 * s)};
+  });
+  const AxisImages axes = Axes(-0.6, -0.6, 1, 0, 0, 1);
+  PlaneMapping mapping;
+  Canvas sized = White(300, 250);
+  SetWindow(mapping, sized, -4, 4, -3.5, 3.5);
+  const PointGrid grid = klein.Grid();
+  for (LineTest test : {LineTest::kDepthBuffer, LineTest::kExact}) {
+    SCOPED_TRACE(test == LineTest::kExact ? "exact" : "depth buffer");
+    const HiddenView view(axes, mapping, 300, 250, std::span(&grid, 1), test);
+    Canvas walked = White(300, 250);
+    Canvas apart = White(300, 250);
+    for (const auto& curve : klein.Curves()) {
+      view.Draw(walked, curve);
+      view.DecideThenDraw(apart, curve);
+    }
+    int differing = 0;
+    for (std::int32_t y = 0; y < 250; ++y) {
+      for (std::int32_t x = 0; x < 300; ++x) differing += IsRed(walked, x, y) != IsRed(apart, x, y);
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(RedCount(walked), 1000);
+  }
 }
 
 // With all axis images on one line there is no depth: every line is drawn as
