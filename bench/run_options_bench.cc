@@ -10,7 +10,6 @@
 
 #include "bench/render_run.h"
 #include "bench/timed_runs.h"
-#include "numeric/fp_faults.h"
 #include "plot/panel_texts.h"
 #include "plot/picture_size.h"
 #include "plot/run_options.h"
@@ -70,24 +69,12 @@ void DragStep(benchmark::State& state, bool hidden) {
   RunOptions options;
   options.hideHiddenLines = hidden;
   PanelTexts texts = DefaultPanelTexts();
-  try {
-    for (auto _ : state) {
-      const std::optional<PanelTexts> turned = TurnView(texts, 1.0, 0.0);
-      if (!turned) {
-        state.SkipWithError("the turn failed");
-        return;
-      }
-      texts = *turned;
-      const RunResult result = RenderRun(*view, canvas, texts, options);
-      if (result.outcome != RunOutcome::kComplete) {
-        state.SkipWithError(("run did not complete: " + result.message).c_str());
-        return;
-      }
-      benchmark::DoNotOptimize(canvas.Bytes());
-    }
-  } catch (const EMathError& e) {
-    state.SkipWithError(e.what());
-  }
+  TimeRuns(state, canvas, [&] {
+    const std::optional<PanelTexts> turned = TurnView(texts, 1.0, 0.0);
+    if (!turned) return RunResult{RunOutcome::kMessage, "the turn failed", std::nullopt, nullptr};
+    texts = *turned;
+    return RenderRun(*view, canvas, texts, options);
+  });
 }
 
 }  // namespace
