@@ -110,6 +110,11 @@ void NoteIdleOptions(const FigureSettings& settings) {
   const bool shaded = settings.shading != Shading::kNone;
   if (!settings.mesh && !shaded)
     std::fputs("parsurf: --no-mesh does nothing without --shade\n", stderr);
+  if (settings.meshEvery != 1 && !shaded) {
+    std::fputs("parsurf: --mesh-every does nothing without --shade\n", stderr);
+  } else if (settings.meshEvery != 1 && !settings.mesh) {
+    std::fputs("parsurf: --mesh-every does nothing with --no-mesh: no line is drawn\n", stderr);
+  }
   if (!settings.exactHidden) return;
   if (!settings.hidden && !shaded) {
     std::fputs("parsurf: --exact-hidden does nothing without --hidden or --shade\n", stderr);

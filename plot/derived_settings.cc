@@ -14,6 +14,7 @@ RunOptions RunOptionsFor(const FigureSettings& settings) {
   options.exactHiddenLines = settings.exactHidden;
   options.shading = settings.shading;
   options.mesh = settings.mesh;
+  options.meshEvery = settings.meshEvery;
   options.leaveGaps = settings.gaps;
   options.threads = settings.threads.value_or(0);
   return options;

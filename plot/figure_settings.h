@@ -69,6 +69,7 @@ struct FigureSettings {
   bool exactHidden = false;  // hidden lines decided exactly near outlines
   Shading shading = Shading::kNone;
   bool mesh = true;        // with shading: the mesh lines over the cells
+  int meshEvery = 1;       // with shading: every meshEvery-th line of the mesh drawn
   bool antialias = false;  // smooth lines in a raster picture
   // Leave out the points whose evaluation ends with a message or a fault.
   bool gaps = false;

@@ -49,6 +49,9 @@ struct RunOptions {
   // `mesh`.
   Shading shading = Shading::kNone;
   bool mesh = true;
+  // Over shaded cells, only every meshEvery-th curve of each family is
+  // drawn (MeshCurveDrawn); without shading every curve is.
+  int meshEvery = 1;
   // Hand the shaded cells over as triangles for a vector picture instead of
   // filling them on a canvas.
   bool fillTriangles = false;
@@ -65,6 +68,29 @@ struct RunOptions {
 
   void SetSteps(int steps) { stepsR = stepsS = steps; }
 };
+
+inline constexpr int kMostMeshEvery = 800;
+
+// The step between the curves of a family that the run draws: the options'
+// meshEvery (clamped into 1 .. 800) over shaded cells, else 1.
+constexpr int MeshEveryOf(const RunOptions& options) {
+  if (options.shading == Shading::kNone || options.meshEvery <= 1) return 1;
+  return options.meshEvery > kMostMeshEvery ? kMostMeshEvery : options.meshEvery;
+}
+
+// Whether curve `index` of a family whose last curve is `last` is drawn
+// when every `every`-th is: those whose index is a multiple of `every`, and
+// the last, the surface's edge, always.
+constexpr bool MeshCurveDrawn(long long index, long long last, int every) {
+  return every <= 1 || index % every == 0 || index == last;
+}
+
+// How many of a family's curves over `steps` steps are drawn when every
+// `every`-th is: 0, every, 2 every, ... up to `steps`, and the last.
+constexpr int MeshCurvesDrawn(int steps, int every) {
+  if (every <= 1) return steps + 1;
+  return steps / every + 1 + (steps % every != 0 ? 1 : 0);
+}
 
 // The step count clamped into 1 .. 800.
 constexpr int ClampSteps(int steps) {

@@ -168,8 +168,9 @@ void RunScheduler::StartRun(bool gesture, bool quiet) {
     run_bounds_ = Box3D{};
     progress_ = RunProgress{0, 0, std::chrono::steady_clock::now()};
     for (const PreparedSurface& surface : prepared) {
-      progress_.curvesTotal +=
-          ClampSteps(surface.options.stepsR) + 1 + ClampSteps(surface.options.stepsS) + 1;
+      const int every = MeshEveryOf(surface.options);
+      progress_.curvesTotal += MeshCurvesDrawn(ClampSteps(surface.options.stepsR), every) +
+                               MeshCurvesDrawn(ClampSteps(surface.options.stepsS), every);
     }
     worker_.Start(std::move(prepared));
     ++runs_started_;

@@ -160,6 +160,15 @@ Written WriteThreads(const FigureSettings& settings) {
   return {std::to_string(*settings.threads)};
 }
 
+bool ReadMeshEvery(Texts texts, FigureSettings& settings) {
+  const std::optional<int> value = ReadWhole(texts[0], 1, kMostMeshEvery);
+  if (value) settings.meshEvery = *value;
+  return value.has_value();
+}
+Written WriteMeshEvery(const FigureSettings& settings) {
+  return {std::to_string(settings.meshEvery)};
+}
+
 // Two whole numbers joined by "x" or "X" ("1200x1000"); no sign, no spaces.
 bool ReadSize(Texts texts, FigureSettings& settings) {
   const std::string_view text = texts[0];
@@ -306,6 +315,10 @@ constexpr SettingRow kSettingRows[] = {
      kCheck, kRenderTakes,
      "With --shade, leave out the mesh lines over the shaded surface",
      ReadBool<&FigureSettings::mesh>, WriteBool<&FigureSettings::mesh>},
+    {"meshEvery", kScene, "--mesh-every", 1, "K", "", "a whole number from 1 to 800", "",
+     "Mesh every K-th line", kWholeNumber, kDrawing,
+     "With --shade, draw only every K-th line of each family of the mesh (those of index 0, K, 2K, ... and the last), the surface still shaded at full steps (default 1: every line)",
+     ReadMeshEvery, WriteMeshEvery, 1, kMostMeshEvery},
     {"antialias", kScene, "--antialias", 0, "", "true", kOnOrOff, "view/smoothLines",
      "Smooth lines", kCheck, kRenderTakes,
      "Draw smooth lines into a PNG or PPM file, --line-width pixels wide, at the positions an SVG file uses",

@@ -114,6 +114,9 @@ struct FamilyPass {
   GapTally* tally = nullptr;
   // Curves are handed over without pixels or pieces.
   bool noLines = false;
+  // Only every `every`-th curve of the family, and its last, is mapped and
+  // handed over (MeshCurveDrawn); the others are walked and left.
+  int every = 1;
   // The drawer was built from `source` alone, whose curves then take their
   // depths and positions from it (HiddenLineDrawer::GridCurve), it being
   // the drawer's grid `drawerGrid`.
@@ -406,6 +409,11 @@ RunResult ComputeFamily(ViewState& state, const SurfacePrograms& programs, Curve
       WalkValues(state, outer, state.Vars.*outer.value, outerLast);
   const std::size_t count = outerValues.size();
   const bool mapped = sink != nullptr || pass.collectPixels != nullptr;
+  // Whether curve k is mapped (and so handed over).
+  auto mappedAt = [&](std::size_t k) {
+    return mapped &&
+           MeshCurveDrawn(static_cast<long long>(k), static_cast<long long>(count) - 1, pass.every);
+  };
   const std::size_t threads = static_cast<std::size_t>(CurrentThreads());
   const Variables base = state.Vars;
 
@@ -467,7 +475,7 @@ RunResult ComputeFamily(ViewState& state, const SurfacePrograms& programs, Curve
   auto workOut = [&](std::size_t first, std::size_t end) {
     works.resize(std::max(works.size(), end - first));
     if (end - first == 1) {
-      WorkOutCurve(state, base, programs, mapped, stop, family, outer, inner, pass, first,
+      WorkOutCurve(state, base, programs, mappedAt(first), stop, family, outer, inner, pass, first,
                    outerValues[first], works[0]);
       return;
     }
@@ -476,7 +484,7 @@ RunResult ComputeFamily(ViewState& state, const SurfacePrograms& programs, Curve
       for (std::size_t k = first + from; k < first + to; ++k) {
         if (k > firstEnd.load(std::memory_order_relaxed)) continue;
         CurveWork& work = works[k - first];
-        WorkOutCurve(state, base, programs, mapped, stop, family, outer, inner, pass, k,
+        WorkOutCurve(state, base, programs, mappedAt(k), stop, family, outer, inner, pass, k,
                      outerValues[k], work);
         if (work.end == CurveWork::End::kWalked &&
             (work.curves.empty() || !work.curves.back().faulted)) {
@@ -866,6 +874,7 @@ RunResult ComputeCovered(std::span<const SurfacePass> surfaces, CurveSink& sink,
     pass.source = &grids[k];
     pass.sourcePixels = &pixels[k];
     pass.noLines = noLines;
+    pass.every = MeshEveryOf(surface.options);
     pass.surface = surface.surface;
     if (!noLines) {
       pass.drawerOnSource = drawer && !shading && !anyGaps;

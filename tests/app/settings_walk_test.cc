@@ -65,6 +65,8 @@ const Sample kSamples[] = {
     {"--shade", {"none"}, {"height"}, {"height"}, Texts{"none"},
      "--shade needs sides or height, not 'none'"},
     {"--no-mesh", {"true"}, {"false"}, {"false"}, Texts{"no"}, "--no-mesh takes no value"},
+    {"--mesh-every", {"1"}, {"800"}, {"800"}, Texts{"0"},
+     "--mesh-every needs a whole number from 1 to 800, not '0'"},
     {"--antialias", {"false"}, {"true"}, {"true"}, Texts{"yes"}, "--antialias takes no value"},
     {"--gaps", {"false"}, {"true"}, {"true"}, Texts{"yes"}, "--gaps takes no value"},
     {"--lang", {"cs"}, {"en"}, {"en"}, Texts{"EN"}, "--lang needs cs or en, not 'EN'"},
