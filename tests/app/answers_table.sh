@@ -75,6 +75,18 @@ row 0 "" "parsurf: --exact-hidden does nothing with --no-mesh: no line is drawn"
 row 0 "" "" +c.png render --hidden --exact-hidden --output c.png
 row 0 "" "" +c.png render --shade height --exact-hidden --output c.png
 row 0 "" "" +c.png render --shade height --no-mesh --output c.png
+row 0 "" "parsurf: --mesh-every does nothing without --shade" +c.png \
+  render --hidden --mesh-every 5 --output c.png
+row 0 "" "parsurf: --mesh-every does nothing with --no-mesh: no line is drawn" +c.png \
+  render --shade sides --no-mesh --mesh-every 5 --output c.png
+row 0 "" "" +c.png render --shade sides --mesh-every 5 --output c.png
+# Every tenth line of 800 steps, and the edge: 81 curves of each family.
+row 0 "$(printf 'r 801\n%.0s' {1..81}; printf 's 801\n%.0s' {1..80}; printf 's 801')" "" +c.png \
+  render --steps 800 --shade height --mesh-every 10 --curves --output c.png
+row 2 "" "--mesh-every needs a whole number from 1 to 800, not '0'$usage" -c.png \
+  render --shade sides --mesh-every 0 --output c.png
+row 2 "" "--mesh-every needs a whole number from 1 to 800, not '801'$usage" "" \
+  view --mesh-every 801
 "$parsurf" render --output plain.ppm
 "$parsurf" render --no-mesh --exact-hidden --output idle.ppm 2>/dev/null
 cmp -s plain.ppm idle.ppm || fail "--no-mesh --exact-hidden changed the picture"

@@ -295,12 +295,22 @@ TEST_F(RunSchedulerTest, ProgressCountsTheCurvesOfEveryGrid) {
     int steps_r;
     int steps_s;
     int curves;
-  } cases[] = {{40, 40, 82}, {10, 5, 17}, {1, 1, 4}};
+    Shading shading = Shading::kNone;
+    int mesh_every = 1;
+  } cases[] = {
+      {40, 40, 82},
+      {10, 5, 17},
+      {1, 1, 4},
+      // Over shaded cells every tenth curve and the last: 0, 10, ..., 40, 45 and 0, 10, 20.
+      {45, 20, 9, Shading::kSides, 10},
+      {45, 20, 67, Shading::kNone, 10}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.curves);
     RunOptions options;
     options.stepsR = c.steps_r;
     options.stepsS = c.steps_s;
+    options.shading = c.shading;
+    options.meshEvery = c.mesh_every;
     scheduler_->SetOptions(options);
     windows_.runs_ended = 0;
     const auto before = std::chrono::steady_clock::now();
