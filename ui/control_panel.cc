@@ -30,6 +30,7 @@
 #include "io/whole_file.h"
 #include "plot/derived_settings.h"
 #include "plot/picture_size.h"
+#include "plot/view_angles.h"
 #include "plot/view_operations.h"
 #include "render/canvas.h"
 #include "render/color_map.h"
@@ -597,9 +598,11 @@ void TControl_Panel::ShowDocument(const SurfaceDocument& document) {
     ShowSurfacesList();
     return;
   }
-  // The turn as a drag gives it; a view that cannot take it stays as saved.
+  // The view from its angles, then the turn as a drag gives it; a view that
+  // cannot take them stays as saved.
   const FigureSettings& settings = document.settings;
   PanelTexts texts = document.texts;
+  if (settings.view) texts = WithAxes(texts, AxesSeenFrom(*settings.view)).value_or(texts);
   if (settings.turn && ReadAxes(texts)) {
     texts = TurnView(texts, settings.turn->degreesZ, settings.turn->degreesTilt).value_or(texts);
   }
@@ -620,6 +623,7 @@ void TControl_Panel::ApplyFigure(const FigureSettings& settings) {
   // The figure shown from now on; its texts hold the turn and the fit.
   figure_ = settings;
   figure_.surface.steps = ClampSteps(settings.surface.steps);
+  figure_.view.reset();
   figure_.turn.reset();
   figure_.fit = false;
   UseFigure();
