@@ -314,6 +314,13 @@ void TControl_Panel::SetDrawCaption() {
   connect(draw3d_.get(), &TDraw3D::closed, this, &TControl_Panel::EndProgram);
   connect(draw3d_.get(), &TDraw3D::controlPanelRequested, this, &TControl_Panel::ShowControlPanel);
   connect(draw3d_.get(), &TDraw3D::resetViewRequested, this, &TControl_Panel::ResetView);
+  connect(draw3d_.get(), &TDraw3D::namedViewChosen, this, [this](const QString& name) {
+    const std::optional<ViewAngles> angles = NamedViewAngles(name.toStdString());
+    if (!angles) return;
+    EditView([seen = AxesSeenFrom(*angles)](const PanelTexts& current) {
+      return WithAxes(current, seen);
+    });
+  });
   connect(draw3d_.get(), &TDraw3D::fitRequested, this, &TControl_Panel::Fit);
   connect(draw3d_.get(), &TDraw3D::axesChanged, this, &TControl_Panel::RedrawWithAxes);
   connect(draw3d_.get(), &TDraw3D::gapsToggled, this, &TControl_Panel::SetLeaveGaps);
