@@ -1,5 +1,6 @@
 #include "app/argument_parser.h"
 
+#include <cctype>
 #include <stdexcept>
 
 namespace parsurf {
@@ -83,11 +84,16 @@ ParseOutcome ParseArguments(std::span<const std::string> args, const CommandRow&
         fail(option->name, option->name + " takes no value");
         continue;
       }
-      while (values.size() < option->count && i + 1 < args.size() &&
-             !StartsWith(args[i + 1], "--")) {
+      const auto named = [&values] {
+        return values.size() == 1 && !values[0].empty() &&
+               std::isalpha(static_cast<unsigned char>(values[0][0])) != 0;
+      };
+      while (values.size() < option->count && !(option->nameAlone && named()) &&
+             i + 1 < args.size() && !StartsWith(args[i + 1], "--")) {
         values.push_back(args[++i]);
       }
-      if (values.size() < option->count) fail(option->name, CountError(*option, values.size()));
+      if (values.size() < option->count && !(option->nameAlone && named()))
+        fail(option->name, CountError(*option, values.size()));
       if (option->startsSurface) {
         parsed.surfaces.push_back({values.empty() ? std::string() : values.front(), {}});
       } else if (option->ofSurface && !parsed.surfaces.empty()) {

@@ -5,10 +5,11 @@
 // taken for one. An option with values takes exactly its count of the
 // arguments after it, kept exactly as typed ("-.6", " -0.6", "-r^2", an
 // empty text); the first may also be given as "--name=TEXT". A flag takes no
-// value. A later use of an option replaces an earlier one. "--" ends the
-// options: every argument after it is a positional one, as is every other
-// argument that does not start with "--" ("-R^2"). "-h" and "--help" before
-// "--" ask for the help, whatever else is on the line.
+// value. An option that may be named (Option::nameAlone, "--view top")
+// takes one value when that starts with a letter. A later use of an option
+// replaces an earlier one. "--" ends the options: every argument after it is
+// a positional one, as is every other argument that does not start with "--"
+// ("-R^2"). "-h" and "--help" before "--" ask for the help, whatever else is on the line.
 //
 // A scene's surfaces: each "--surface NAME" starts a part of the line of
 // its own. An option of a surface (Option::ofSurface) given after it

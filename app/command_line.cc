@@ -179,6 +179,7 @@ int RunSave(const ParsedArguments& args) {
     std::fprintf(stderr, "%s\n", ShownFailure(scene.failure()).c_str());
     return kExitFailure;
   }
+  scene->settings.view.reset();
   scene->settings.turn.reset();
   scene->settings.fit = false;
   const Status written = SaveSurfaceScene(path, *scene);

@@ -110,7 +110,7 @@ std::vector<Option> OptionsOf(Command command) {
       if ((setting.takes & SettingTakesOf(command)) == 0) continue;
       options.push_back({std::string(setting.option), setting.valueCount,
                          std::string(setting.valueNames), std::string(setting.help), false,
-                         setting.scope == SettingScope::kSurface});
+                         setting.scope == SettingScope::kSurface, false, setting.nameAlone});
     }
   }
   return options;

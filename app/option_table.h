@@ -69,6 +69,7 @@ struct Option {
   bool required = false;
   bool ofSurface = false;
   bool startsSurface = false;
+  bool nameAlone = false;  // one value when the first starts with a letter
 };
 
 std::span<const CommandRow> CommandRows();

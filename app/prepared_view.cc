@@ -6,6 +6,7 @@
 #include "io/axes_painter.h"
 #include "plot/derived_settings.h"
 #include "plot/surface_grid.h"
+#include "plot/view_angles.h"
 #include "plot/view_operations.h"
 
 namespace parsurf {
@@ -76,6 +77,13 @@ Result<Scene> PrepareView(const ViewRequest& request) {
   Scene scene = request.scene;
   const FigureSettings& settings = scene.settings;
   PanelTexts texts = TextsOf(scene, 0);
+  if (settings.view) {
+    const std::optional<PanelTexts> seen = WithAxes(texts, AxesSeenFrom(*settings.view));
+    if (!seen) {
+      return OptionFailure("--view", "parsurf: --view: the view cannot be written as field texts");
+    }
+    texts = *seen;
+  }
   if (settings.turn && ReadAxes(texts)) {
     const std::optional<PanelTexts> turned =
         TurnView(texts, settings.turn->degreesZ, settings.turn->degreesTilt);

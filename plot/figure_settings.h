@@ -1,6 +1,6 @@
 // FigureSettings: every setting of a figure beyond the control panel's
 // texts, as one plain value: the picture's size, the colours and lines, the
-// surface's style, the axes, title and legend, the gaps, the turn and fit of
+// surface's style, the axes, title and legend, the gaps, the view, turn and fit of
 // the view, the language of the messages, and (SurfaceLook) the settings a
 // surface has for its own: its steps and colours. Each member's initial
 // value is the setting's default; plot/settings_table.h says how each is
@@ -33,6 +33,14 @@ struct ViewTurn {
   friend bool operator==(const ViewTurn&, const ViewTurn&) = default;
 };
 
+// A view from a direction: the azimuth about the z axis from the x axis and
+// the elevation above the x-y plane, in degrees (plot/view_angles.h).
+struct ViewAngles {
+  double azimuth = 0.0;
+  double elevation = 0.0;
+  friend bool operator==(const ViewAngles&, const ViewAngles&) = default;
+};
+
 // The settings of one surface of a scene: the steps of each parameter, the
 // colour of its lines, and its colours when shaded by side.
 struct SurfaceLook {
@@ -58,6 +66,7 @@ struct FigureSettings {
   // The look of the figure's surface (of a scene's, the one these settings
   // are read or shown with).
   SurfaceLook surface;
+  std::optional<ViewAngles> view;  // set before the turn
   std::optional<ViewTurn> turn;
   Color background{255, 255, 255};
   double lineWidth = 1.0;  // of vector files and smooth lines, in pixels

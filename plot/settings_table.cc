@@ -7,6 +7,7 @@
 
 #include "plot/line_width.h"
 #include "plot/plain_number.h"
+#include "plot/view_angles.h"
 #include "render/parallel_rows.h"
 
 namespace parsurf {
@@ -213,6 +214,28 @@ Written WriteTurn(const FigureSettings& settings) {
   return {NumberText(settings.turn->degreesZ), NumberText(settings.turn->degreesTilt)};
 }
 
+// Two plain decimal numbers, the azimuth within 36000 degrees either way and
+// the elevation within 90, or the name of a view.
+bool ReadView(Texts texts, FigureSettings& settings) {
+  if (texts.size() == 1) {
+    const std::optional<ViewAngles> named = NamedViewAngles(texts[0]);
+    if (named) settings.view = *named;
+    return named.has_value();
+  }
+  const std::optional<double> azimuth = ReadPlainNumber(texts[0]);
+  const std::optional<double> elevation = ReadPlainNumber(texts[1]);
+  if (!azimuth || !elevation || std::fabs(*azimuth) > kMostAzimuth ||
+      std::fabs(*elevation) > kMostElevation) {
+    return false;
+  }
+  settings.view = ViewAngles{*azimuth, *elevation};
+  return true;
+}
+Written WriteView(const FigureSettings& settings) {
+  if (!settings.view) return {};
+  return {NumberText(settings.view->azimuth), NumberText(settings.view->elevation)};
+}
+
 bool ReadTitle(Texts texts, FigureSettings& settings) {
   settings.title = texts[0];
   return true;
@@ -258,6 +281,11 @@ constexpr SettingRow kSettingRows[] = {
      "Steps of s alone, 1 to 800",
      ReadStepsOf<&SurfaceLook::stepsS>, WriteStepsOf<&SurfaceLook::stepsS>, kMinSteps, kMaxSteps,
      {}, KeptForm::kAsControl, ShownStepsOf<&SurfaceLook::stepsS>},
+    {"view", kScene, "--view", 2, "AZIMUTH ELEVATION", "",
+     "an azimuth and an elevation in degrees (plain decimal numbers, at most 36000 and 90 either way) or front, side, top or iso",
+     "", "View", kAngles, kDrawing,
+     "View from an azimuth about z from the x axis and an elevation above the x-y plane (degrees), or by name: front, side, top or iso; before --turn",
+     ReadView, WriteView, 0, 0, {}, KeptForm::kAsControl, nullptr, true},
     {"turn", kScene, "--turn", 2, "DEG_Z DEG_TILT", "",
      "two plain decimal numbers of degrees, at most 36000", "", "Turn", kAngles, kDrawing,
      "Turn the view as a drag does: about the z axis, then tilt (degrees)",
@@ -371,7 +399,8 @@ Status ReadSetting(const SettingRow& row, std::span<const std::string> texts,
                    FigureSettings& settings) {
   const std::size_t count = row.valueCount == 0 ? 1 : row.valueCount;
   FigureSettings read = settings;
-  if (texts.size() != count || !row.read(texts, read)) {
+  const bool named = row.nameAlone && texts.size() == 1;
+  if ((texts.size() != count && !named) || !row.read(texts, read)) {
     return OptionFailure(std::string(row.option), RefusalText(row, texts));
   }
   settings = std::move(read);

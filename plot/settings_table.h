@@ -87,6 +87,9 @@ struct SettingRow {
   // What the windows' control shows, when it is not what `write` gives: the
   // steps of r alone, not set, show the steps r has. Null: `write`.
   std::vector<std::string> (*shown)(const FigureSettings& settings) = nullptr;
+  // On the command line, one text in place of the row's valueCount when the
+  // first starts with a letter: a name ("--view top").
+  bool nameAlone = false;
 };
 
 // The texts the row's control in the windows shows for the settings.

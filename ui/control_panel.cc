@@ -30,6 +30,7 @@
 #include "io/whole_file.h"
 #include "plot/derived_settings.h"
 #include "plot/picture_size.h"
+#include "plot/view_angles.h"
 #include "plot/view_operations.h"
 #include "render/canvas.h"
 #include "render/color_map.h"
@@ -313,6 +314,13 @@ void TControl_Panel::SetDrawCaption() {
   connect(draw3d_.get(), &TDraw3D::closed, this, &TControl_Panel::EndProgram);
   connect(draw3d_.get(), &TDraw3D::controlPanelRequested, this, &TControl_Panel::ShowControlPanel);
   connect(draw3d_.get(), &TDraw3D::resetViewRequested, this, &TControl_Panel::ResetView);
+  connect(draw3d_.get(), &TDraw3D::namedViewChosen, this, [this](const QString& name) {
+    const std::optional<ViewAngles> angles = NamedViewAngles(name.toStdString());
+    if (!angles) return;
+    EditView([seen = AxesSeenFrom(*angles)](const PanelTexts& current) {
+      return WithAxes(current, seen);
+    });
+  });
   connect(draw3d_.get(), &TDraw3D::fitRequested, this, &TControl_Panel::Fit);
   connect(draw3d_.get(), &TDraw3D::axesChanged, this, &TControl_Panel::RedrawWithAxes);
   connect(draw3d_.get(), &TDraw3D::gapsToggled, this, &TControl_Panel::SetLeaveGaps);
@@ -597,9 +605,11 @@ void TControl_Panel::ShowDocument(const SurfaceDocument& document) {
     ShowSurfacesList();
     return;
   }
-  // The turn as a drag gives it; a view that cannot take it stays as saved.
+  // The view from its angles, then the turn as a drag gives it; a view that
+  // cannot take them stays as saved.
   const FigureSettings& settings = document.settings;
   PanelTexts texts = document.texts;
+  if (settings.view) texts = WithAxes(texts, AxesSeenFrom(*settings.view)).value_or(texts);
   if (settings.turn && ReadAxes(texts)) {
     texts = TurnView(texts, settings.turn->degreesZ, settings.turn->degreesTilt).value_or(texts);
   }
@@ -620,6 +630,7 @@ void TControl_Panel::ApplyFigure(const FigureSettings& settings) {
   // The figure shown from now on; its texts hold the turn and the fit.
   figure_ = settings;
   figure_.surface.steps = ClampSteps(settings.surface.steps);
+  figure_.view.reset();
   figure_.turn.reset();
   figure_.fit = false;
   UseFigure();

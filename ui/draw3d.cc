@@ -23,6 +23,7 @@
 #include <cmath>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "io/examples.h"
 #include "io/image_file.h"
@@ -244,6 +245,19 @@ void TDraw3D::AddMenuBar() {
   view->addSeparator();
   view->addAction(fit_);
   view->addAction(reset_view_);
+  QMenu* named = view->addMenu(QStringLiteral("Named views"));
+  // Each name's azimuth and elevation as --view takes them (plot/view_angles.h).
+  const std::pair<const char*, const char*> kNamedViews[] = {
+      {"front", "Front (azimuth -90, elevation 0)"},
+      {"side", "Side (azimuth 0, elevation 0)"},
+      {"top", "Top (azimuth -90, elevation 90)"},
+      {"iso", "Iso (azimuth -45, elevation 35.26)"}};
+  for (const auto& [name, label] : kNamedViews) {
+    QAction* action = named->addAction(QString::fromLatin1(label));
+    action->setObjectName(QStringLiteral("NamedView_") + QLatin1String(name));
+    connect(action, &QAction::triggered, this,
+            [this, name] { emit namedViewChosen(QString::fromLatin1(name)); });
+  }
   view->addSeparator();
   view->addAction(smooth_lines_);
   view->addAction(exact_hidden_);

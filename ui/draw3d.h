@@ -243,6 +243,9 @@ class TDraw3D : public QWidget {
   // default view.
   void fitRequested();
   void resetViewRequested();
+  // The user chose a named view ("front", "side", "top", "iso") from the
+  // View menu.
+  void namedViewChosen(const QString& name);
   // The user chose a surface style (the submenu, or key H for the next).
   void surfaceStyleChosen(parsurf::SurfaceStyle style);
   // The user turned smooth lines on or off.

@@ -82,7 +82,8 @@ SettingsWindow::SettingsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
   for (const SettingRow& row : SettingRows()) {
-    // The turn and the fit are a drag and a command in the windows.
+    // The view, the turn and the fit are the view itself in the windows: its
+    // axis images, a drag and a command.
     if (row.control == SettingControl::kAngles || row.key == "fit") continue;
     QWidget* widget = MakeControl(row);
     widget->setObjectName(Text(row.key));

@@ -42,6 +42,9 @@ const Sample kSamples[] = {
      "--steps-r needs a whole number from 1 to 800, not '801'"},
     {"--steps-s", {}, {"7"}, {"7"}, Texts{"0"},
      "--steps-s needs a whole number from 1 to 800, not '0'"},
+    {"--view", {}, {"-37,5", "90"}, {"-37.5", "90"}, Texts{"0", "90.5"},
+     "--view needs an azimuth and an elevation in degrees (plain decimal numbers, at most 36000 "
+     "and 90 either way) or front, side, top or iso, not '0' '90.5'"},
     {"--turn", {}, {"30", "-20,5"}, {"30", "-20.5"}, Texts{"1", "36001"},
      "--turn needs two plain decimal numbers of degrees, at most 36000, not '1' '36001'"},
     {"--color", {"ff0000"}, {"#00FF7f"}, {"00ff7f"}, Texts{"ff000"},

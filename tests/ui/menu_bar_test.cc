@@ -171,7 +171,7 @@ TEST_F(MenuBarTest, SettingsWindowHasAControlPerRowAndAChangeDrawsWhatRenderDraw
   for (const SettingRow& row : SettingRows()) {
     SCOPED_TRACE(std::string(row.key));
     QWidget* control = settings->ControlOf(row.key);
-    if (row.key == "turn" || row.key == "fit") {
+    if (row.key == "view" || row.key == "turn" || row.key == "fit") {
       EXPECT_EQ(control, nullptr);
       continue;
     }

@@ -154,6 +154,25 @@ TEST_F(PanelUndoTest, AnExampleIsOneStep) {
   EXPECT_EQ(DifferentPixels(View().Picture(), picture_before), 0);
 }
 
+// A named view from the View menu is one step, and the same view again none.
+TEST_F(PanelUndoTest, ANamedViewIsOneStep) {
+  const PanelTexts before = Panel().ReadTexts();
+  const Canvas picture_before = View().Picture();
+  auto* top = View().findChild<QAction*>(QStringLiteral("NamedView_top"));
+  ASSERT_NE(top, nullptr);
+  top->trigger();
+  Settle();
+  EXPECT_EQ(Panel().ReadTexts()[NumericField::I1], "1");
+  EXPECT_EQ(Panel().ReadTexts()[NumericField::J2], "1");
+  top->trigger();
+  Settle();
+  EXPECT_EQ(Undo().Stack().count(), 1);
+  Undo().Undo();
+  Settle();
+  ExpectSameTexts(Panel().ReadTexts(), before);
+  EXPECT_EQ(DifferentPixels(View().Picture(), picture_before), 0);
+}
+
 TEST_F(PanelUndoTest, OpenSurfaceIsOneStepWithEverySettingOfTheFile) {
   const QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("fig.json"));

@@ -31,6 +31,7 @@
 #include "io/whole_file.h"
 #include "plot/run_options.h"
 #include "plot/surface_grid.h"
+#include "plot/view_angles.h"
 #include "plot/view_operations.h"
 #include "ui/control_panel.h"
 #include "ui/draw3d.h"
@@ -130,6 +131,12 @@ TEST_F(ViewGesturesTest, EachGestureWritesTheFieldsAndDrawsTheirRun) {
        [](const PanelTexts& t) { return TurnView(t, 0, -5); }},
       {"home resets", [this] { QTest::keyClick(Picture(), Qt::Key_Home); },
        [](const PanelTexts& t) { return ResetView(t); }},
+      {"the named view from above",
+       [this] { View().findChild<QAction*>(QStringLiteral("NamedView_top"))->trigger(); },
+       [](const PanelTexts& t) { return WithAxes(t, AxesSeenFrom(*NamedViewAngles("top"))); }},
+      {"the named iso view",
+       [this] { View().findChild<QAction*>(QStringLiteral("NamedView_iso"))->trigger(); },
+       [](const PanelTexts& t) { return WithAxes(t, AxesSeenFrom(*NamedViewAngles("iso"))); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
