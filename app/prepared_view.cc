@@ -99,22 +99,20 @@ Result<Scene> PrepareView(const ViewRequest& request) {
     for (NumericField field : kWindowFields) texts[field] = defaults[field];
     RunResult outcome;
     const FitRoom room = RoomForLabels(request);
-    std::optional<PanelTexts> fitted;
-    if (scene.surfaces.size() == 1) {
-      fitted = FitPanelTexts(texts, settings.size.width, settings.size.height,
-                             RunOptionsFor(SettingsOf(scene, 0)), outcome, nullptr,
-                             room.room ? &room : nullptr);
-    } else {
-      // Every shown surface is framed.
-      std::vector<SurfaceToFit> surfaces;
-      for (std::size_t index : ShownSurfaces(scene)) {
-        PanelTexts own = TextsOf(scene, index);
-        for (std::size_t i = 0; i < kViewTextCount; ++i) own.numeric[i] = texts.numeric[i];
-        surfaces.push_back({own, RunOptionsFor(SettingsOf(scene, index)), static_cast<int>(index)});
-      }
-      fitted = FitSurfaces(texts, surfaces, settings.size.width, settings.size.height, outcome,
-                           nullptr, room.room ? &room : nullptr);
+    // Every shown surface is framed (the one surface of a figure, shown or
+    // not).
+    const std::vector<std::size_t> framed =
+        scene.surfaces.size() == 1 ? std::vector<std::size_t>{0} : ShownSurfaces(scene);
+    std::vector<SurfaceToFit> surfaces;
+    for (const std::size_t index : framed) {
+      // The view as the fit reads it: the window fields at their defaults.
+      PanelTexts own = TextsOf(scene, index);
+      for (std::size_t i = 0; i < kViewTextCount; ++i) own.numeric[i] = texts.numeric[i];
+      surfaces.push_back({own, RunOptionsFor(SettingsOf(scene, index)), static_cast<int>(index)});
     }
+    const std::optional<PanelTexts> fitted =
+        FitSurfaces(texts, surfaces, settings.size.width, settings.size.height, outcome, nullptr,
+                    room.room ? &room : nullptr);
     if (!fitted) {
       if (outcome.outcome == RunOutcome::kComplete) {
         return OptionFailure("--fit", "parsurf: --fit: no window frames this surface");

@@ -140,33 +140,26 @@ PictureResult WriteMesh(const PictureJob& job, const StopRequest* stop, PictureS
   const Scene& scene = job.scene;
   const bool one =
       scene.surfaces.size() == 1 && scene.surfaces[0].name.empty() && scene.surfaces[0].shown;
-  std::vector<PointGrid> grids;
+  const std::vector<std::size_t> shown = ShownSurfaces(scene);
+  std::vector<PointGrid> grids(shown.size());
   std::vector<MeshObject> objects;
-  if (one) {
-    written.run = EvaluateSurfaceGrid(TextsOf(scene, 0), RunOptionsFor(SettingsOf(scene, 0)),
-                                      grids.emplace_back(), stop);
-    if (written.run.outcome != RunOutcome::kComplete) return written;
-  } else {
-    const std::vector<std::size_t> shown = ShownSurfaces(scene);
-    grids.resize(shown.size());
-    for (std::size_t k = 0; k < shown.size(); ++k) {
-      const std::size_t index = shown[k];
-      RunResult run = EvaluateSurfaceGrid(TextsOf(scene, index),
-                                          RunOptionsFor(SettingsOf(scene, index)), grids[k], stop);
-      written.run.gapsBySurface.push_back(
-          {static_cast<int>(index), run.gapCount, run.firstGapMessage});
-      if (written.run.gapCount == 0) written.run.firstGapMessage = run.firstGapMessage;
-      written.run.gapCount += run.gapCount;
-      if (run.outcome != RunOutcome::kComplete) {
-        run.surface = static_cast<int>(index);
-        run.gapCount = written.run.gapCount;
-        run.firstGapMessage = written.run.firstGapMessage;
-        run.gapsBySurface = std::move(written.run.gapsBySurface);
-        written.run = std::move(run);
-        return written;
-      }
-      objects.push_back({SurfaceLabel(scene, index), &grids[k]});
+  for (std::size_t k = 0; k < shown.size(); ++k) {
+    const std::size_t index = shown[k];
+    RunResult run = EvaluateSurfaceGrid(TextsOf(scene, index),
+                                        RunOptionsFor(SettingsOf(scene, index)), grids[k], stop);
+    written.run.gapsBySurface.push_back(
+        {static_cast<int>(index), run.gapCount, run.firstGapMessage});
+    if (written.run.gapCount == 0) written.run.firstGapMessage = run.firstGapMessage;
+    written.run.gapCount += run.gapCount;
+    if (run.outcome != RunOutcome::kComplete) {
+      run.surface = static_cast<int>(index);
+      run.gapCount = written.run.gapCount;
+      run.firstGapMessage = written.run.firstGapMessage;
+      run.gapsBySurface = std::move(written.run.gapsBySurface);
+      written.run = std::move(run);
+      return written;
     }
+    objects.push_back({SurfaceLabel(scene, index), &grids[k]});
   }
   written.drawn = true;
   if (grids.empty()) {

@@ -2,13 +2,17 @@
 
 namespace parsurf {
 
+RunOptions SurfaceOptions(RunOptions options, const SurfaceLook& look) {
+  options.stepsR = look.StepsR();
+  options.stepsS = look.StepsS();
+  options.pen = look.pen;
+  options.front = look.front;
+  options.back = look.back;
+  return options;
+}
+
 RunOptions RunOptionsFor(const FigureSettings& settings) {
   RunOptions options;
-  options.stepsR = settings.surface.StepsR();
-  options.stepsS = settings.surface.StepsS();
-  options.pen = settings.surface.pen;
-  options.front = settings.surface.front;
-  options.back = settings.surface.back;
   options.background = settings.background;
   options.hideHiddenLines = settings.hidden;
   options.exactHiddenLines = settings.exactHidden;
@@ -17,7 +21,7 @@ RunOptions RunOptionsFor(const FigureSettings& settings) {
   options.meshEvery = settings.meshEvery;
   options.leaveGaps = settings.gaps;
   options.threads = settings.threads.value_or(0);
-  return options;
+  return SurfaceOptions(options, settings.surface);
 }
 
 AxesRequest AxesRequestFor(const FigureSettings& settings) {

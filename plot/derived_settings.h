@@ -20,6 +20,10 @@ namespace parsurf {
 // of the settings.
 RunOptions RunOptionsFor(const FigureSettings& settings);
 
+// The options with a surface's own steps and colours: those of one surface
+// of a scene, the rest the scene's.
+RunOptions SurfaceOptions(RunOptions options, const SurfaceLook& look);
+
 // The axes and the title of the settings, with a colour bar when a surface
 // shaded by its height has axes; the bar's range is the writer's.
 AxesRequest AxesRequestFor(const FigureSettings& settings);

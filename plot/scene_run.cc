@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "expr/messages.h"
+#include "plot/derived_settings.h"
 #include "render/canvas.h"
 
 namespace parsurf {
@@ -16,15 +17,6 @@ RunResult BadField(NumericField field, int surface) {
 }
 
 }  // namespace
-
-RunOptions SurfaceOptions(RunOptions options, const SurfaceLook& look) {
-  options.stepsR = look.StepsR();
-  options.stepsS = look.StepsS();
-  options.pen = look.pen;
-  options.front = look.front;
-  options.back = look.back;
-  return options;
-}
 
 std::vector<SurfaceInput> SceneInputs(const Scene& scene, const RunOptions& options) {
   std::vector<SurfaceInput> inputs;

@@ -74,9 +74,6 @@ struct SurfaceInput {
   int surface = 0;  // its index in the scene
 };
 
-// The scene's options with the surface's own steps and colours.
-RunOptions SurfaceOptions(RunOptions options, const SurfaceLook& look);
-
 // The inputs of the scene's shown surfaces, in order, from the options of
 // the scene's run (RunOptionsFor its settings, with what the picture needs
 // collected).
